@@ -1,0 +1,32 @@
+// loopway: parse the command line, pick a backend, run.
+
+#include "app/options.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace loopway::app;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.Error.empty())
+    {
+        std::fprintf(stderr, "loopway: %s\n", parsed.Error.c_str());
+        return 2;
+    }
+    const Options& options = parsed.Values;
+    if (options.ShowHelp)
+    {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.ShowVersion)
+    {
+        std::printf("loopway %s\n", LOOPWAY_VERSION);
+        return 0;
+    }
+    std::fputs("loopway: nothing to run yet; see --help\n", stderr);
+    return 1;
+}

@@ -1,0 +1,127 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <functional>
+
+namespace loopway::app
+{
+namespace
+{
+struct OptionSpec
+{
+    const char* Name;
+    const char* Argument; // nullptr for a flag
+    const char* Help;
+    std::function<bool(Options&, const std::string&)> Apply;
+};
+
+bool ParseUInt(const std::string& text, std::uint64_t& out)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& out)
+{
+    try
+    {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+const std::vector<OptionSpec>& Specs()
+{
+    static const std::vector<OptionSpec> specs = {
+        {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.ShowHelp = true; }},
+        {"--version", nullptr, "print the version", [](Options& o, const std::string&) { return o.ShowVersion = true; }},
+        {"--headless", nullptr, "run without a window and print a JSON report",
+         [](Options& o, const std::string&) { return o.Headless = true; }},
+        {"--frames", "F", "stop after F frames",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n))
+                 return false;
+             o.Frames = n;
+             return true;
+         }},
+        {"--seed", "S", "seed the random generator (reproducible runs)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n))
+                 return false;
+             o.Seed = n;
+             return true;
+         }},
+        {"--tick-rate", "HZ", "simulation ticks per second (default 120)",
+         [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; }},
+        {"--assets", "DIR", "read levels and option sets from DIR",
+         [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
+        {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",
+         [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
+    };
+    return specs;
+}
+} // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args)
+{
+    ParseResult result;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos && name.rfind("--", 0) == 0)
+        {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (auto& s : Specs())
+            if (name == s.Name)
+                spec = &s;
+        if (!spec)
+        {
+            result.Error = "unknown option '" + args[i] + "' (see --help)";
+            return result;
+        }
+        if (spec->Argument && !inlineValue)
+        {
+            if (i + 1 >= args.size())
+            {
+                result.Error = "option " + name + " needs a value " + spec->Argument;
+                return result;
+            }
+            value = args[++i];
+        }
+        if (!spec->Apply(result.Values, value))
+        {
+            result.Error = "option " + name + ": bad value '" + value + "'";
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string HelpText()
+{
+    std::string text = "Usage: loopway [options]\n\nOptions:\n";
+    for (auto& s : Specs())
+    {
+        std::string left = std::string("  ") + s.Name + (s.Argument ? std::string(" ") + s.Argument : "");
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
+        text += left + s.Help + "\n";
+    }
+    return text;
+}
+} // namespace loopway::app

@@ -1,0 +1,31 @@
+#pragma once
+// Every command-line option of loopway, parsed in one place.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace loopway::app
+{
+struct Options
+{
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+    bool Headless = false;
+    std::optional<std::uint64_t> Frames; // frame limit
+    std::optional<std::uint64_t> Seed;
+    double TickRate = 120.0;
+    std::string AssetsDir;  // empty: the built-in default
+    std::string DataDir;    // empty: the user data directory
+};
+
+struct ParseResult
+{
+    Options Values;
+    std::string Error; // empty when the command line was understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+} // namespace loopway::app
