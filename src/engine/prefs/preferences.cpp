@@ -1,0 +1,60 @@
+#include "engine/prefs/preferences.h"
+#include "engine/prefs/memory_preference_store.h"
+
+namespace loopway::engine
+{
+namespace
+{
+std::unique_ptr<PreferenceStore>& CurrentStore()
+{
+    static std::unique_ptr<PreferenceStore> store = std::make_unique<MemoryPreferenceStore>();
+    return store;
+}
+
+template <typename T> std::optional<T> Read(std::string_view key)
+{
+    auto value = Preferences::Store().Get(key);
+    if (!value)
+        return std::nullopt;
+    if (const T* typed = std::get_if<T>(&*value))
+        return *typed;
+    return std::nullopt; // stored with another type: the caller's default wins
+}
+} // namespace
+
+int Preferences::GetInt(std::string_view key, int defaultValue) { return Read<int>(key).value_or(defaultValue); }
+
+float Preferences::GetFloat(std::string_view key, float defaultValue)
+{
+    return Read<float>(key).value_or(defaultValue);
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue)
+{
+    if (auto value = Read<std::string>(key))
+        return std::move(*value);
+    return std::string(defaultValue);
+}
+
+bool Preferences::SetInt(std::string_view key, int value) { return Store().Set(key, PreferenceValue(value)); }
+bool Preferences::SetFloat(std::string_view key, float value) { return Store().Set(key, PreferenceValue(value)); }
+bool Preferences::SetString(std::string_view key, std::string_view value)
+{
+    return Store().Set(key, PreferenceValue(std::string(value)));
+}
+
+bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool Preferences::DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+bool Preferences::DeleteAll() { return Store().DeleteAll(); }
+
+std::unique_ptr<PreferenceStore> Preferences::SetStore(std::unique_ptr<PreferenceStore> store)
+{
+    if (!store)
+        store = std::make_unique<MemoryPreferenceStore>();
+    auto previous = std::move(CurrentStore());
+    CurrentStore() = std::move(store);
+    return previous;
+}
+
+PreferenceStore& Preferences::Store() { return *CurrentStore(); }
+} // namespace loopway::engine
