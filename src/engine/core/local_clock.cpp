@@ -24,7 +24,10 @@ year_month_day CivilDate(std::int64_t ticks)
     return year_month_day{sys_days{days{ticks / LocalDateTime::TICKS_PER_DAY + EPOCH_DAY_OFFSET}}};
 }
 
-std::int64_t TicksOfDay(std::int64_t ticks) { return ticks % LocalDateTime::TICKS_PER_DAY; }
+std::int64_t TicksOfDay(std::int64_t ticks)
+{
+    return ticks % LocalDateTime::TICKS_PER_DAY;
+}
 
 LocalClock::Source& CurrentSource()
 {
@@ -51,7 +54,10 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value)
 }
 } // namespace
 
-LocalDateTime LocalDateTime::MaxValue() { return LocalDateTime(MAX_TICKS); }
+LocalDateTime LocalDateTime::MaxValue()
+{
+    return LocalDateTime(MAX_TICKS);
+}
 
 std::optional<LocalDateTime> LocalDateTime::FromCivil(int yearValue, int monthValue, int dayValue, int hour,
                                                       int minute, int second, int microsecond)
@@ -73,20 +79,44 @@ LocalDateTime LocalDateTime::FromTicks(std::int64_t ticks)
     return LocalDateTime(ticks < 0 ? 0 : ticks > MAX_TICKS ? MAX_TICKS : ticks);
 }
 
-int LocalDateTime::Year() const { return int(CivilDate(mTicks).year()); }
-int LocalDateTime::Month() const { return int(unsigned(CivilDate(mTicks).month())); }
-int LocalDateTime::Day() const { return int(unsigned(CivilDate(mTicks).day())); }
+int LocalDateTime::Year() const
+{
+    return int(CivilDate(mTicks).year());
+}
+int LocalDateTime::Month() const
+{
+    return int(unsigned(CivilDate(mTicks).month()));
+}
+int LocalDateTime::Day() const
+{
+    return int(unsigned(CivilDate(mTicks).day()));
+}
 int LocalDateTime::DayOfYear() const
 {
     sys_days firstOfYear{CivilDate(mTicks).year() / January / 1};
     return int(DayNumber() + EPOCH_DAY_OFFSET - firstOfYear.time_since_epoch().count()) + 1;
 }
-int LocalDateTime::Hour() const { return int(TicksOfDay(mTicks) / (TICKS_PER_SECOND * 3600)); }
-int LocalDateTime::Minute() const { return int(TicksOfDay(mTicks) / (TICKS_PER_SECOND * 60) % 60); }
-int LocalDateTime::Second() const { return int(TicksOfDay(mTicks) / TICKS_PER_SECOND % 60); }
-int LocalDateTime::Microsecond() const { return int(mTicks % TICKS_PER_SECOND); }
+int LocalDateTime::Hour() const
+{
+    return int(TicksOfDay(mTicks) / (TICKS_PER_SECOND * 3600));
+}
+int LocalDateTime::Minute() const
+{
+    return int(TicksOfDay(mTicks) / (TICKS_PER_SECOND * 60) % 60);
+}
+int LocalDateTime::Second() const
+{
+    return int(TicksOfDay(mTicks) / TICKS_PER_SECOND % 60);
+}
+int LocalDateTime::Microsecond() const
+{
+    return int(mTicks % TICKS_PER_SECOND);
+}
 
-LocalDateTime LocalDateTime::Date() const { return LocalDateTime(mTicks - TicksOfDay(mTicks)); }
+LocalDateTime LocalDateTime::Date() const
+{
+    return LocalDateTime(mTicks - TicksOfDay(mTicks));
+}
 
 LocalDateTime LocalDateTime::AddSeconds(double seconds) const
 {
@@ -100,7 +130,10 @@ LocalDateTime LocalDateTime::AddSeconds(double seconds) const
     return LocalDateTime(std::int64_t(ticks));
 }
 
-LocalDateTime LocalDateTime::AddDays(int days) const { return AddSeconds(double(days) * SECONDS_PER_DAY); }
+LocalDateTime LocalDateTime::AddDays(int days) const
+{
+    return AddSeconds(double(days) * SECONDS_PER_DAY);
+}
 
 double LocalDateTime::SecondsSince(LocalDateTime earlier) const
 {
@@ -112,8 +145,8 @@ double LocalDateTime::SecondsSince(LocalDateTime earlier) const
 std::string LocalDateTime::ToString() const
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
-                  Second());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(),
+                  Minute(), Second());
     return text;
 }
 
@@ -146,8 +179,8 @@ LocalDateTime LocalClock::SystemNow()
     localtime_r(&now.tv_sec, &local);
     // A leap second reads as the last ordinary second of its minute.
     int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    auto reading = LocalDateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                            local.tm_min, second, int(now.tv_nsec / 1000));
+    auto reading = LocalDateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                            local.tm_hour, local.tm_min, second, int(now.tv_nsec / 1000));
     return reading.value_or(LocalDateTime::MinValue());
 }
 
@@ -157,9 +190,15 @@ void LocalClock::SetSource(Source source)
     ++Generation();
 }
 
-void LocalClock::Reset() { SetSource({}); }
+void LocalClock::Reset()
+{
+    SetSource({});
+}
 
-std::uint64_t LocalClock::SourceGeneration() { return Generation(); }
+std::uint64_t LocalClock::SourceGeneration()
+{
+    return Generation();
+}
 
 ManualClock::~ManualClock()
 {

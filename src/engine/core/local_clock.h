@@ -16,7 +16,7 @@ namespace loopway::engine
 /// One local calendar reading from 0001-01-01T00:00:00 to 9999-12-31T23:59:59.999999.
 class LocalDateTime
 {
-public:
+  public:
     static constexpr std::int64_t TICKS_PER_SECOND = 1'000'000; // microseconds
     static constexpr std::int64_t TICKS_PER_DAY = TICKS_PER_SECOND * 86'400;
     static constexpr double SECONDS_PER_MINUTE = 60.0;
@@ -35,12 +35,12 @@ public:
 
     std::int64_t Ticks() const { return mTicks; }
     int Year() const;
-    int Month() const;      // 1 to 12
-    int Day() const;        // 1 to 31
-    int DayOfYear() const;  // 1 to 366
-    int Hour() const;       // 0 to 23
-    int Minute() const;     // 0 to 59
-    int Second() const;     // 0 to 59
+    int Month() const;     // 1 to 12
+    int Day() const;       // 1 to 31
+    int DayOfYear() const; // 1 to 366
+    int Hour() const;      // 0 to 23
+    int Minute() const;    // 0 to 59
+    int Second() const;    // 0 to 59
     int Microsecond() const;
 
     /// Midnight at the start of this reading's day.
@@ -61,7 +61,7 @@ public:
 
     auto operator<=>(const LocalDateTime&) const = default;
 
-private:
+  private:
     explicit constexpr LocalDateTime(std::int64_t ticks) : mTicks(ticks) {}
     std::int64_t mTicks = 0;
 };
@@ -69,7 +69,7 @@ private:
 /// Where the game asks for "now". The default source is the system's local time.
 class LocalClock
 {
-public:
+  public:
     using Source = std::function<LocalDateTime()>;
 
     static LocalDateTime Now();
@@ -86,7 +86,7 @@ public:
 /// A clock that stands still until moved; Install() makes it LocalClock's source until it is destroyed.
 class ManualClock
 {
-public:
+  public:
     explicit ManualClock(LocalDateTime start) : mNow(start) {}
     ~ManualClock();
     ManualClock(const ManualClock&) = delete;
@@ -97,7 +97,7 @@ public:
     void Set(LocalDateTime now) { mNow = now; }
     void Advance(double seconds) { mNow = mNow.AddSeconds(seconds); }
 
-private:
+  private:
     LocalDateTime mNow;
     std::optional<std::uint64_t> mGeneration; // set while this clock is LocalClock's source
 };

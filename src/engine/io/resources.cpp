@@ -19,7 +19,8 @@ constexpr const char* EXTENSION = ".json";
 std::filesystem::path DefaultAssetsDirectory()
 {
     // Computed once: the executable does not move while it runs.
-    static const std::filesystem::path directory = [] {
+    static const std::filesystem::path directory = []
+    {
         std::error_code ec;
         std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec)
@@ -46,7 +47,8 @@ bool Resources::IsValidName(std::string_view name)
 
 std::filesystem::path Resources::PathOf(std::string_view name)
 {
-    LOOPWAY_ASSERT(IsValidName(name), "Resources::PathOf needs a plain resource name (check IsValidName first)");
+    LOOPWAY_ASSERT(IsValidName(name),
+                   "Resources::PathOf needs a plain resource name (check IsValidName first)");
     return AssetsDirectory() / (std::string(name) + EXTENSION);
 }
 
@@ -56,9 +58,10 @@ TextResource Resources::Load(std::string_view name)
     if (!IsValidName(name))
     {
         result.Status = ResourceStatus::InvalidName;
-        result.Error = Format("Refused resource name '{0}': a name is a plain file name inside '{1}', without "
-                              "path separators or '..'",
-                              name, AssetsDirectory().string());
+        result.Error =
+            Format("Refused resource name '{0}': a name is a plain file name inside '{1}', without "
+                   "path separators or '..'",
+                   name, AssetsDirectory().string());
         return result;
     }
     std::filesystem::path file = PathOf(name);
@@ -91,15 +94,22 @@ std::optional<std::string> Resources::LoadText(std::string_view name)
     TextResource resource = Load(name);
     switch (resource.Status)
     {
-    case ResourceStatus::Ok: return std::move(resource.Text);
-    case ResourceStatus::NotFound: return std::nullopt;
+    case ResourceStatus::Ok:
+        return std::move(resource.Text);
+    case ResourceStatus::NotFound:
+        return std::nullopt;
     case ResourceStatus::InvalidName:
-    case ResourceStatus::ReadFailed: Log::Error(LOG_SOURCE, resource.Error); return std::nullopt;
+    case ResourceStatus::ReadFailed:
+        Log::Error(LOG_SOURCE, resource.Error);
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
-void Resources::SetAssetsDirectory(std::filesystem::path directory) { smAssetsDirectory = std::move(directory); }
+void Resources::SetAssetsDirectory(std::filesystem::path directory)
+{
+    smAssetsDirectory = std::move(directory);
+}
 
 std::filesystem::path Resources::AssetsDirectory()
 {

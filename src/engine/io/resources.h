@@ -28,7 +28,7 @@ struct TextResource
 
 class Resources
 {
-public:
+  public:
     /// The resource's text; nullopt when there is none. A refused name or a failed read is logged
     /// as an error; a missing resource is not, since each caller decides what that means.
     static std::optional<std::string> LoadText(std::string_view name);
@@ -44,7 +44,7 @@ public:
     static void SetAssetsDirectory(std::filesystem::path directory);
     static std::filesystem::path AssetsDirectory();
 
-private:
+  private:
     static inline std::filesystem::path smAssetsDirectory;
 };
 } // namespace loopway::engine

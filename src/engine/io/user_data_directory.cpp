@@ -32,7 +32,8 @@ std::optional<std::filesystem::path> UserDataDirectory::Ensure()
     auto directory = Path();
     if (!directory)
     {
-        Log::Error(LOG_SOURCE, "No user data directory: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
+        Log::Error(LOG_SOURCE,
+                   "No user data directory: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
         return std::nullopt;
     }
     std::error_code ec;
@@ -48,5 +49,8 @@ std::optional<std::filesystem::path> UserDataDirectory::Ensure()
     return directory;
 }
 
-void UserDataDirectory::SetOverride(std::filesystem::path directory) { smOverride = std::move(directory); }
+void UserDataDirectory::SetOverride(std::filesystem::path directory)
+{
+    smOverride = std::move(directory);
+}
 } // namespace loopway::engine

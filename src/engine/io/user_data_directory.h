@@ -9,7 +9,7 @@ namespace loopway::engine
 {
 class UserDataDirectory
 {
-public:
+  public:
     /// The directory in use (override, else the XDG location); nullopt when neither $XDG_DATA_HOME
     /// nor $HOME gives one. Does not create it.
     static std::optional<std::filesystem::path> Path();
@@ -18,7 +18,7 @@ public:
     /// Overrides the location (--data-dir); an empty path goes back to the XDG location.
     static void SetOverride(std::filesystem::path directory);
 
-private:
+  private:
     static inline std::filesystem::path smOverride;
 };
 } // namespace loopway::engine

@@ -20,7 +20,10 @@ bool MemoryPreferenceStore::Set(std::string_view key, const PreferenceValue& val
     return true;
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return mValues.find(key) != mValues.end(); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const
+{
+    return mValues.find(key) != mValues.end();
+}
 
 bool MemoryPreferenceStore::DeleteKey(std::string_view key)
 {

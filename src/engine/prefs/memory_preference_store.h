@@ -10,14 +10,14 @@ namespace loopway::engine
 {
 class MemoryPreferenceStore final : public PreferenceStore
 {
-public:
+  public:
     std::optional<PreferenceValue> Get(std::string_view key) const override;
     bool Set(std::string_view key, const PreferenceValue& value) override;
     bool HasKey(std::string_view key) const override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
 
-private:
+  private:
     std::map<std::string, PreferenceValue, std::less<>> mValues;
 };
 } // namespace loopway::engine

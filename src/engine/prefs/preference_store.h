@@ -15,7 +15,7 @@ using PreferenceValue = std::variant<int, float, std::string>;
 
 class PreferenceStore
 {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     /// The value under `key`, or nullopt when the key is absent.

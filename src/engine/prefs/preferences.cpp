@@ -22,7 +22,10 @@ template <typename T> std::optional<T> Read(std::string_view key)
 }
 } // namespace
 
-int Preferences::GetInt(std::string_view key, int defaultValue) { return Read<int>(key).value_or(defaultValue); }
+int Preferences::GetInt(std::string_view key, int defaultValue)
+{
+    return Read<int>(key).value_or(defaultValue);
+}
 
 float Preferences::GetFloat(std::string_view key, float defaultValue)
 {
@@ -36,16 +39,31 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     return std::string(defaultValue);
 }
 
-bool Preferences::SetInt(std::string_view key, int value) { return Store().Set(key, PreferenceValue(value)); }
-bool Preferences::SetFloat(std::string_view key, float value) { return Store().Set(key, PreferenceValue(value)); }
+bool Preferences::SetInt(std::string_view key, int value)
+{
+    return Store().Set(key, PreferenceValue(value));
+}
+bool Preferences::SetFloat(std::string_view key, float value)
+{
+    return Store().Set(key, PreferenceValue(value));
+}
 bool Preferences::SetString(std::string_view key, std::string_view value)
 {
     return Store().Set(key, PreferenceValue(std::string(value)));
 }
 
-bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
-bool Preferences::DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
-bool Preferences::DeleteAll() { return Store().DeleteAll(); }
+bool Preferences::HasKey(std::string_view key)
+{
+    return Store().HasKey(key);
+}
+bool Preferences::DeleteKey(std::string_view key)
+{
+    return Store().DeleteKey(key);
+}
+bool Preferences::DeleteAll()
+{
+    return Store().DeleteAll();
+}
 
 std::unique_ptr<PreferenceStore> Preferences::SetStore(std::unique_ptr<PreferenceStore> store)
 {
@@ -56,5 +74,8 @@ std::unique_ptr<PreferenceStore> Preferences::SetStore(std::unique_ptr<Preferenc
     return previous;
 }
 
-PreferenceStore& Preferences::Store() { return *CurrentStore(); }
+PreferenceStore& Preferences::Store()
+{
+    return *CurrentStore();
+}
 } // namespace loopway::engine

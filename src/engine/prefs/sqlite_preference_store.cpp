@@ -49,10 +49,11 @@ struct OpenAttempt
 OpenStatus Classify(int rc)
 {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::NotUsable : OpenStatus::CannotOpen;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::NotUsable
+                                                                 : OpenStatus::CannotOpen;
 }
 
-// Runs SQL that needs no parameters; `firstText` receives the first column of the first row.
+// Runs one SQL statement that needs no parameters; `firstText` receives the first column of the first row.
 int Exec(sqlite3* db, const char* sql, std::string* firstText = nullptr)
 {
     sqlite3_stmt* statement = nullptr;
@@ -90,7 +91,8 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
-        return Fail(db, OpenStatus::CannotOpen, Format("open: {0}", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        return Fail(db, OpenStatus::CannotOpen,
+                    Format("open: {0}", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     if (sqlite3_db_readonly(db, "main") == 1)
         return Fail(db, OpenStatus::CannotOpen, "the file is read-only");
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
@@ -105,6 +107,28 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
     if (text != "ok")
         return Fail(db, OpenStatus::NotUsable, Format("the file is damaged: {0}", text));
 
+    // Everything up to the schema check only reads: a file we refuse must be moved aside untouched.
+    if ((rc = Exec(db, "PRAGMA user_version", &text)) != SQLITE_OK)
+        return FailWith(db, rc, "reading the schema version");
+    int version = std::atoi(text.c_str());
+    if ((rc = Exec(db, "SELECT count(*) FROM sqlite_master", &text)) != SQLITE_OK)
+        return FailWith(db, rc, "reading the schema");
+    int objectCount = std::atoi(text.c_str());
+
+    bool fresh = version == 0 && objectCount == 0;
+    if (!fresh && version != SCHEMA_VERSION)
+        return Fail(db, OpenStatus::NotUsable,
+                    version == 0 ? std::string("it holds tables that are not a preference store")
+                                 : Format("unknown schema version {0}", version));
+    if (!fresh)
+    {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK)
+            return Fail(db, OpenStatus::NotUsable, Format("wrong schema: {0}", sqlite3_errmsg(db)));
+    }
+
     // WAL with synchronous=FULL: a commit returns only after the log is synced to disk, so a write
     // survives a crash or power loss once Set returns; WAL also keeps one sync per commit and a
     // reader never sees a half-written page. (With NORMAL, WAL may lose the last commits on power loss.)
@@ -113,38 +137,98 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
     if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
         return FailWith(db, rc, "choosing the sync mode");
 
-    if ((rc = Exec(db, "PRAGMA user_version", &text)) != SQLITE_OK)
-        return FailWith(db, rc, "reading the schema version");
-    int version = std::atoi(text.c_str());
-    if ((rc = Exec(db, "SELECT count(*) FROM sqlite_master", &text)) != SQLITE_OK)
-        return FailWith(db, rc, "reading the schema");
-    int objectCount = std::atoi(text.c_str());
-
-    if (version == 0 && objectCount == 0)
+    if (fresh)
     {
         // A new file: create the schema in one transaction so a crash leaves either nothing or all of it.
-        rc = Exec(db, "BEGIN IMMEDIATE;"
-                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                      "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value);"
-                      "PRAGMA user_version = 1;"
-                      "COMMIT;");
+        rc = sqlite3_exec(db,
+                          "BEGIN IMMEDIATE;"
+                          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                          "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value);"
+                          "PRAGMA user_version = 1;"
+                          "COMMIT;",
+                          nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
         {
             Exec(db, "ROLLBACK");
             return FailWith(db, rc, "creating the schema");
         }
-        return {OpenStatus::Ok, db, {}};
     }
-    if (version != SCHEMA_VERSION)
-        return Fail(db, OpenStatus::NotUsable,
-                    version == 0 ? std::string("it holds tables that are not a preference store")
-                                 : Format("unknown schema version {0}", version));
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    if (rc != SQLITE_OK)
-        return Fail(db, OpenStatus::NotUsable, Format("wrong schema: {0}", sqlite3_errmsg(db)));
     return {OpenStatus::Ok, db, {}};
+}
+
+// Reads the value of a row whose kind and value are columns `column` and `column + 1`.
+std::optional<PreferenceValue> DecodeValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_int(statement, column))
+    {
+    case KIND_INT:
+    {
+        sqlite3_int64 value = sqlite3_column_int64(statement, column + 1);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return PreferenceValue(int(value));
+    }
+    case KIND_FLOAT:
+        // SQLite keeps NaN as NULL; a float row can hold nothing else.
+        if (sqlite3_column_type(statement, column + 1) == SQLITE_NULL)
+            return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
+        return PreferenceValue(float(sqlite3_column_double(statement, column + 1)));
+    case KIND_STRING:
+    {
+        const unsigned char* text = sqlite3_column_text(statement, column + 1);
+        int size = sqlite3_column_bytes(statement, column + 1);
+        return PreferenceValue(std::string(text ? reinterpret_cast<const char*>(text) : "", size_t(size)));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Copies the rows of the store at `location` into `into`; -1 when it cannot be read at all.
+int CopyRows(const std::string& location, int flags, MemoryPreferenceStore& into)
+{
+    sqlite3* db = nullptr;
+    int loaded = -1;
+    if (sqlite3_open_v2(location.c_str(), &db, flags, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK)
+        {
+            loaded = 0;
+            while (sqlite3_step(rows) == SQLITE_ROW)
+            {
+                const unsigned char* key = sqlite3_column_text(rows, 0);
+                std::string_view keyText(key ? reinterpret_cast<const char*>(key) : "",
+                                         size_t(sqlite3_column_bytes(rows, 0)));
+                if (auto value = DecodeValue(rows, 1))
+                    loaded += into.Set(keyText, *value) ? 1 : 0;
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close_v2(db);
+    return loaded;
+}
+
+// Copies what a store we cannot write still holds, so the session sees the player's values.
+int LoadReadOnly(const std::filesystem::path& file, MemoryPreferenceStore& into)
+{
+    int loaded = CopyRows(file.string(), SQLITE_OPEN_READONLY, into);
+    if (loaded >= 0)
+        return loaded;
+    // A WAL store whose journal files cannot be made: read the main file as it stands (a clean
+    // shutdown left everything there; commits still only in the journal are missed).
+    std::string uri = "file:";
+    for (char c : file.string())
+    {
+        if (c == '%' || c == '?' || c == '#')
+            uri += Format("%{0}", c == '%' ? "25" : c == '?' ? "3F" : "23");
+        else
+            uri += c;
+    }
+    uri += "?immutable=1";
+    loaded = CopyRows(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, into);
+    return loaded < 0 ? 0 : loaded;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix)
@@ -178,8 +262,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 {
     LocalDateTime now = LocalClock::Now();
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
-                  now.Hour(), now.Minute(), now.Second());
+    std::snprintf(stamp, sizeof stamp, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(),
+                  now.Day(), now.Hour(), now.Minute(), now.Second());
     for (int attempt = 1; attempt < 1000; ++attempt)
     {
         std::string suffix = attempt == 1 ? std::string(stamp) : Format("{0}-{1}", stamp, attempt);
@@ -214,6 +298,16 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& file)
 {
+    std::string error;
+    auto store = Open(file, error);
+    if (!store)
+        Log::Error(LOG_SOURCE, error);
+    return store;
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& file,
+                                                                   std::string& error)
+{
     OpenAttempt attempt = TryOpen(file);
     if (attempt.Status == OpenStatus::NotUsable)
     {
@@ -221,34 +315,41 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         auto movedTo = MoveAside(file, moveError);
         if (!movedTo)
         {
-            Log::Error(LOG_SOURCE, Format("Preferences file '{0}' is not a usable store ({1}) and could not be "
-                                          "moved aside: {2}",
-                                          file.string(), attempt.Reason, moveError));
+            error =
+                Format("Preferences file '{0}' is not a usable store ({1}) and could not be moved aside: {2}",
+                       file.string(), attempt.Reason, moveError);
             return nullptr;
         }
-        Log::Error(LOG_SOURCE, Format("Preferences file '{0}' is not a usable store ({1}); moved it to '{2}' and "
-                                      "started a fresh store",
-                                      file.string(), attempt.Reason, movedTo->string()));
+        // Reported now: the fresh store below is the outcome, not a failure.
+        Log::Error(LOG_SOURCE,
+                   Format("Preferences file '{0}' is not a usable store ({1}); moved it to '{2}' and "
+                          "started a fresh store",
+                          file.string(), attempt.Reason, movedTo->string()));
         attempt = TryOpen(file);
     }
     if (attempt.Status != OpenStatus::Ok)
     {
-        Log::Error(LOG_SOURCE, Format("Cannot open preferences file '{0}': {1}", file.string(), attempt.Reason));
+        error = Format("Cannot open preferences file '{0}': {1}", file.string(), attempt.Reason);
         return nullptr;
     }
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, attempt.Db));
-    if (!store->Prepare())
+    if (!store->Prepare(error))
         return nullptr;
     return store;
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenOrFallback(const std::filesystem::path& file)
 {
-    if (auto store = Open(file))
+    std::string error;
+    if (auto store = Open(file, error))
         return store;
-    Log::Error(LOG_SOURCE, Format("Preferences are kept in memory only this session; nothing will be saved to '{0}'",
-                                  file.string()));
-    return std::make_unique<MemoryPreferenceStore>();
+    auto memory = std::make_unique<MemoryPreferenceStore>();
+    int loaded = LoadReadOnly(file, *memory);
+    Log::Error(LOG_SOURCE,
+               Format("{0}; preferences are kept in memory this session ({1} stored values read) and "
+                      "changes will not be saved",
+                      error, loaded));
+    return memory;
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenInUserData()
@@ -274,7 +375,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore()
     sqlite3_close_v2(mDb);
 }
 
-bool SqlitePreferenceStore::Prepare()
+bool SqlitePreferenceStore::Prepare(std::string& error)
 {
     struct
     {
@@ -289,10 +390,11 @@ bool SqlitePreferenceStore::Prepare()
     };
     for (auto& entry : statements)
     {
-        if (sqlite3_prepare_v3(mDb, entry.Sql, -1, SQLITE_PREPARE_PERSISTENT, entry.Statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(mDb, entry.Sql, -1, SQLITE_PREPARE_PERSISTENT, entry.Statement, nullptr) !=
+            SQLITE_OK)
         {
-            Log::Error(LOG_SOURCE, Format("Cannot prepare statements for '{0}': {1}", mPath.string(),
-                                          sqlite3_errmsg(mDb)));
+            error = Format("Cannot prepare statements for preferences file '{0}': {1}", mPath.string(),
+                           sqlite3_errmsg(mDb));
             return false;
         }
     }
@@ -306,7 +408,8 @@ bool SqlitePreferenceStore::Run(sqlite3_stmt* statement, std::string_view what, 
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE)
         return true;
-    Log::Error(LOG_SOURCE, Format("Could not {0} '{1}' in '{2}': {3}", what, key, mPath.string(), sqlite3_errstr(rc)));
+    Log::Error(LOG_SOURCE,
+               Format("Could not {0} '{1}' in '{2}': {3}", what, key, mPath.string(), sqlite3_errstr(rc)));
     return false;
 }
 
@@ -316,32 +419,10 @@ std::optional<PreferenceValue> SqlitePreferenceStore::Get(std::string_view key) 
     std::optional<PreferenceValue> result;
     int rc = sqlite3_step(mGet);
     if (rc == SQLITE_ROW)
-    {
-        switch (sqlite3_column_int(mGet, 0))
-        {
-        case KIND_INT: {
-            sqlite3_int64 value = sqlite3_column_int64(mGet, 1);
-            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-                result = PreferenceValue(int(value));
-            break;
-        }
-        case KIND_FLOAT:
-            // SQLite keeps NaN as NULL; a float row can hold nothing else.
-            result = PreferenceValue(sqlite3_column_type(mGet, 1) == SQLITE_NULL
-                                         ? std::numeric_limits<float>::quiet_NaN()
-                                         : float(sqlite3_column_double(mGet, 1)));
-            break;
-        case KIND_STRING: {
-            const unsigned char* text = sqlite3_column_text(mGet, 1);
-            int size = sqlite3_column_bytes(mGet, 1);
-            result = PreferenceValue(std::string(text ? reinterpret_cast<const char*>(text) : "", size_t(size)));
-            break;
-        }
-        default: break;
-        }
-    }
+        result = DecodeValue(mGet, 0);
     else if (rc != SQLITE_DONE)
-        Log::Error(LOG_SOURCE, Format("Could not read '{0}' from '{1}': {2}", key, mPath.string(), sqlite3_errstr(rc)));
+        Log::Error(LOG_SOURCE,
+                   Format("Could not read '{0}' from '{1}': {2}", key, mPath.string(), sqlite3_errstr(rc)));
     sqlite3_reset(mGet);
     sqlite3_clear_bindings(mGet);
     return result;
@@ -370,7 +451,10 @@ bool SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& val
     return Run(mUpsert, "store", key);
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) const { return Get(key).has_value(); }
+bool SqlitePreferenceStore::HasKey(std::string_view key) const
+{
+    return Get(key).has_value();
+}
 
 bool SqlitePreferenceStore::DeleteKey(std::string_view key)
 {
@@ -378,5 +462,8 @@ bool SqlitePreferenceStore::DeleteKey(std::string_view key)
     return Run(mDelete, "delete", key);
 }
 
-bool SqlitePreferenceStore::DeleteAll() { return Run(mDeleteAll, "delete", "every key"); }
+bool SqlitePreferenceStore::DeleteAll()
+{
+    return Run(mDeleteAll, "delete", "every key");
+}
 } // namespace loopway::engine

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,7 +20,7 @@ namespace loopway::engine
 {
 class SqlitePreferenceStore final : public PreferenceStore
 {
-public:
+  public:
     /// The store's file name inside the user data directory.
     static constexpr const char* FILE_NAME = "prefs.sqlite";
 
@@ -27,7 +28,8 @@ public:
     /// "<file>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store is created. Null (one error logged)
     /// when no store can be opened there at all.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file);
-    /// Open(), or an in-memory store when that fails, so the game always has a store.
+    /// Open(), or an in-memory store (holding what the file still lets us read) when that fails, so
+    /// the game always has a store; one error either way.
     static std::unique_ptr<PreferenceStore> OpenOrFallback(const std::filesystem::path& file);
     /// OpenOrFallback() on FILE_NAME in the user data directory (created on first use).
     static std::unique_ptr<PreferenceStore> OpenInUserData();
@@ -44,9 +46,10 @@ public:
 
     const std::filesystem::path& Path() const { return mPath; }
 
-private:
+  private:
     SqlitePreferenceStore(std::filesystem::path path, sqlite3* db);
-    bool Prepare();
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file, std::string& error);
+    bool Prepare(std::string& error);
     bool Run(sqlite3_stmt* statement, std::string_view what, std::string_view key) const;
 
     std::filesystem::path mPath;
