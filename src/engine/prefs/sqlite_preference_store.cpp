@@ -144,7 +144,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
                           "BEGIN IMMEDIATE;"
                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
                           "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value);"
-                          "PRAGMA user_version = 1;"
+                          "PRAGMA user_version = 1;" // SCHEMA_VERSION
                           "COMMIT;",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
