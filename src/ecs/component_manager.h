@@ -27,28 +27,30 @@ namespace loopway
 /// Fixed array of one component field, indexed only by its own store's Index type.
 template <typename V, int N, typename IndexT> class IndexedArray
 {
-public:
+  public:
     V& operator[](IndexT index)
     {
-        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < N, "component index out of range (invalid or stale index?)");
+        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < N,
+                       "component index out of range (invalid or stale index?)");
         return mData[std::size_t(index.Id)];
     }
     const V& operator[](IndexT index) const
     {
-        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < N, "component index out of range (invalid or stale index?)");
+        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < N,
+                       "component index out of range (invalid or stale index?)");
         return mData[std::size_t(index.Id)];
     }
     /// Number of slots (the store's capacity).
     static constexpr int Size() { return N; }
 
-private:
+  private:
     std::array<V, N> mData{};
 };
 
 /// Base of the component store T (T derives from ComponentManager<T>).
 template <typename T> class ComponentManager : public ComponentManagerBase
 {
-public:
+  public:
     /// Dense index of one component of this store; a distinct type per store.
     struct Index
     {
@@ -78,10 +80,12 @@ public:
 
     /// Subscribes to the scene's entity manager so the store drops a dying entity's component.
     ComponentManager(Scene& scene, int capacity)
-        : mEntityManager(scene.GetEntityManager()), mMaxComponents(capacity), mOwners(AllocateOwners(capacity))
+        : mEntityManager(scene.GetEntityManager()), mMaxComponents(capacity),
+          mOwners(AllocateOwners(capacity))
     {
         mComponentIndices.fill(Index::Invalid());
-        mEntityWillDestroyHandle = mEntityManager.OnEntityWillDestroy.Add([this](Entity e) { OnEntityWillDestroy(e); });
+        mEntityWillDestroyHandle =
+            mEntityManager.OnEntityWillDestroy.Add([this](Entity e) { OnEntityWillDestroy(e); });
     }
 
     ~ComponentManager() override { mEntityManager.OnEntityWillDestroy.Remove(mEntityWillDestroyHandle); }
@@ -120,7 +124,8 @@ public:
         LOOPWAY_ASSERT(entity.Id >= 0 && entity.Id < Config::MAX_ENTITIES,
                        "ComponentManager::DestroyComponent: invalid entity");
         const Index hole = mComponentIndices[std::size_t(entity.Id)];
-        LOOPWAY_ASSERT(hole.IsValid(), "ComponentManager::DestroyComponent: the entity has no component in this store");
+        LOOPWAY_ASSERT(hole.IsValid(),
+                       "ComponentManager::DestroyComponent: the entity has no component in this store");
 
         OnComponentDestroyed(hole);
         mOwners[std::size_t(hole.Id)] = Entity::Invalid();
@@ -143,8 +148,8 @@ public:
         LOOPWAY_ASSERT(entity.Id >= 0 && entity.Id < Config::MAX_ENTITIES,
                        "ComponentManager::GetComponentIndex: invalid entity");
         const Index index = mComponentIndices[std::size_t(entity.Id)];
-        LOOPWAY_ASSERT(index.IsValid(),
-                       "ComponentManager::GetComponentIndex: the entity has no component here; use GetComponentIndexOptional");
+        LOOPWAY_ASSERT(index.IsValid(), "ComponentManager::GetComponentIndex: the entity has no component "
+                                        "here; use GetComponentIndexOptional");
         return index;
     }
 
@@ -159,7 +164,8 @@ public:
     /// The entity that owns the component at index; Entity::Invalid() for a free slot.
     Entity GetOwner(Index index) const
     {
-        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < mMaxComponents, "ComponentManager::GetOwner: index out of range");
+        LOOPWAY_ASSERT(index.Id >= 0 && index.Id < mMaxComponents,
+                       "ComponentManager::GetOwner: index out of range");
         return mOwners[std::size_t(index.Id)];
     }
 
@@ -167,7 +173,7 @@ public:
     int GetCapacity() const override { return mMaxComponents; }
     bool HasComponent(Entity entity) const override { return GetComponentIndexOptional(entity).IsValid(); }
 
-protected:
+  protected:
     /// A component was added at index (the owner is already set); write its defaults here.
     virtual void OnComponentCreated(Index index) { (void)index; }
     /// The component at index is about to be removed; release what it holds.
@@ -179,7 +185,7 @@ protected:
         (void)target;
     }
 
-private:
+  private:
     static std::unique_ptr<Entity[]> AllocateOwners(int capacity)
     {
         LOOPWAY_ASSERT(capacity > 0 && capacity <= Config::MAX_ENTITIES,

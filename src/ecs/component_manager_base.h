@@ -7,7 +7,7 @@ namespace loopway
 /// What the scene knows of a component store without knowing its type.
 class ComponentManagerBase
 {
-public:
+  public:
     virtual ~ComponentManagerBase() = default;
     /// Number of live components.
     virtual int GetCount() const = 0;

@@ -32,18 +32,23 @@ int EntityManager::FindActive(Entity entity) const
     return -1;
 }
 
-bool EntityManager::IsAlive(Entity entity) const { return entity.IsValid() && FindActive(entity) >= 0; }
+bool EntityManager::IsAlive(Entity entity) const
+{
+    return entity.IsValid() && FindActive(entity) >= 0;
+}
 
 void EntityManager::DestroyEntity(Entity entity)
 {
     // A second destroy would put the id on the free list twice and hand it to two entities later.
-    LOOPWAY_ASSERT(IsAlive(entity), "EntityManager::DestroyEntity: the entity is not live (destroyed twice?)");
+    LOOPWAY_ASSERT(IsAlive(entity),
+                   "EntityManager::DestroyEntity: the entity is not live (destroyed twice?)");
 
     OnEntityWillDestroy.Raise(entity);
 
     // Look again: listeners may have destroyed other entities and shifted the list.
     const int position = FindActive(entity);
-    LOOPWAY_ASSERT(position >= 0, "EntityManager::DestroyEntity: a listener destroyed the entity being reported");
+    LOOPWAY_ASSERT(position >= 0,
+                   "EntityManager::DestroyEntity: a listener destroyed the entity being reported");
     for (int i = position; i < mActiveEntityCount - 1; ++i)
         mActiveEntities[std::size_t(i)] = mActiveEntities[std::size_t(i + 1)];
     --mActiveEntityCount;

@@ -15,7 +15,7 @@ namespace loopway
 /// Allocator of entity ids with a free list threaded through a fixed array.
 class EntityManager
 {
-public:
+  public:
     EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
@@ -29,7 +29,10 @@ public:
     void DestroyAllEntities();
 
     /// Live entities in creation order.
-    std::span<const Entity> GetActiveEntities() const { return {mActiveEntities.data(), std::size_t(mActiveEntityCount)}; }
+    std::span<const Entity> GetActiveEntities() const
+    {
+        return {mActiveEntities.data(), std::size_t(mActiveEntityCount)};
+    }
     /// Number of ids that CreateEntity can still hand out.
     int GetAvailableEntityCount() const { return mAvailableEntityCount; }
     /// True while the entity has been created and not yet destroyed.
@@ -40,7 +43,7 @@ public:
     /// Listeners must not destroy the entity being reported.
     engine::Event<Entity> OnEntityWillDestroy;
 
-private:
+  private:
     int FindActive(Entity entity) const;
 
     // Slot k holds the id that follows id k in the free list; only the first mAvailableEntityCount

@@ -19,7 +19,8 @@ int EntityUtils::GetEntityTypeFromString(std::string_view name)
 std::string_view EntityUtils::GetEntityTypeString(EntityType type)
 {
     const int value = int(type);
-    LOOPWAY_ASSERT(value >= 0 && value < ENTITY_TYPE_COUNT, "EntityUtils::GetEntityTypeString: not an EntityType value");
+    LOOPWAY_ASSERT(value >= 0 && value < ENTITY_TYPE_COUNT,
+                   "EntityUtils::GetEntityTypeString: not an EntityType value");
     return ENTITY_TYPES[std::size_t(value)];
 }
 
@@ -33,10 +34,12 @@ Entity EntityUtils::CreateEntityWithComponents(Scene& scene, std::span<const Typ
     {
         const auto found = smComponentFactoryMap.find(storeType);
         if (found == smComponentFactoryMap.end())
-            engine::Log::Error("EntityUtils", engine::Format("no component factory for {0}", storeType.Name()));
-        LOOPWAY_ASSERT(found != smComponentFactoryMap.end(),
-                       "EntityUtils::CreateEntityWithComponents: a store in the recipe has no factory; list it in "
-                       "RegisterAllComponentFactories");
+            engine::Log::Error("EntityUtils",
+                               engine::Format("no component factory for {0}", storeType.Name()));
+        LOOPWAY_ASSERT(
+            found != smComponentFactoryMap.end(),
+            "EntityUtils::CreateEntityWithComponents: a store in the recipe has no factory; list it in "
+            "RegisterAllComponentFactories");
         if (!found->second(scene, entity))
         {
             entities.DestroyEntity(entity);

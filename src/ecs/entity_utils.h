@@ -21,7 +21,7 @@ namespace loopway
 /// Static helpers for entity kinds and for creating entities from recipes.
 class EntityUtils
 {
-public:
+  public:
     /// Creates one component of one store for an entity; false when that store is full.
     using ComponentFactory = bool (*)(Scene& scene, Entity entity);
 
@@ -41,7 +41,8 @@ public:
     /// Same, for a list written in place.
     static Entity CreateEntityWithComponents(Scene& scene, std::initializer_list<TypeId> storeTypes)
     {
-        return CreateEntityWithComponents(scene, std::span<const TypeId>(storeTypes.begin(), storeTypes.size()));
+        return CreateEntityWithComponents(scene,
+                                          std::span<const TypeId>(storeTypes.begin(), storeTypes.size()));
     }
 
     /// The generic factory routine: one component of store T for the entity; false when T is full.
@@ -51,13 +52,16 @@ public:
     }
 
     /// Enters CreateComponent<T> into the factory map. Registering the same type again does nothing.
-    template <typename T> static void RegisterComponentFactory() { RegisterComponentFactory(TypeId::Of<T>(), &CreateComponent<T>); }
+    template <typename T> static void RegisterComponentFactory()
+    {
+        RegisterComponentFactory(TypeId::Of<T>(), &CreateComponent<T>);
+    }
     /// Enters a factory routine for a store type; a different routine for a registered type is a bug.
     static void RegisterComponentFactory(TypeId storeType, ComponentFactory factory);
     /// True when the store type has a factory.
     static bool HasComponentFactory(TypeId storeType) { return smComponentFactoryMap.contains(storeType); }
 
-private:
+  private:
     // Filled at start-up, read-only afterwards; lookups never allocate.
     static inline std::unordered_map<TypeId, ComponentFactory, TypeId::Hash> smComponentFactoryMap;
 };

@@ -6,7 +6,7 @@ namespace loopway
 /// system uses; RunFrame never looks them up.
 class Processor
 {
-public:
+  public:
     virtual ~Processor() = default;
     /// One frame of the system: walks its primary store densely once.
     virtual void RunFrame() = 0;

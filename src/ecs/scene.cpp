@@ -69,7 +69,9 @@ ComponentManagerBase& Scene::GetComponent(TypeId type)
     const auto found = mComponents.find(type);
     if (found == mComponents.end())
         ReportRegistryFault("GetComponent", type, "no store of this type was registered");
-    LOOPWAY_ASSERT(found != mComponents.end(), "Scene::GetComponent: no store of this type was registered (AddComponent it during set-up)");
+    LOOPWAY_ASSERT(
+        found != mComponents.end(),
+        "Scene::GetComponent: no store of this type was registered (AddComponent it during set-up)");
     return *found->second;
 }
 
@@ -78,7 +80,8 @@ void* Scene::GetObject(TypeId type)
     const auto found = mObjects.find(type);
     if (found == mObjects.end())
         ReportRegistryFault("GetObject", type, "no object of this type was registered");
-    LOOPWAY_ASSERT(found != mObjects.end(), "Scene::GetObject: no object of this type was registered (AddObject it during set-up)");
+    LOOPWAY_ASSERT(found != mObjects.end(),
+                   "Scene::GetObject: no object of this type was registered (AddObject it during set-up)");
     return found->second;
 }
 
@@ -87,7 +90,8 @@ Processor& Scene::GetSystem(TypeId type)
     const auto found = mSystemTypeToSystemMap.find(type);
     if (found == mSystemTypeToSystemMap.end())
         ReportRegistryFault("GetSystem", type, "no system of this type was registered");
-    LOOPWAY_ASSERT(found != mSystemTypeToSystemMap.end(), "Scene::GetSystem: no system of this type was registered (AddSystem it during set-up)");
+    LOOPWAY_ASSERT(found != mSystemTypeToSystemMap.end(),
+                   "Scene::GetSystem: no system of this type was registered (AddSystem it during set-up)");
     return *found->second;
 }
 

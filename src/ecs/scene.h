@@ -23,7 +23,7 @@ namespace loopway
 /// Owner of the entity manager, the component stores, the shared objects and the ordered systems.
 class Scene
 {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -45,7 +45,8 @@ public:
     template <typename T> T& AddObject(std::unique_ptr<T> object)
     {
         T& result = *object;
-        RegisterObject(TypeId::Of<T>(), &result, OwnedObject(object.release(), [](void* p) { delete static_cast<T*>(p); }));
+        RegisterObject(TypeId::Of<T>(), &result,
+                       OwnedObject(object.release(), [](void* p) { delete static_cast<T*>(p); }));
         return result;
     }
 
@@ -89,7 +90,7 @@ public:
     /// Number of registered systems.
     int GetSystemCount() const { return int(mSystems.size()); }
 
-private:
+  private:
     using OwnedObject = std::unique_ptr<void, void (*)(void*)>;
 
     void RegisterComponent(TypeId type, std::unique_ptr<ComponentManagerBase> store);
@@ -104,7 +105,7 @@ private:
     std::unordered_map<TypeId, ComponentManagerBase*, TypeId::Hash> mComponents;
     std::vector<std::unique_ptr<ComponentManagerBase>> mOwnedComponents; // registration order
     std::unordered_map<TypeId, void*, TypeId::Hash> mObjects;
-    std::vector<OwnedObject> mOwnedObjects; // registration order; null deleters for borrowed ones
+    std::vector<OwnedObject> mOwnedObjects;           // registration order; null deleters for borrowed ones
     std::vector<std::unique_ptr<Processor>> mSystems; // run order
     std::unordered_map<TypeId, Processor*, TypeId::Hash> mSystemTypeToSystemMap;
     bool mIsTornDown = false;

@@ -36,9 +36,12 @@ template <typename T> inline constexpr TypeInfo TYPE_INFO{TypeNameOf<T>()};
 /// Identifies one C++ type; equal for the same type in every translation unit.
 class TypeId
 {
-public:
+  public:
     /// The key of T (cv and reference qualifiers are ignored).
-    template <typename T> static constexpr TypeId Of() { return TypeId(&detail::TYPE_INFO<std::remove_cvref_t<T>>); }
+    template <typename T> static constexpr TypeId Of()
+    {
+        return TypeId(&detail::TYPE_INFO<std::remove_cvref_t<T>>);
+    }
 
     /// The type's name, for error messages.
     constexpr std::string_view Name() const { return mInfo->name; }
@@ -50,7 +53,7 @@ public:
         std::size_t operator()(TypeId id) const noexcept { return std::hash<const void*>{}(id.mInfo); }
     };
 
-private:
+  private:
     constexpr explicit TypeId(const detail::TypeInfo* info) : mInfo(info) {}
     const detail::TypeInfo* mInfo;
 };

@@ -10,7 +10,8 @@ struct BoundingBox
     engine::Vec2 min;
     engine::Vec2 max;
 
-    /// An inverted box (min at +largest float, max at −largest float): the first Encapsulate sets both corners.
+    /// An inverted box (min at +largest float, max at −largest float): the first Encapsulate sets both
+    /// corners.
     static constexpr BoundingBox Create()
     {
         constexpr float LARGEST = 3.4028235e38f;

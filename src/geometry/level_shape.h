@@ -7,7 +7,7 @@ namespace loopway
 /// The track circle of one scene: its radius R, the ground of every runner and obstacle.
 class LevelShape
 {
-public:
+  public:
     /// Starts with the given radius (levels set their own before building).
     explicit LevelShape(float radius = 1.0f) : mRadius(radius) {}
 
@@ -24,7 +24,7 @@ public:
     /// unsubscribe during the raise. Subscriber: the level view while it tracks shape changes.
     engine::Event<> OnShapeChanged;
 
-private:
+  private:
     float mRadius;
 };
 } // namespace loopway

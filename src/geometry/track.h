@@ -21,5 +21,8 @@ inline engine::Vec2 ToPlanePoint(engine::Vec2 position)
 }
 
 /// The scene-object rotation in degrees for a track rotation ρ: turns local +y onto the ray at ρ.
-inline float RotationToDegrees(float rotation) { return rotation * engine::RAD_TO_DEG - 90.0f; }
+inline float RotationToDegrees(float rotation)
+{
+    return rotation * engine::RAD_TO_DEG - 90.0f;
+}
 } // namespace loopway::Track

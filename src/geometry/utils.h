@@ -21,14 +21,17 @@ struct TimeSpan
     /// The span of a number of seconds (fractions dropped); a negative duration gives the zero span.
     static TimeSpan FromSeconds(double totalSeconds);
     /// The whole span in seconds.
-    constexpr std::int64_t TotalSeconds() const { return ((days * 24 + hours) * 60 + minutes) * 60 + seconds; }
+    constexpr std::int64_t TotalSeconds() const
+    {
+        return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+    }
     constexpr bool operator==(const TimeSpan&) const = default;
 };
 
 /// Small general helpers of the game.
 class Utils
 {
-public:
+  public:
     /// Exchanges two values.
     template <typename T> static void Swap(T& a, T& b) { std::swap(a, b); }
 
@@ -43,7 +46,10 @@ public:
     /// A negative span (a countdown that has run out) shows as "00:00:00".
     static std::string TimeSpanToString(const TimeSpan& span);
     /// Same, for a duration in seconds.
-    static std::string TimeSpanToString(double totalSeconds) { return TimeSpanToString(TimeSpan::FromSeconds(totalSeconds)); }
+    static std::string TimeSpanToString(double totalSeconds)
+    {
+        return TimeSpanToString(TimeSpan::FromSeconds(totalSeconds));
+    }
 
     /// The opaque colour (r/255, g/255, b/255) of integer channels 0 to 255.
     static engine::Color ColorFromRgb(int r, int g, int b)

@@ -16,7 +16,7 @@ struct BlinkInterval
 /// Blinking of warning signs.
 class BlinkComponent : public ComponentManager<BlinkComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_BLINK_COMPONENTS;
 
     explicit BlinkComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -26,7 +26,7 @@ public:
     /// How long each blink is on and off.
     Array<BlinkInterval, CAPACITY> mBlinkIntervals;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override
     {
         mTime[index] = 0.0f;

@@ -8,7 +8,7 @@ namespace loopway
 /// Entities that are destroyed when their time runs out (projectiles).
 class EntityLifetimeComponent : public ComponentManager<EntityLifetimeComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_ENTITY_LIFETIME_COMPONENTS;
 
     explicit EntityLifetimeComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -16,7 +16,7 @@ public:
     /// Seconds left to live.
     Array<float, CAPACITY> mLifetimeRemaining;
 
-protected:
+  protected:
     void MoveComponent(Index source, Index target) override
     {
         mLifetimeRemaining[target] = mLifetimeRemaining[source];

@@ -18,7 +18,7 @@ enum class Facing : std::int32_t
 /// Which way each positioned entity's local up points.
 class FacingComponent : public ComponentManager<FacingComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_FACING_COMPONENTS;
 
     explicit FacingComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -26,15 +26,9 @@ public:
     /// INWARDS (up toward the centre) or OUTWARDS.
     Array<Facing, CAPACITY> mFacings;
 
-protected:
-    void OnComponentCreated(Index index) override
-    {
-        mFacings[index] = Facing::INWARDS;
-    }
+  protected:
+    void OnComponentCreated(Index index) override { mFacings[index] = Facing::INWARDS; }
 
-    void MoveComponent(Index source, Index target) override
-    {
-        mFacings[target] = mFacings[source];
-    }
+    void MoveComponent(Index source, Index target) override { mFacings[target] = mFacings[source]; }
 };
 } // namespace loopway

@@ -8,7 +8,7 @@ namespace loopway
 /// Tag of the entity the touch input drives (the runner).
 class InputComponent : public ComponentManager<InputComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_INPUT_COMPONENTS;
 
     explicit InputComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}

@@ -17,20 +17,41 @@ enum class JumpInfo : std::int32_t
     WasRequested = 4, ///< IsRequested as of the end of the previous frame (edge detection)
 };
 
-constexpr JumpInfo operator|(JumpInfo a, JumpInfo b) { return JumpInfo(std::int32_t(a) | std::int32_t(b)); }
-constexpr JumpInfo operator&(JumpInfo a, JumpInfo b) { return JumpInfo(std::int32_t(a) & std::int32_t(b)); }
-constexpr JumpInfo operator~(JumpInfo a) { return JumpInfo(~std::int32_t(a)); }
-constexpr JumpInfo& operator|=(JumpInfo& a, JumpInfo b) { return a = a | b; }
-constexpr JumpInfo& operator&=(JumpInfo& a, JumpInfo b) { return a = a & b; }
+constexpr JumpInfo operator|(JumpInfo a, JumpInfo b)
+{
+    return JumpInfo(std::int32_t(a) | std::int32_t(b));
+}
+constexpr JumpInfo operator&(JumpInfo a, JumpInfo b)
+{
+    return JumpInfo(std::int32_t(a) & std::int32_t(b));
+}
+constexpr JumpInfo operator~(JumpInfo a)
+{
+    return JumpInfo(~std::int32_t(a));
+}
+constexpr JumpInfo& operator|=(JumpInfo& a, JumpInfo b)
+{
+    return a = a | b;
+}
+constexpr JumpInfo& operator&=(JumpInfo& a, JumpInfo b)
+{
+    return a = a & b;
+}
 /// True when every bit of flag is set in value.
-constexpr bool HasFlag(JumpInfo value, JumpInfo flag) { return (value & flag) == flag; }
+constexpr bool HasFlag(JumpInfo value, JumpInfo flag)
+{
+    return (value & flag) == flag;
+}
 /// value with flag set or cleared.
-constexpr JumpInfo WithFlag(JumpInfo value, JumpInfo flag, bool set) { return set ? value | flag : value & ~flag; }
+constexpr JumpInfo WithFlag(JumpInfo value, JumpInfo flag, bool set)
+{
+    return set ? value | flag : value & ~flag;
+}
 
 /// Jump state and tuning of everything that jumps.
 class JumpComponent : public ComponentManager<JumpComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_JUMP_COMPONENTS;
 
     explicit JumpComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -44,7 +65,7 @@ public:
     /// Factor on the angular speed while airborne.
     Array<float, CAPACITY> mJumpSpeedIncreaseFactor;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override
     {
         mJumpInfo[index] = JumpInfo::None;

@@ -9,7 +9,7 @@ namespace loopway
 /// Marks a deadly entity and the kind it was built as (reported when it kills the runner).
 class KillComponent : public ComponentManager<KillComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_KILL_COMPONENTS;
 
     explicit KillComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -17,10 +17,7 @@ public:
     /// Kind of the killing entity, written by the factory.
     Array<EntityType, CAPACITY> mEntityTypes;
 
-protected:
-    void MoveComponent(Index source, Index target) override
-    {
-        mEntityTypes[target] = mEntityTypes[source];
-    }
+  protected:
+    void MoveComponent(Index source, Index target) override { mEntityTypes[target] = mEntityTypes[source]; }
 };
 } // namespace loopway

@@ -8,7 +8,7 @@ namespace loopway
 /// Painting of the track by the runner.
 class LineFillerComponent : public ComponentManager<LineFillerComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_LINE_FILLER_COMPONENTS;
 
     explicit LineFillerComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -16,7 +16,7 @@ public:
     /// The runner's angle as of the previous frame (radians).
     Array<float, CAPACITY> mLastPositions;
 
-protected:
+  protected:
     void MoveComponent(Index source, Index target) override
     {
         mLastPositions[target] = mLastPositions[source];

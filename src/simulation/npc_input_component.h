@@ -8,7 +8,7 @@ namespace loopway
 /// Timer-driven jumping of bouncing obstacles.
 class NpcInputComponent : public ComponentManager<NpcInputComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_NPC_INPUT_COMPONENTS;
 
     explicit NpcInputComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -20,7 +20,7 @@ public:
     /// Whether it was grounded in the previous frame.
     Array<bool, CAPACITY> mWasGrounded;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override
     {
         mTimeSinceGrounding[index] = 0.0f;

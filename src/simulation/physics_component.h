@@ -8,7 +8,7 @@ namespace loopway
 /// Radial motion under gravity of runners and bouncing obstacles.
 class PhysicsComponent : public ComponentManager<PhysicsComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_PHYSICS_COMPONENTS;
 
     explicit PhysicsComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -22,7 +22,7 @@ public:
     /// True while standing on the ground (r = R).
     Array<bool, CAPACITY> mIsGrounded;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override
     {
         mVerticalVelocities[index] = 0.0f;

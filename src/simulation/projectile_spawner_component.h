@@ -9,7 +9,7 @@ namespace loopway
 /// Cannons and their shooting rhythm.
 class ProjectileSpawnerComponent : public ComponentManager<ProjectileSpawnerComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_PROJECTILE_SPAWNER_COMPONENTS;
 
     explicit ProjectileSpawnerComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -23,7 +23,7 @@ public:
     /// Local scale of each projectile.
     Array<engine::Vec2, CAPACITY> mProjectileScale;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override
     {
         mTimeSinceLastSpawn[index] = 0.0f;

@@ -9,7 +9,7 @@ namespace loopway
 /// Elements that vanish after their lifespan and may come back elsewhere.
 class ReappearanceComponent : public ComponentManager<ReappearanceComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_REAPPEARANCE_COMPONENTS;
 
     explicit ReappearanceComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -19,7 +19,7 @@ public:
     /// Definition entity the element was made from.
     Array<Entity, CAPACITY> mDefinitionEntities;
 
-protected:
+  protected:
     void MoveComponent(Index source, Index target) override
     {
         mLifetimeRemaining[target] = mLifetimeRemaining[source];

@@ -8,7 +8,7 @@ namespace loopway
 /// Tag of rebounders: touching one reverses the runner.
 class ReboundComponent : public ComponentManager<ReboundComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_REBOUND_COMPONENTS;
 
     explicit ReboundComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}

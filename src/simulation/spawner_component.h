@@ -9,7 +9,7 @@ namespace loopway
 /// Warning signs that count down to their element's appearance.
 class SpawnerComponent : public ComponentManager<SpawnerComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_SPAWNER_COMPONENTS;
 
     explicit SpawnerComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -21,7 +21,7 @@ public:
     /// Definition entity of the element to create.
     Array<Entity, CAPACITY> mDefinitionEntities;
 
-protected:
+  protected:
     void MoveComponent(Index source, Index target) override
     {
         mRemainingAppearanceDelay[target] = mRemainingAppearanceDelay[source];

@@ -8,7 +8,7 @@ namespace loopway
 /// Footstep sound of the runner.
 class StepsSoundComponent : public ComponentManager<StepsSoundComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = Config::MAX_STEPS_SOUND_COMPONENTS;
 
     explicit StepsSoundComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
@@ -16,7 +16,7 @@ public:
     /// The runner's angle in the previous frame (radians).
     Array<float, CAPACITY> mLastPositions;
 
-protected:
+  protected:
     void MoveComponent(Index source, Index target) override
     {
         mLastPositions[target] = mLastPositions[source];

@@ -19,16 +19,19 @@ namespace
 // A store that records every hook call and keeps one value per component.
 class ProbeComponent : public ComponentManager<ProbeComponent>
 {
-public:
+  public:
     static constexpr int CAPACITY = 8;
     explicit ProbeComponent(Scene& scene) : ComponentManager(scene, CAPACITY) {}
 
     Array<int, CAPACITY> mValues;
     std::vector<std::string> mCalls;
 
-protected:
+  protected:
     void OnComponentCreated(Index index) override { mCalls.push_back("create " + std::to_string(index.Id)); }
-    void OnComponentDestroyed(Index index) override { mCalls.push_back("destroy " + std::to_string(index.Id)); }
+    void OnComponentDestroyed(Index index) override
+    {
+        mCalls.push_back("destroy " + std::to_string(index.Id));
+    }
     void MoveComponent(Index source, Index target) override
     {
         mCalls.push_back("move " + std::to_string(source.Id) + "->" + std::to_string(target.Id));
@@ -40,7 +43,7 @@ using Index = ProbeComponent::Index;
 
 class ComponentManagerTest : public ::testing::Test
 {
-protected:
+  protected:
     Entity Add(int value)
     {
         const Entity e = scene.GetEntityManager().CreateEntity();
@@ -161,7 +164,8 @@ TEST_F(ComponentManagerTest, RandomCreatesAndDestroysKeepTheStoreConsistent)
     std::vector<Entity> withComponent;
     for (int step = 0; step < 2000; ++step)
     {
-        const bool create = withComponent.size() < std::size_t(ProbeComponent::CAPACITY) && (withComponent.empty() || random() % 2 == 0);
+        const bool create = withComponent.size() < std::size_t(ProbeComponent::CAPACITY) &&
+                            (withComponent.empty() || random() % 2 == 0);
         if (create)
         {
             const Entity e = scene.GetEntityManager().CreateEntity();

@@ -30,16 +30,16 @@ std::vector<int> ActiveIds(const EntityManager& manager)
 // Records, per store, which entities lost a component and in which order the stores were told.
 class RecordingStore : public ComponentManager<RecordingStore>
 {
-public:
+  public:
     RecordingStore(Scene& scene, int tag, std::vector<std::pair<int, int>>& log)
         : ComponentManager(scene, Config::MAX_ENTITIES), mTag(tag), mLog(log)
     {
     }
 
-protected:
+  protected:
     void OnComponentDestroyed(Index index) override { mLog.push_back({mTag, GetOwner(index).Id}); }
 
-private:
+  private:
     int mTag;
     std::vector<std::pair<int, int>>& mLog;
 };
@@ -47,16 +47,16 @@ private:
 // A second store type, so two stores of distinct types can coexist in one scene.
 class OtherRecordingStore : public ComponentManager<OtherRecordingStore>
 {
-public:
+  public:
     OtherRecordingStore(Scene& scene, std::vector<std::pair<int, int>>& log)
         : ComponentManager(scene, Config::MAX_ENTITIES), mLog(log)
     {
     }
 
-protected:
+  protected:
     void OnComponentDestroyed(Index index) override { mLog.push_back({2, GetOwner(index).Id}); }
 
-private:
+  private:
     std::vector<std::pair<int, int>>& mLog;
 };
 } // namespace
@@ -161,11 +161,13 @@ TEST(EntityManager, DestroyAllEntitiesSkipsAnEntityThatAListenerAlreadyDestroyed
     CreateIds(manager, 3); // 0, 1, 2
     std::vector<int> announced;
     // Destroying 0 takes 2 down with it; the snapshot still lists 2, which must not be destroyed twice.
-    manager.OnEntityWillDestroy.Add([&](Entity e) {
-        announced.push_back(e.Id);
-        if (e.Id == 0)
-            manager.DestroyEntity(Entity{2});
-    });
+    manager.OnEntityWillDestroy.Add(
+        [&](Entity e)
+        {
+            announced.push_back(e.Id);
+            if (e.Id == 0)
+                manager.DestroyEntity(Entity{2});
+        });
     manager.DestroyAllEntities();
     EXPECT_EQ(announced, (std::vector<int>{0, 2, 1}));
     EXPECT_EQ(manager.GetAvailableEntityCount(), Config::MAX_ENTITIES);

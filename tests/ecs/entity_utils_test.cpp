@@ -18,15 +18,18 @@ namespace
 // A store that is deliberately never entered into the factory map.
 class UnlistedComponent : public ComponentManager<UnlistedComponent>
 {
-public:
+  public:
     explicit UnlistedComponent(Scene& scene) : ComponentManager(scene, 4) {}
 };
 
-bool AlwaysFails(Scene&, Entity) { return false; }
+bool AlwaysFails(Scene&, Entity)
+{
+    return false;
+}
 
 class EntityUtilsTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RegisterAllComponentFactories(); }
 
     Scene scene;
@@ -43,9 +46,9 @@ TEST(EntityUtilsNames, LevelFileNamesMapToTypesExactly)
         const char* name;
         int expected;
     } cases[] = {
-        {"triangle", 0},   {"circle", 1},    {"rectangle", 2},        {"cannon", 3},      {"projectile", 4},
-        {"perimeterCannon", 5}, {"rebound", 6}, {"Triangle", -1},     {"perimetercannon", -1},
-        {"rebound ", -1},  {"", -1},         {"square", -1},
+        {"triangle", 0},         {"circle", 1},          {"rectangle", 2}, {"cannon", 3},
+        {"projectile", 4},       {"perimeterCannon", 5}, {"rebound", 6},   {"Triangle", -1},
+        {"perimetercannon", -1}, {"rebound ", -1},       {"", -1},         {"square", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EntityUtils::GetEntityTypeFromString(c.name), c.expected) << c.name;
@@ -61,12 +64,14 @@ TEST(EntityUtilsNames, LevelFileNamesMapToTypesExactly)
 TEST_F(EntityUtilsTest, CreatesOneComponentPerListedStore)
 {
     const Entity e = EntityUtils::CreateEntityWithComponents(
-        scene, {TypeId::Of<PlayerComponent>(), TypeId::Of<MovementComponent>(), TypeId::Of<FacingComponent>()});
+        scene,
+        {TypeId::Of<PlayerComponent>(), TypeId::Of<MovementComponent>(), TypeId::Of<FacingComponent>()});
     ASSERT_TRUE(e.IsValid());
     EXPECT_TRUE(players.HasComponent(e));
     EXPECT_TRUE(movement.HasComponent(e));
     EXPECT_TRUE(facings.HasComponent(e));
-    EXPECT_TRUE(EntityUtils::CreateComponent<MovementComponent>(scene, scene.GetEntityManager().CreateEntity()));
+    EXPECT_TRUE(
+        EntityUtils::CreateComponent<MovementComponent>(scene, scene.GetEntityManager().CreateEntity()));
 }
 
 TEST_F(EntityUtilsTest, FullStoreRollsTheWholeEntityBack)
@@ -77,7 +82,8 @@ TEST_F(EntityUtilsTest, FullStoreRollsTheWholeEntityBack)
 
     // Movement succeeds, then the player store (capacity 1) is full: movement must be undone.
     const Entity second = EntityUtils::CreateEntityWithComponents(
-        scene, {TypeId::Of<MovementComponent>(), TypeId::Of<PlayerComponent>(), TypeId::Of<FacingComponent>()});
+        scene,
+        {TypeId::Of<MovementComponent>(), TypeId::Of<PlayerComponent>(), TypeId::Of<FacingComponent>()});
     EXPECT_FALSE(second.IsValid());
     EXPECT_EQ(movement.GetCount(), 0);
     EXPECT_EQ(facings.GetCount(), 0);
@@ -109,7 +115,8 @@ using EntityUtilsDeathTest = EntityUtilsTest;
 TEST_F(EntityUtilsDeathTest, MisuseFailsLoudly)
 {
     scene.AddComponent(std::make_unique<UnlistedComponent>(scene));
-    EXPECT_DEATH(EntityUtils::CreateEntityWithComponents(scene, {TypeId::Of<UnlistedComponent>()}), "has no factory");
+    EXPECT_DEATH(EntityUtils::CreateEntityWithComponents(scene, {TypeId::Of<UnlistedComponent>()}),
+                 "has no factory");
     EXPECT_DEATH(EntityUtils::RegisterComponentFactory(TypeId::Of<MovementComponent>(), &AlwaysFails),
                  "already has a different factory");
     EXPECT_DEATH(EntityUtils::GetEntityTypeString(EntityType(7)), "not an EntityType value");

@@ -16,7 +16,7 @@ std::vector<std::string> gEvents;
 
 template <int N> class RecordingSystem : public Processor
 {
-public:
+  public:
     void RunFrame() override { gEvents.push_back("run " + std::to_string(N)); }
     void Teardown() override { gEvents.push_back("teardown " + std::to_string(N)); }
 };
@@ -24,12 +24,15 @@ public:
 // A system that reads its store while being destroyed: the scene must destroy systems first.
 class StoreReadingSystem : public Processor
 {
-public:
+  public:
     explicit StoreReadingSystem(Scene& scene) : mMovement(scene.GetComponent<MovementComponent>()) {}
-    ~StoreReadingSystem() override { gEvents.push_back("system sees " + std::to_string(mMovement.GetCount())); }
+    ~StoreReadingSystem() override
+    {
+        gEvents.push_back("system sees " + std::to_string(mMovement.GetCount()));
+    }
     void RunFrame() override {}
 
-private:
+  private:
     MovementComponent& mMovement;
 };
 
@@ -52,7 +55,7 @@ struct Shape
 
 class SceneTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { gEvents.clear(); }
 };
 } // namespace
@@ -69,8 +72,8 @@ TEST_F(SceneTest, RunsSystemsInRegistrationOrderAndTearsDownOnce)
         scene.RunFrame();
         scene.Teardown();
     } // the destructor must not tear down a second time
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"run 2", "run 1", "run 3", "run 2", "run 1", "run 3", "teardown 2",
-                                                 "teardown 1", "teardown 3"}));
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"run 2", "run 1", "run 3", "run 2", "run 1", "run 3",
+                                                 "teardown 2", "teardown 1", "teardown 3"}));
 }
 
 TEST_F(SceneTest, DestructorTearsDownWhenNobodyDid)
@@ -164,7 +167,8 @@ TEST(SceneDeathTest, DoubleRegistrationFailsLoudly)
 TEST(SceneDeathTest, LookupOfAnUnregisteredTypeFailsLoudlyAndNamesIt)
 {
     Scene scene;
-    EXPECT_DEATH(scene.GetComponent<MovementComponent>(), "GetComponent<loopway::MovementComponent>: no store of this type was registered");
+    EXPECT_DEATH(scene.GetComponent<MovementComponent>(),
+                 "GetComponent<loopway::MovementComponent>: no store of this type was registered");
     EXPECT_DEATH(scene.GetObject<Shape>(), "GetObject<.*Shape>: no object of this type was registered");
     EXPECT_DEATH(scene.GetSystem<RecordingSystem<4>>(), "no system of this type was registered");
 }

@@ -52,8 +52,13 @@ TEST(MathWrap, FloatStaysInsideTheRangeWhereRoundingWouldLeaveIt)
     // The quotient of a value one ulp below the range rounds to 1, and a tiny negative value plus
     // the range rounds to the range itself: both must still land in [0, range).
     const float justBelow = std::nextafter(TWO_PI, 0.0f);
-    const float cases[] = {justBelow, -1e-8f, -std::numeric_limits<float>::denorm_min(), -1e-30f,
-                           std::nextafter(2.0f * TWO_PI, 0.0f), -TWO_PI, -std::nextafter(TWO_PI, 0.0f)};
+    const float cases[] = {justBelow,
+                           -1e-8f,
+                           -std::numeric_limits<float>::denorm_min(),
+                           -1e-30f,
+                           std::nextafter(2.0f * TWO_PI, 0.0f),
+                           -TWO_PI,
+                           -std::nextafter(TWO_PI, 0.0f)};
     for (float value : cases)
     {
         const float wrapped = Math::Wrap(value, TWO_PI);
@@ -81,14 +86,16 @@ TEST(MathWrap, IntCases)
     {
         int value, range, expected;
     } cases[] = {
-        {-7, 3, 2}, {7, 3, 1}, {0, 3, 0}, {3, 3, 0}, {-3, 3, 0}, {-1, 3, 2}, {2, 3, 2}, {-1, 1, 0}, {25, 26, 25}, {-27, 26, 25},
+        {-7, 3, 2}, {7, 3, 1}, {0, 3, 0},  {3, 3, 0},    {-3, 3, 0},
+        {-1, 3, 2}, {2, 3, 2}, {-1, 1, 0}, {25, 26, 25}, {-27, 26, 25},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Math::Wrap(c.value, c.range), c.expected) << c.value << " wrap " << c.range;
 
     for (int value = -50; value <= 50; ++value)
         for (int range = 1; range <= 7; ++range)
-            ASSERT_EQ(Math::Wrap(value, range), int(ReferenceWrap(value, range))) << value << " wrap " << range;
+            ASSERT_EQ(Math::Wrap(value, range), int(ReferenceWrap(value, range)))
+                << value << " wrap " << range;
 }
 
 TEST(MathWrapDeathTest, NonPositiveRangeFailsLoudly)
