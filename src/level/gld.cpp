@@ -1,5 +1,6 @@
 #include "level/gld.h"
 
+#include "ecs/entity_utils.h"
 #include "engine/core/random.h"
 
 #include <nlohmann/json.hpp>
@@ -345,6 +346,10 @@ ParseResult<LevelDefinition> ParseLevelDefinition(const std::string& fileName, c
                     }
                     GameElement g;
                     r.String(e, "item", path, g.item);
+                    if (!r.Failed() && EntityUtils::GetEntityTypeFromString(g.item) < 0)
+                        r.Fail(Reader::Join(path, "item"),
+                               g.item.empty() ? std::string("missing (the element kind is required)")
+                                              : "unknown element kind '" + g.item + "'");
                     r.Int(e, "difficulty", path, g.difficulty);
                     r.Range(e, "position", path, g.position);
                     r.Range(e, "movementSpeed", path, g.movementSpeed);
