@@ -156,9 +156,10 @@ SequenceHandle SequenceRunner::Start(Sequence sequence)
     task->Root.mHandle.promise().mTask = task.get();
     task->Leaf = task->Root.mHandle;
     detail::SequenceTask& started = *task;
+    const SequenceHandle handle{task->Id};
     mTasks.push_back(std::move(task));
-    ResumeTask(started);
-    return {started.Id};
+    ResumeTask(started); // may finish and free it
+    return handle;
 }
 
 void SequenceRunner::Stop(SequenceHandle handle)

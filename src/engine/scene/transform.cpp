@@ -123,13 +123,12 @@ void Transform::SetSiblingIndex(std::size_t index)
 Transform* Transform::Find(std::string_view path) const
 {
     const Transform* at = this;
-    while (!path.empty())
+    for (;;)
     {
         std::size_t slash = path.find('/');
         std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (name.empty())
-            return nullptr;
+            return nullptr; // "", "/a", "a//b" and "a/" name nothing
         const Transform* next = nullptr;
         for (Transform* child : at->mChildren)
         {
@@ -142,8 +141,10 @@ Transform* Transform::Find(std::string_view path) const
         if (!next)
             return nullptr;
         at = next;
+        if (slash == std::string_view::npos)
+            return const_cast<Transform*>(at);
+        path = path.substr(slash + 1);
     }
-    return at == this ? nullptr : const_cast<Transform*>(at);
 }
 
 bool Transform::IsChildOf(const Transform& other) const
