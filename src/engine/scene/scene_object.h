@@ -84,7 +84,7 @@ public:
         return nullptr;
     }
     /// GetComponent on this object, then on its descendants depth first; inactive objects are
-    /// skipped unless includeInactive.
+    /// skipped unless includeInactive (inside a template tree nothing is skipped).
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const
     {
         if (!includeInactive && !mActiveInHierarchy && !mIsTemplate)
