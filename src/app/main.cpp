@@ -1,5 +1,6 @@
 // loopway: parse the command line, pick a backend, run.
 
+#include "app/headless_run.h"
 #include "app/options.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         std::printf("loopway %s\n", LOOPWAY_VERSION);
         return 0;
     }
+    if (options.Headless)
+        return RunHeadless(options);
     std::fputs("loopway: nothing to run yet; see --help\n", stderr);
     return 1;
 }

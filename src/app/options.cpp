@@ -62,6 +62,8 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; }},
         {"--assets", "DIR", "read levels and option sets from DIR",
          [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
+        {"--script", "FILE", "headless: press and release the touch at the times listed in FILE",
+         [](Options& o, const std::string& v) { return !(o.ScriptPath = v).empty(); }},
         {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",
          [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
     };

@@ -18,6 +18,7 @@ struct Options
     double TickRate = 120.0;
     std::string AssetsDir;  // empty: the built-in default
     std::string DataDir;    // empty: the user data directory
+    std::string ScriptPath; // headless: scripted touches (press/release times); empty: none
 };
 
 struct ParseResult

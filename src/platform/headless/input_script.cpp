@@ -1,0 +1,88 @@
+#include "platform/headless/input_script.h"
+
+#include "engine/core/log.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace loopway::platform
+{
+namespace
+{
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<InputScript> Fail(std::string_view file, int line, const std::string& fault)
+{
+    engine::Log::Error("InputScript", std::string(file) + ":" + std::to_string(line) + ": " + fault);
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view fileName)
+{
+    InputScript script;
+    int lineNumber = 0;
+    while (!text.empty() || lineNumber == 0)
+    {
+        ++lineNumber;
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty())
+            continue;
+
+        std::size_t space = line.find_first_of(" \t");
+        std::string_view word = line.substr(0, space);
+        std::string_view number = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+        ScriptedTouch::Kind kind;
+        if (word == "press")
+            kind = ScriptedTouch::Kind::Press;
+        else if (word == "release")
+            kind = ScriptedTouch::Kind::Release;
+        else
+            return Fail(fileName, lineNumber, "unknown event '" + std::string(word) + "' (expected press or release)");
+        if (number.empty())
+            return Fail(fileName, lineNumber, std::string(word) + " needs a time in seconds");
+        double time = 0;
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), time);
+        if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(time))
+            return Fail(fileName, lineNumber, "bad time '" + std::string(number) + "'");
+        if (time < 0)
+            return Fail(fileName, lineNumber, "time " + std::string(number) + " is negative");
+        if (!script.Events.empty() && time < script.Events.back().Time)
+            return Fail(fileName, lineNumber, "time " + std::string(number) + " is earlier than the line before");
+        bool pressed = !script.Events.empty() && script.Events.back().What == ScriptedTouch::Kind::Press;
+        if (kind == ScriptedTouch::Kind::Press && pressed)
+            return Fail(fileName, lineNumber, "press while already pressed (release first)");
+        if (kind == ScriptedTouch::Kind::Release && !pressed)
+            return Fail(fileName, lineNumber, "release without a press before it");
+        script.Events.push_back({kind, time});
+    }
+    return script;
+}
+
+std::optional<InputScript> LoadInputScript(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        engine::Log::Error("InputScript", path + ": cannot open the input script");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseInputScript(text.str(), path);
+}
+} // namespace loopway::platform

@@ -1,0 +1,76 @@
+#include "platform/headless/input_script.h"
+
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace loopway;
+using platform::ParseInputScript;
+using platform::ScriptedTouch;
+
+namespace
+{
+// Captures error lines for the duration of a test.
+struct ErrorCapture
+{
+    std::vector<std::string> Lines;
+    engine::Log::Sink Previous;
+    ErrorCapture()
+    {
+        Previous = engine::Log::SetSink([this](engine::LogLevel level, std::string_view, std::string_view message) {
+            if (level == engine::LogLevel::Error)
+                Lines.emplace_back(message);
+        });
+    }
+    ~ErrorCapture() { engine::Log::SetSink(Previous); }
+};
+} // namespace
+
+TEST(InputScript, ParsesEventsCommentsAndBlankLines)
+{
+    auto script = ParseInputScript("# tap then hold\n\npress 1.25\nrelease 1.40  # short\r\n  press\t3\n", "t.txt");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->Events.size(), 3u);
+    EXPECT_EQ(script->Events[0].What, ScriptedTouch::Kind::Press);
+    EXPECT_DOUBLE_EQ(script->Events[0].Time, 1.25);
+    EXPECT_EQ(script->Events[1].What, ScriptedTouch::Kind::Release);
+    EXPECT_DOUBLE_EQ(script->Events[1].Time, 1.40);
+    EXPECT_DOUBLE_EQ(script->Events[2].Time, 3);
+    EXPECT_TRUE(ParseInputScript("", "empty.txt"));
+}
+
+TEST(InputScript, BadLinesNameTheFileAndLine)
+{
+    struct Case
+    {
+        const char* Text;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"press 1\nhold 2\n", "s.txt:2: unknown event 'hold' (expected press or release)"},
+        {"press\n", "s.txt:1: press needs a time in seconds"},
+        {"press 1x\n", "s.txt:1: bad time '1x'"},
+        {"press 1 2\n", "s.txt:1: bad time '1 2'"},
+        {"press nan\n", "s.txt:1: bad time 'nan'"},
+        {"press -1\n", "s.txt:1: time -1 is negative"},
+        {"press 2\nrelease 1\n", "s.txt:2: time 1 is earlier than the line before"},
+        {"press 1\npress 2\n", "s.txt:2: press while already pressed (release first)"},
+        {"# c\nrelease 1\n", "s.txt:2: release without a press before it"},
+    };
+    for (const Case& c : cases)
+    {
+        ErrorCapture errors;
+        EXPECT_FALSE(ParseInputScript(c.Text, "s.txt")) << c.Text;
+        EXPECT_EQ(errors.Lines, (std::vector<std::string>{c.Error})) << c.Text;
+    }
+}
+
+TEST(InputScript, MissingFileIsAnError)
+{
+    ErrorCapture errors;
+    EXPECT_FALSE(platform::LoadInputScript("/nonexistent/loopway/script.txt"));
+    EXPECT_EQ(errors.Lines, (std::vector<std::string>{"/nonexistent/loopway/script.txt: cannot open the input script"}));
+}
