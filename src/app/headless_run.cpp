@@ -1,5 +1,7 @@
 #include "app/headless_run.h"
 
+#include "app/environment.h"
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -20,6 +22,7 @@ int RunHeadless(const Options& options)
         return 2;
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    ApplyEnvironment(options);
     if (options.Seed)
         engine::Random::Seed(*options.Seed);
 
