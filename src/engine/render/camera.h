@@ -16,7 +16,7 @@ enum class CameraClearMode : std::uint8_t
 
 class Camera
 {
-public:
+  public:
     /// Half the visible height in world units.
     float OrthographicSize = 1;
     /// World point at the centre of the view.
@@ -46,7 +46,8 @@ public:
     {
         float halfH = OrthographicSize;
         float halfW = halfH * Aspect(targetWidth, targetHeight);
-        return Mat4::Orthographic(Position.x - halfW, Position.x + halfW, Position.y - halfH, Position.y + halfH);
+        return Mat4::Orthographic(Position.x - halfW, Position.x + halfW, Position.y - halfH,
+                                  Position.y + halfH);
     }
     static float Aspect(int width, int height) { return height > 0 ? float(width) / float(height) : 1.0f; }
     /// Target pixels per world unit (vertical; pixels are square).
@@ -69,7 +70,7 @@ public:
                 Position.y + (pixel.y - float(targetHeight) * 0.5f) / ppu};
     }
 
-private:
+  private:
     bool mRenderRequested = false;
 };
 } // namespace loopway::engine

@@ -128,7 +128,8 @@ bool Font::Rasterize(std::uint32_t codepoint, int pixelSize, Bitmap& out) const
     out.OffsetX = x0;
     out.OffsetY = y0;
     out.Pixels.assign(size_t(out.Width) * size_t(out.Height), 0);
-    stbtt_MakeGlyphBitmap(&mImpl->Info, out.Pixels.data(), out.Width, out.Height, out.Width, scale, scale, glyph);
+    stbtt_MakeGlyphBitmap(&mImpl->Info, out.Pixels.data(), out.Width, out.Height, out.Width, scale, scale,
+                          glyph);
     return true;
 }
 } // namespace loopway::engine

@@ -13,7 +13,7 @@ namespace loopway::engine
 {
 class Font
 {
-public:
+  public:
     /// Reads a .ttf file. A missing or unreadable file logs one error naming it and returns null;
     /// text drawn with a null font is skipped.
     static std::shared_ptr<Font> Load(const std::string& path);
@@ -47,14 +47,14 @@ public:
     /// False for glyphs without pixels (a space); out then has zero size.
     bool Rasterize(std::uint32_t codepoint, int pixelSize, Bitmap& out) const;
 
-private:
+  private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> mImpl;
     std::string mPath;
     std::uint32_t mId = 0;
     float mAscent = 0, mDescent = 0, mLineGap = 0; // per unit of em size
-    float mEmScale = 0;                             // font units to em
-    float mAsciiAdvance[128] = {};                  // per unit of em size
+    float mEmScale = 0;                            // font units to em
+    float mAsciiAdvance[128] = {};                 // per unit of em size
 };
 } // namespace loopway::engine

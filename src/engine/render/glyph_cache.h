@@ -15,7 +15,7 @@ namespace loopway::engine
 {
 class GlyphCache
 {
-public:
+  public:
     /// Largest em size rasterised; bigger text scales this bitmap up.
     static constexpr int MAX_PIXEL_SIZE = 256;
 
@@ -26,7 +26,7 @@ public:
 
     struct Glyph
     {
-        TextureHandle Page;  // invalid for glyphs without pixels (spaces)
+        TextureHandle Page; // invalid for glyphs without pixels (spaces)
         Vec2 UvTopLeft, UvBottomRight;
         float Left = 0, Top = 0, Width = 0, Height = 0; // pixels at PixelSize; Top above the baseline
         int PixelSize = 0;
@@ -36,7 +36,7 @@ public:
     std::size_t PageCount() const { return mPages.size(); }
     std::size_t GlyphCount() const { return mGlyphs.size(); }
 
-private:
+  private:
     bool Place(int width, int height, int& x, int& y);
 
     RenderDevice& mDevice;

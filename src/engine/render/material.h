@@ -32,12 +32,15 @@ struct MaterialParameter
 
 class Material
 {
-public:
+  public:
     /// Name of the texture parameter that sprites and quads sample.
     static constexpr std::string_view MAIN_TEXTURE = "_MainTex";
 
     Material() = default;
-    explicit Material(ShaderHandle shader, BlendMode blend = BlendMode::Alpha) : mShader(shader), mBlend(blend) {}
+    explicit Material(ShaderHandle shader, BlendMode blend = BlendMode::Alpha)
+        : mShader(shader), mBlend(blend)
+    {
+    }
 
     ShaderHandle Shader() const { return mShader; }
     void SetShader(ShaderHandle shader) { mShader = shader; }
@@ -61,7 +64,7 @@ public:
     /// Grows on every change; lets a device skip re-applying unchanged uniforms.
     std::uint64_t Version() const { return mVersion; }
 
-private:
+  private:
     MaterialParameter& Slot(std::string_view name, MaterialParameterType type);
     const MaterialParameter* Find(std::string_view name) const;
 

@@ -13,7 +13,7 @@ namespace loopway::engine
 {
 class Mesh
 {
-public:
+  public:
     void Clear()
     {
         mVertices.clear();
@@ -54,7 +54,7 @@ public:
     /// Grows on every change.
     std::uint64_t Version() const { return mVersion; }
 
-private:
+  private:
     std::vector<Vec3> mVertices;
     std::vector<Vec2> mUvs;
     std::vector<Color> mColors;

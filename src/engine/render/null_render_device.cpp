@@ -12,7 +12,10 @@ NullRenderDevice::NullRenderDevice(int windowWidth, int windowHeight)
     mDraws.reserve(256);
 }
 
-NullRenderDevice::~NullRenderDevice() { ReleaseAll(); }
+NullRenderDevice::~NullRenderDevice()
+{
+    ReleaseAll();
+}
 
 std::span<const std::uint8_t> NullRenderDevice::TexturePixels(TextureHandle texture) const
 {
@@ -33,7 +36,8 @@ std::size_t NullRenderDevice::BufferBytes(BufferHandle buffer) const
     return it == mBufferBytes.end() ? 0 : it->second;
 }
 
-void NullRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc, std::span<const std::uint8_t> pixels)
+void NullRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc,
+                                       std::span<const std::uint8_t> pixels)
 {
     if (id == 0)
         return;
@@ -64,9 +68,13 @@ void NullRenderDevice::DoUpdateTexture(std::uint32_t id, RectInt region, std::sp
     }
 }
 
-void NullRenderDevice::DoDestroyTexture(std::uint32_t id) { mPixels.erase(id); }
+void NullRenderDevice::DoDestroyTexture(std::uint32_t id)
+{
+    mPixels.erase(id);
+}
 
-bool NullRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs, std::string_view fs)
+bool NullRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
+                                      std::string_view fs)
 {
     if (vs.empty() || fs.empty())
         return false;
@@ -76,14 +84,20 @@ bool NullRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, s
     return true;
 }
 
-void NullRenderDevice::DoCreateBuffer(std::uint32_t id, BufferKind) { mBufferBytes[id] = 0; }
+void NullRenderDevice::DoCreateBuffer(std::uint32_t id, BufferKind)
+{
+    mBufferBytes[id] = 0;
+}
 
 void NullRenderDevice::DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data)
 {
     mBufferBytes[id] = std::max(mBufferBytes[id], data.size());
 }
 
-void NullRenderDevice::DoDestroyBuffer(std::uint32_t id) { mBufferBytes.erase(id); }
+void NullRenderDevice::DoDestroyBuffer(std::uint32_t id)
+{
+    mBufferBytes.erase(id);
+}
 
 void NullRenderDevice::DoDraw(const DrawCommand& command)
 {

@@ -24,7 +24,7 @@ struct DrawRecord
 
 class NullRenderDevice final : public RenderDevice
 {
-public:
+  public:
     NullRenderDevice(int windowWidth = 540, int windowHeight = 960);
     ~NullRenderDevice() override;
     const char* Name() const override { return "null"; }
@@ -38,14 +38,16 @@ public:
     std::string_view ShaderName(ShaderHandle shader) const;
     std::size_t BufferBytes(BufferHandle buffer) const;
 
-protected:
-    void DoCreateTexture(std::uint32_t id, const TextureDesc& desc, std::span<const std::uint8_t> pixels) override;
+  protected:
+    void DoCreateTexture(std::uint32_t id, const TextureDesc& desc,
+                         std::span<const std::uint8_t> pixels) override;
     void DoUpdateTexture(std::uint32_t id, RectInt region, std::span<const std::uint8_t> pixels) override;
     void DoDestroyTexture(std::uint32_t id) override;
     void DoCreateRenderTarget(std::uint32_t, std::uint32_t textureId, int, int, bool) override;
     void DoDestroyRenderTarget(std::uint32_t) override {}
     void DoSetRenderTarget(std::uint32_t) override {}
-    bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs, std::string_view fs) override;
+    bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
+                        std::string_view fs) override;
     void DoDestroyShader(std::uint32_t) override {}
     void DoCreateBuffer(std::uint32_t id, BufferKind) override;
     void DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data) override;
@@ -57,7 +59,7 @@ protected:
     bool DoReadPixels(RectInt, std::span<std::uint8_t>) override { return false; }
     void OnBeginFrame() override { mDraws.clear(); }
 
-private:
+  private:
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> mPixels;
     std::unordered_map<std::uint32_t, std::size_t> mBufferBytes;
     std::vector<std::string> mShaderNames{std::string()};

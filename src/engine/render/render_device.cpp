@@ -25,7 +25,8 @@ void RenderDevice::UpdateTexture(TextureHandle texture, RectInt region, std::spa
     LOOPWAY_ASSERT(!slot.OwnedByTarget, "UpdateTexture cannot write a render target's texture; draw into it");
     LOOPWAY_ASSERT((!region.IsEmpty() && RectInt{0, 0, slot.Desc.Width, slot.Desc.Height}.Contains(region)),
                    "UpdateTexture region must be non-empty and inside the texture");
-    const size_t bytes = size_t(region.Width) * size_t(region.Height) * size_t(BytesPerPixel(slot.Desc.Format));
+    const size_t bytes =
+        size_t(region.Width) * size_t(region.Height) * size_t(BytesPerPixel(slot.Desc.Format));
     LOOPWAY_ASSERT(pixels.size() == bytes, "UpdateTexture pixels must hold exactly the region's texels");
     DoUpdateTexture(texture.Id, region, pixels);
     CountUpload(bytes);
@@ -89,7 +90,8 @@ TextureHandle RenderDevice::GetRenderTargetTexture(RenderTargetHandle target) co
 
 void RenderDevice::SetRenderTarget(RenderTargetHandle target)
 {
-    LOOPWAY_ASSERT(!target.IsValid() || IsLive(target), "SetRenderTarget on a render target that does not exist");
+    LOOPWAY_ASSERT(!target.IsValid() || IsLive(target),
+                   "SetRenderTarget on a render target that does not exist");
     if (target == mCurrentTarget)
         return;
     mCurrentTarget = target;
@@ -153,9 +155,15 @@ void RenderDevice::DestroyBuffer(BufferHandle buffer)
     DoDestroyBuffer(buffer.Id);
 }
 
-void RenderDevice::SetViewport(RectInt viewport) { DoSetViewport(viewport); }
+void RenderDevice::SetViewport(RectInt viewport)
+{
+    DoSetViewport(viewport);
+}
 
-void RenderDevice::SetScissor(std::optional<RectInt> scissor) { DoSetScissor(scissor); }
+void RenderDevice::SetScissor(std::optional<RectInt> scissor)
+{
+    DoSetScissor(scissor);
+}
 
 void RenderDevice::Clear(Color color)
 {
@@ -166,11 +174,13 @@ void RenderDevice::Clear(Color color)
 
 void RenderDevice::Draw(const DrawCommand& command)
 {
-    LOOPWAY_ASSERT(command.Mat != nullptr && command.Layout != nullptr, "Draw needs a material and a vertex layout");
+    LOOPWAY_ASSERT(command.Mat != nullptr && command.Layout != nullptr,
+                   "Draw needs a material and a vertex layout");
     if (command.IndexCount <= 0 || !command.Mat->Shader().IsValid())
         return; // a shader that failed to build draws nothing; its error was logged when it failed
     DoDraw(command);
-    auto count = [&](RenderStats& s) {
+    auto count = [&](RenderStats& s)
+    {
         ++s.DrawCalls;
         s.Vertices += std::uint64_t(command.VertexCount);
         s.Indices += std::uint64_t(command.IndexCount);

@@ -21,21 +21,21 @@ namespace loopway::engine
 /// One indexed triangle-list draw.
 struct DrawCommand
 {
-    const Material* Mat = nullptr;       // shader and named parameters
-    TextureHandle MainTexture;           // when valid, overrides the material's "_MainTex"
+    const Material* Mat = nullptr; // shader and named parameters
+    TextureHandle MainTexture;     // when valid, overrides the material's "_MainTex"
     BlendMode Blend = BlendMode::Alpha;
     const VertexLayout* Layout = nullptr;
     BufferHandle Vertices;
     BufferHandle Indices;
     int FirstIndex = 0;
     int IndexCount = 0;
-    int VertexCount = 0;                 // vertices the indices reach, for the counters
-    Mat4 ViewProjection;                 // bound to the uniform "uViewProjection" when declared
+    int VertexCount = 0; // vertices the indices reach, for the counters
+    Mat4 ViewProjection; // bound to the uniform "uViewProjection" when declared
 };
 
 class RenderDevice
 {
-public:
+  public:
     virtual ~RenderDevice() = default;
     RenderDevice() = default;
     RenderDevice(const RenderDevice&) = delete;
@@ -73,7 +73,8 @@ public:
     // --- Shaders and buffers -------------------------------------------------------------------
     /// GLSL ES 1.00 sources. Compile or link failure logs the errors with the shader's name and
     /// returns the invalid handle.
-    ShaderHandle CreateShader(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+    ShaderHandle CreateShader(std::string_view name, std::string_view vertexSource,
+                              std::string_view fragmentSource);
     void DestroyShader(ShaderHandle shader);
     BufferHandle CreateBuffer(BufferKind kind);
     /// Replaces the buffer's contents (it grows as needed).
@@ -104,14 +105,17 @@ public:
     /// A 1×1 white RGBA texture, bound to samplers nobody set.
     TextureHandle WhiteTexture();
 
-protected:
-    virtual void DoCreateTexture(std::uint32_t id, const TextureDesc& desc, std::span<const std::uint8_t> pixels) = 0;
+  protected:
+    virtual void DoCreateTexture(std::uint32_t id, const TextureDesc& desc,
+                                 std::span<const std::uint8_t> pixels) = 0;
     virtual void DoUpdateTexture(std::uint32_t id, RectInt region, std::span<const std::uint8_t> pixels) = 0;
     virtual void DoDestroyTexture(std::uint32_t id) = 0;
-    virtual void DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height, bool depth) = 0;
+    virtual void DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height,
+                                      bool depth) = 0;
     virtual void DoDestroyRenderTarget(std::uint32_t id) = 0;
     virtual void DoSetRenderTarget(std::uint32_t id) = 0; // 0: the window
-    virtual bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs, std::string_view fs) = 0;
+    virtual bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
+                                std::string_view fs) = 0;
     virtual void DoDestroyShader(std::uint32_t id) = 0;
     virtual void DoCreateBuffer(std::uint32_t id, BufferKind kind) = 0;
     virtual void DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data) = 0;
@@ -126,7 +130,7 @@ protected:
     /// Backends call this from their destructor so textures etc. are released while they still can.
     void ReleaseAll();
 
-private:
+  private:
     struct TextureSlot
     {
         TextureDesc Desc;
@@ -141,7 +145,7 @@ private:
     };
     void CountUpload(std::uint64_t bytes);
 
-    std::vector<TextureSlot> mTextures{1};   // slot 0 is the invalid handle
+    std::vector<TextureSlot> mTextures{1}; // slot 0 is the invalid handle
     std::vector<TargetSlot> mTargets{1};
     std::vector<bool> mShaders{false};
     std::vector<bool> mBuffers{false};

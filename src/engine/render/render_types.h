@@ -49,7 +49,10 @@ enum class TextureFormat : std::uint8_t
     Alpha8,
     Luminance8,
 };
-constexpr int BytesPerPixel(TextureFormat format) { return format == TextureFormat::Rgba8 ? 4 : 1; }
+constexpr int BytesPerPixel(TextureFormat format)
+{
+    return format == TextureFormat::Rgba8 ? 4 : 1;
+}
 
 enum class TextureFilter : std::uint8_t
 {
@@ -138,18 +141,21 @@ struct Mat4
         r.M[13] = -(top + bottom) / (top - bottom);
         return r;
     }
-    Vec2 TransformPoint(Vec2 p) const { return {M[0] * p.x + M[4] * p.y + M[12], M[1] * p.x + M[5] * p.y + M[13]}; }
+    Vec2 TransformPoint(Vec2 p) const
+    {
+        return {M[0] * p.x + M[4] * p.y + M[12], M[1] * p.x + M[5] * p.y + M[13]};
+    }
 };
 
 /// What a device has done. Tests check redraw contracts with these (uploads per progress step,
 /// draw calls per batch) instead of timings.
 struct RenderStats
 {
-    std::uint64_t TextureUploads = 0;       // creations with data and sub-rectangle updates
+    std::uint64_t TextureUploads = 0; // creations with data and sub-rectangle updates
     std::uint64_t UploadedBytes = 0;
     std::uint64_t RenderTargetSwitches = 0; // changes of the bound target (window included)
     std::uint64_t DrawCalls = 0;
-    std::uint64_t Vertices = 0;             // vertices referenced by draw calls
+    std::uint64_t Vertices = 0; // vertices referenced by draw calls
     std::uint64_t Indices = 0;
     std::uint64_t Clears = 0;
     constexpr bool operator==(const RenderStats&) const = default;

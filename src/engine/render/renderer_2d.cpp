@@ -51,10 +51,16 @@ void main()
 
 constexpr std::size_t MAX_BATCH_VERTICES = 65535; // 16-bit indices
 
-Color Premultiply(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+Color Premultiply(Color c)
+{
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
 } // namespace
 
-const char* Renderer2D::DefaultVertexShader() { return VERTEX_SHADER; }
+const char* Renderer2D::DefaultVertexShader()
+{
+    return VERTEX_SHADER;
+}
 
 Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 {
@@ -113,8 +119,8 @@ void Renderer2D::End()
     mDrawing = false;
 }
 
-void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
-                        std::size_t indexBegin)
+void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMode blend,
+                        std::size_t vertexBegin, std::size_t indexBegin)
 {
     const std::size_t vertexCount = mGeometry.Vertices.size() - vertexBegin;
     const std::size_t indexCount = mGeometry.Indices.size() - indexBegin;
@@ -137,13 +143,13 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
 
 // --- Shapes -----------------------------------------------------------------------------------
 
-#define LOOPWAY_SHAPE(call)                                                                            \
-    do                                                                                                 \
-    {                                                                                                  \
-        LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");                  \
-        const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();               \
-        if (mTessellator.call)                                                                         \
-            Record(&mShapeMaterial, {}, mBlend, v0, i0);                                               \
+#define LOOPWAY_SHAPE(call)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");                        \
+        const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();                     \
+        if (mTessellator.call)                                                                               \
+            Record(&mShapeMaterial, {}, mBlend, v0, i0);                                                     \
     } while (false)
 
 void Renderer2D::FillPolygon(std::span<const Vec2> points, Color color)
@@ -166,12 +172,13 @@ void Renderer2D::FillRoundedRect(Vec2 min, Vec2 max, float cornerRadius, Color c
 {
     LOOPWAY_SHAPE(FillRoundedRect(mGeometry, min, max, cornerRadius, color));
 }
-void Renderer2D::StrokePolyline(std::span<const Vec2> points, bool closed, const StrokeStyle& style, Color color)
+void Renderer2D::StrokePolyline(std::span<const Vec2> points, bool closed, const StrokeStyle& style,
+                                Color color)
 {
     LOOPWAY_SHAPE(StrokePolyline(mGeometry, points, closed, style, color));
 }
-void Renderer2D::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, const StrokeStyle& style,
-                           Color color)
+void Renderer2D::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle,
+                           const StrokeStyle& style, Color color)
 {
     LOOPWAY_SHAPE(StrokeArc(mGeometry, center, radius, startAngle, endAngle, style, color));
 }
@@ -179,7 +186,8 @@ void Renderer2D::StrokeCircle(Vec2 center, float radius, const StrokeStyle& styl
 {
     LOOPWAY_SHAPE(StrokeCircle(mGeometry, center, radius, style, color));
 }
-void Renderer2D::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style, Color color)
+void Renderer2D::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style,
+                                   Color color)
 {
     LOOPWAY_SHAPE(StrokeRoundedRect(mGeometry, min, max, cornerRadius, style, color));
 }
@@ -194,12 +202,13 @@ void Renderer2D::DrawTexture(TextureHandle texture, Vec2 min, Vec2 max, Color ti
     if (!mDevice.IsLive(texture))
         return;
     const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();
-    mTessellator.Quad(mGeometry, min, max, uvMin, uvMax, blend == BlendMode::Premultiplied ? Premultiply(tint) : tint);
+    mTessellator.Quad(mGeometry, min, max, uvMin, uvMax,
+                      blend == BlendMode::Premultiplied ? Premultiply(tint) : tint);
     Record(&mShapeMaterial, texture, blend, v0, i0);
 }
 
-void Renderer2D::DrawTexturedPolygon(TextureHandle texture, std::span<const Vec2> points, std::span<const Vec2> uvs,
-                                     Color tint, BlendMode blend)
+void Renderer2D::DrawTexturedPolygon(TextureHandle texture, std::span<const Vec2> points,
+                                     std::span<const Vec2> uvs, Color tint, BlendMode blend)
 {
     LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");
     LOOPWAY_ASSERT(points.size() == uvs.size(), "DrawTexturedPolygon needs one uv per point");
@@ -244,7 +253,8 @@ void Renderer2D::DrawMesh(const Mesh& mesh, const Material& material)
     Record(&material, {}, material.Blend(), v0, i0);
 }
 
-void Renderer2D::DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin, Vec2 rectMax)
+void Renderer2D::DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin,
+                          Vec2 rectMax)
 {
     if (!font || text.empty())
         return;
@@ -311,14 +321,16 @@ void Renderer2D::Submit()
     mSorted.clear();
     for (std::uint32_t i = 0; i < mCommands.size(); ++i)
         mSorted.push_back(i);
-    std::sort(mSorted.begin(), mSorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const Command &x = mCommands[a], &y = mCommands[b];
-        if (x.Layer != y.Layer)
-            return x.Layer < y.Layer;
-        if (x.Order != y.Order)
-            return x.Order < y.Order;
-        return x.Sequence < y.Sequence;
-    });
+    std::sort(mSorted.begin(), mSorted.end(),
+              [&](std::uint32_t a, std::uint32_t b)
+              {
+                  const Command &x = mCommands[a], &y = mCommands[b];
+                  if (x.Layer != y.Layer)
+                      return x.Layer < y.Layer;
+                  if (x.Order != y.Order)
+                      return x.Order < y.Order;
+                  return x.Sequence < y.Sequence;
+              });
     for (std::uint32_t index : mSorted)
     {
         const Command& c = mCommands[index];
@@ -332,7 +344,8 @@ void Renderer2D::Submit()
         mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
                                mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
         for (std::uint32_t k = 0; k < c.IndexCount; ++k)
-            mStagedIndices.push_back(std::uint16_t(mGeometry.Indices[c.IndexBegin + k] - c.VertexBegin + base));
+            mStagedIndices.push_back(
+                std::uint16_t(mGeometry.Indices[c.IndexBegin + k] - c.VertexBegin + base));
         mBatches.back().IndexCount += int(c.IndexCount);
         mBatches.back().VertexCount += int(c.VertexCount);
     }

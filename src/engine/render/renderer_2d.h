@@ -25,7 +25,7 @@ namespace loopway::engine
 {
 class Renderer2D
 {
-public:
+  public:
     explicit Renderer2D(RenderDevice& device);
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
@@ -63,22 +63,24 @@ public:
     void FillRing(Vec2 center, float innerRadius, float outerRadius, Color color);
     void FillRoundedRect(Vec2 min, Vec2 max, float cornerRadius, Color color);
     void StrokePolyline(std::span<const Vec2> points, bool closed, const StrokeStyle& style, Color color);
-    void StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, const StrokeStyle& style, Color color);
+    void StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, const StrokeStyle& style,
+                   Color color);
     void StrokeCircle(Vec2 center, float radius, const StrokeStyle& style, Color color);
     void StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style, Color color);
 
     // --- Textures, meshes, text ----------------------------------------------------------------
     /// A sprite or render texture on [min, max]. Show render textures with Premultiplied (what
     /// the Alpha mode leaves in an offscreen target); the tint is premultiplied to match.
-    void DrawTexture(TextureHandle texture, Vec2 min, Vec2 max, Color tint = Color::White(), Vec2 uvMin = {0, 0},
-                     Vec2 uvMax = {1, 1}, BlendMode blend = BlendMode::Alpha);
+    void DrawTexture(TextureHandle texture, Vec2 min, Vec2 max, Color tint = Color::White(),
+                     Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}, BlendMode blend = BlendMode::Alpha);
     /// A textured convex polygon (a radially filled image): points and uvs pair up.
     void DrawTexturedPolygon(TextureHandle texture, std::span<const Vec2> points, std::span<const Vec2> uvs,
                              Color tint = Color::White(), BlendMode blend = BlendMode::Alpha);
     /// A mesh with its own material (shader and parameters), tinted by its vertex colours.
     void DrawMesh(const Mesh& mesh, const Material& material);
     /// Text inside [rectMin, rectMax]; skipped when font is null (its load already logged why).
-    void DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin, Vec2 rectMax);
+    void DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin,
+                  Vec2 rectMax);
     /// A layout made earlier (UI labels keep theirs between frames).
     void DrawText(const Font* font, const TextLayout& layout);
 
@@ -93,7 +95,7 @@ public:
     /// "uViewProjection"); custom materials may reuse it.
     static const char* DefaultVertexShader();
 
-private:
+  private:
     struct Command
     {
         int Layer, Order;

@@ -15,7 +15,10 @@ constexpr VertexAttribute VERTEX_2D_ATTRIBUTES[] = {
 };
 constexpr VertexLayout VERTEX_2D_LAYOUT{int(sizeof(Vertex2D)), VERTEX_2D_ATTRIBUTES};
 
-std::uint32_t ToByte(float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint32_t ToByte(float v)
+{
+    return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 float SignedArea(std::span<const Vec2> p)
 {
@@ -62,7 +65,10 @@ Color UnpackColor(std::uint32_t p)
             float(p >> 24) / 255.0f};
 }
 
-const VertexLayout& Vertex2DLayout() { return VERTEX_2D_LAYOUT; }
+const VertexLayout& Vertex2DLayout()
+{
+    return VERTEX_2D_LAYOUT;
+}
 
 Tessellator::Tessellator()
 {
@@ -91,7 +97,10 @@ int Tessellator::CircleSegments(float worldRadius) const
     return std::clamp(n, 8, 1024);
 }
 
-float Tessellator::TransformScale() const { return std::sqrt(std::fabs(mTransform.Determinant())); }
+float Tessellator::TransformScale() const
+{
+    return std::sqrt(std::fabs(mTransform.Determinant()));
+}
 
 void Tessellator::TransformLocal()
 {
@@ -100,8 +109,8 @@ void Tessellator::TransformLocal()
         mWorld.push_back(mTransform.Apply(p));
 }
 
-void Tessellator::AppendArcPoints(std::vector<Vec2>& points, Vec2 center, float radius, float start, float end,
-                                  bool closed) const
+void Tessellator::AppendArcPoints(std::vector<Vec2>& points, Vec2 center, float radius, float start,
+                                  float end, bool closed) const
 {
     float sweep = end - start;
     float worldRadius = radius * TransformScale();
@@ -133,7 +142,8 @@ bool Tessellator::FillCircle(Geometry& out, Vec2 center, float radius, Color col
     return FillWorldPath(out, mWorld, color);
 }
 
-bool Tessellator::FillSector(Geometry& out, Vec2 center, float radius, float startAngle, float endAngle, Color color)
+bool Tessellator::FillSector(Geometry& out, Vec2 center, float radius, float startAngle, float endAngle,
+                             Color color)
 {
     if (!(radius > 0) || endAngle == startAngle)
         return false;
@@ -237,7 +247,17 @@ bool Tessellator::FillWorldPath(Geometry& out, std::span<const Vec2> world, Colo
             out.Vertices.push_back({mClean[i], {}, packed});
     }
 
-    // Ear clipping over the (un-inset) outline; the indices then address the interior vertices.
+    // Convex outlines (circles, rounded rectangles, most obstacles) are a fan; the rest are ear
+    // clipped over the un-inset outline. Either way the indices address the interior vertices.
+    bool convex = true;
+    for (size_t k = 0; k < n && convex; ++k)
+        convex = Cross(mClean[(k + 1) % n] - mClean[k], mClean[(k + 2) % n] - mClean[(k + 1) % n]) >= 0;
+    if (convex)
+    {
+        for (size_t k = 1; k + 1 < n; ++k)
+            AddTriangle(out, base, base + std::uint32_t(k), base + std::uint32_t(k + 1));
+        return true;
+    }
     mRing.clear();
     for (size_t i = 0; i < n; ++i)
         mRing.push_back(std::uint32_t(i));
@@ -300,8 +320,8 @@ bool Tessellator::FillWorldPath(Geometry& out, std::span<const Vec2> world, Colo
 
 // --- Strokes ----------------------------------------------------------------------------------
 
-bool Tessellator::StrokePolyline(Geometry& out, std::span<const Vec2> points, bool closed, const StrokeStyle& style,
-                                 Color color)
+bool Tessellator::StrokePolyline(Geometry& out, std::span<const Vec2> points, bool closed,
+                                 const StrokeStyle& style, Color color)
 {
     mLocal.assign(points.begin(), points.end());
     TransformLocal();
@@ -320,8 +340,8 @@ bool Tessellator::StrokeArc(Geometry& out, Vec2 center, float radius, float star
     return StrokeWorldPath(out, mWorld, closed, style.Width * TransformScale(), style, color);
 }
 
-bool Tessellator::StrokeRoundedRect(Geometry& out, Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style,
-                                    Color color)
+bool Tessellator::StrokeRoundedRect(Geometry& out, Vec2 min, Vec2 max, float cornerRadius,
+                                    const StrokeStyle& style, Color color)
 {
     Vec2 size = max - min;
     if (!(size.x > 0 && size.y > 0))
@@ -384,7 +404,8 @@ void Tessellator::AddCap(Vec2 p, Vec2 d, bool atStart, float outerHalf, float ha
     mSections.push_back({end, n, -n, 1});
 }
 
-void Tessellator::AddJoin(Vec2 p, Vec2 d0, Vec2 d1, float len0, float len1, float outerHalf, const StrokeStyle& style)
+void Tessellator::AddJoin(Vec2 p, Vec2 d0, Vec2 d1, float len0, float len1, float outerHalf,
+                          const StrokeStyle& style)
 {
     Vec2 n0 = Perp(d0), n1 = Perp(d1);
     float cosTurn = Dot(n0, n1);
@@ -456,7 +477,8 @@ bool Tessellator::StrokeWorldPath(Geometry& out, std::span<const Vec2> world, bo
     const float alphaScale = aa ? std::min(1.0f, width / mAntiAlias) : 1.0f;
 
     mSections.clear();
-    auto dir = [&](size_t a, size_t b, float& len) {
+    auto dir = [&](size_t a, size_t b, float& len)
+    {
         Vec2 d = mClean[b] - mClean[a];
         len = d.Length();
         return d / len;

@@ -71,7 +71,7 @@ struct StrokeStyle
 
 class Tessellator
 {
-public:
+  public:
     Tessellator();
 
     /// Sets the pixel size: fringe width (when anti-aliasing) and curve tolerance follow from it.
@@ -114,18 +114,19 @@ public:
     /// Segments for a full circle of this world radius at the current pixel size.
     int CircleSegments(float worldRadius) const;
 
-private:
+  private:
     struct Section
     {
         Vec2 C, L, R; // centre and offset directions of the left and right edges
         float Alpha;
     };
     bool FillWorldPath(Geometry& out, std::span<const Vec2> world, Color color);
-    bool StrokeWorldPath(Geometry& out, std::span<const Vec2> world, bool closed, float width, const StrokeStyle& style,
-                         Color color);
+    bool StrokeWorldPath(Geometry& out, std::span<const Vec2> world, bool closed, float width,
+                         const StrokeStyle& style, Color color);
     void AddJoin(Vec2 p, Vec2 d0, Vec2 d1, float len0, float len1, float outerHalf, const StrokeStyle& style);
     void AddCap(Vec2 p, Vec2 d, bool atStart, float outerHalf, float halfWidth, LineCap cap);
-    void AppendArcPoints(std::vector<Vec2>& points, Vec2 center, float radius, float start, float end, bool closed) const;
+    void AppendArcPoints(std::vector<Vec2>& points, Vec2 center, float radius, float start, float end,
+                         bool closed) const;
     void TransformLocal(); // mLocal -> mWorld
     float TransformScale() const;
 

@@ -10,7 +10,10 @@ namespace
 {
 constexpr float FIT_EPSILON = 1e-3f;
 
-bool IsSpace(std::uint32_t c) { return c == ' ' || c == '\t'; }
+bool IsSpace(std::uint32_t c)
+{
+    return c == ' ' || c == '\t';
+}
 } // namespace
 
 void TextLayouter::BreakLines(const Font& font, std::string_view plain, float size, bool wrap, float maxWidth)
@@ -26,7 +29,8 @@ void TextLayouter::BreakLines(const Font& font, std::string_view plain, float si
         mChars.push_back({c, at, c == '\n' ? 0 : font.Advance(c, size)});
     }
     const bool wraps = wrap && maxWidth > 0;
-    auto widthOf = [&](std::size_t begin, std::size_t end) {
+    auto widthOf = [&](std::size_t begin, std::size_t end)
+    {
         while (end > begin && IsSpace(mChars[end - 1].Codepoint))
             --end;
         float w = 0;
@@ -73,7 +77,8 @@ void TextLayouter::BreakLines(const Font& font, std::string_view plain, float si
             breakAt = SIZE_MAX;
             pen = 0;
             for (std::size_t j = lineBegin; j < k; ++j)
-                pen += mChars[j].Advance + (j + 1 < k ? font.Kerning(mChars[j].Codepoint, mChars[j + 1].Codepoint, size) : 0);
+                pen += mChars[j].Advance +
+                       (j + 1 < k ? font.Kerning(mChars[j].Codepoint, mChars[j + 1].Codepoint, size) : 0);
             kern = k > lineBegin ? font.Kerning(mChars[k - 1].Codepoint, c, size) : 0;
         }
         pen += kern + mChars[k].Advance;
@@ -146,15 +151,16 @@ Vec2 TextLayouter::Measure(const Font& font, std::string_view text, float size, 
     return {w, font.LineHeight(size) * float(mRanges.size())};
 }
 
-float TextLayouter::BestFitSize(const Font& font, std::string_view text, const TextStyle& style, Vec2 rectSize,
-                                float minSize, float maxSize)
+float TextLayouter::BestFitSize(const Font& font, std::string_view text, const TextStyle& style,
+                                Vec2 rectSize, float minSize, float maxSize)
 {
     // Fitting is monotone in the size for practical texts, so a binary search over whole sizes works.
     int lo = int(std::ceil(minSize)), hi = int(std::floor(maxSize));
     if (hi < lo)
         return minSize;
     TextStyle trial = style;
-    auto fits = [&](int size) {
+    auto fits = [&](int size)
+    {
         trial.Size = float(size);
         Layout(mScratch, font, text, trial, {0, 0}, rectSize);
         return mScratch.Fits;

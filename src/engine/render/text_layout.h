@@ -28,12 +28,12 @@ enum class VerticalAlign : std::uint8_t
 
 struct TextStyle
 {
-    float Size = 32;          // em size
+    float Size = 32; // em size
     HorizontalAlign HAlign = HorizontalAlign::Left;
     VerticalAlign VAlign = VerticalAlign::Top;
-    bool Wrap = true;         // break lines at the rectangle's width
-    float LineSpacing = 1;    // multiple of the font's line height
-    bool RichText = true;     // parse <color=…> markup
+    bool Wrap = true;      // break lines at the rectangle's width
+    float LineSpacing = 1; // multiple of the font's line height
+    bool RichText = true;  // parse <color=…> markup
     Color Tint = Color::White();
 };
 
@@ -48,8 +48,8 @@ struct PlacedGlyph
 struct TextLine
 {
     std::size_t FirstGlyph = 0, GlyphCount = 0;
-    float Width = 0;      // without trailing spaces
-    float Baseline = 0;   // y of the baseline
+    float Width = 0;    // without trailing spaces
+    float Baseline = 0; // y of the baseline
 };
 
 struct TextLayout
@@ -57,9 +57,9 @@ struct TextLayout
     std::vector<PlacedGlyph> Glyphs;
     std::vector<TextLine> Lines;
     float Size = 0;
-    float Width = 0;      // widest line
-    float Height = 0;     // lines × line height
-    bool Fits = true;     // every line fits the width and all lines the height
+    float Width = 0;  // widest line
+    float Height = 0; // lines × line height
+    bool Fits = true; // every line fits the width and all lines the height
     void Clear()
     {
         Glyphs.clear();
@@ -71,17 +71,17 @@ struct TextLayout
 
 class TextLayouter
 {
-public:
+  public:
     /// Lays text out inside [rectMin, rectMax]; the layout's vectors keep their capacity.
-    void Layout(TextLayout& out, const Font& font, std::string_view text, const TextStyle& style, Vec2 rectMin,
-                Vec2 rectMax);
+    void Layout(TextLayout& out, const Font& font, std::string_view text, const TextStyle& style,
+                Vec2 rectMin, Vec2 rectMax);
     /// Width and height of text laid out at a size (maxWidth ≤ 0: no wrapping).
     Vec2 Measure(const Font& font, std::string_view text, float size, float maxWidth = 0);
     /// Largest whole size from minSize to maxSize at which the text fits the rectangle, else minSize.
-    float BestFitSize(const Font& font, std::string_view text, const TextStyle& style, Vec2 rectSize, float minSize,
-                      float maxSize);
+    float BestFitSize(const Font& font, std::string_view text, const TextStyle& style, Vec2 rectSize,
+                      float minSize, float maxSize);
 
-private:
+  private:
     struct Char
     {
         std::uint32_t Codepoint;

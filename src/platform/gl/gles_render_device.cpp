@@ -18,14 +18,20 @@ GLenum GlFormat(TextureFormat format)
 {
     switch (format)
     {
-    case TextureFormat::Rgba8: return GL_RGBA;
-    case TextureFormat::Alpha8: return GL_ALPHA;
-    case TextureFormat::Luminance8: return GL_LUMINANCE;
+    case TextureFormat::Rgba8:
+        return GL_RGBA;
+    case TextureFormat::Alpha8:
+        return GL_ALPHA;
+    case TextureFormat::Luminance8:
+        return GL_LUMINANCE;
     }
     return GL_RGBA;
 }
 
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 const MaterialParameter* FindParameter(const Material& m, std::string_view name)
 {
@@ -50,11 +56,15 @@ GlesRenderDevice::GlesRenderDevice(int drawableWidth, int drawableHeight)
     glViewport(0, 0, drawableWidth, drawableHeight);
 }
 
-GlesRenderDevice::~GlesRenderDevice() { ReleaseAll(); }
+GlesRenderDevice::~GlesRenderDevice()
+{
+    ReleaseAll();
+}
 
 std::string GlesRenderDevice::Description() const
 {
-    auto str = [](GLenum e) {
+    auto str = [](GLenum e)
+    {
         const GLubyte* s = glGetString(e);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
@@ -63,7 +73,8 @@ std::string GlesRenderDevice::Description() const
 
 // --- Textures and targets ---------------------------------------------------------------------
 
-void GlesRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc, std::span<const std::uint8_t> pixels)
+void GlesRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc,
+                                       std::span<const std::uint8_t> pixels)
 {
     if (desc.Width > mMaxTextureSize || desc.Height > mMaxTextureSize)
     {
@@ -79,7 +90,8 @@ void GlesRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // GLES 2 samples a non-power-of-two texture only with clamped addressing.
-    const bool repeat = desc.Wrap == TextureWrap::Repeat && IsPowerOfTwo(desc.Width) && IsPowerOfTwo(desc.Height);
+    const bool repeat =
+        desc.Wrap == TextureWrap::Repeat && IsPowerOfTwo(desc.Width) && IsPowerOfTwo(desc.Height);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -107,8 +119,8 @@ void GlesRenderDevice::DoUpdateTexture(std::uint32_t id, RectInt region, std::sp
         return;
     glBindTexture(GL_TEXTURE_2D, mTextures[id]);
     const GLenum format = GlFormat(mTextureFormats[id]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, region.X, region.Y, region.Width, region.Height, format, GL_UNSIGNED_BYTE,
-                    pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.X, region.Y, region.Width, region.Height, format,
+                    GL_UNSIGNED_BYTE, pixels.data());
 }
 
 void GlesRenderDevice::DoDestroyTexture(std::uint32_t id)
@@ -120,7 +132,8 @@ void GlesRenderDevice::DoDestroyTexture(std::uint32_t id)
     }
 }
 
-void GlesRenderDevice::DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height, bool depth)
+void GlesRenderDevice::DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height,
+                                            bool depth)
 {
     Target& target = At(mTargets, id);
     if (textureId >= mTextures.size() || mTextures[textureId] == 0)
@@ -137,15 +150,18 @@ void GlesRenderDevice::DoCreateRenderTarget(std::uint32_t id, std::uint32_t text
     }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error(LOG_SOURCE, Format("render target {0}x{1} is incomplete (status 0x{2}); drawing into it does nothing",
-                                      width, height, unsigned(status)));
+        Log::Error(LOG_SOURCE,
+                   Format("render target {0}x{1} is incomplete (status 0x{2}); drawing into it does nothing",
+                          width, height, unsigned(status)));
     // Start transparent, whatever the driver left in the memory.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     // Restore the binding the base class believes in.
     RenderTargetHandle current = CurrentRenderTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, current.IsValid() && current.Id < mTargets.size() ? mTargets[current.Id].Framebuffer : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, current.IsValid() && current.Id < mTargets.size()
+                                          ? mTargets[current.Id].Framebuffer
+                                          : 0);
 }
 
 void GlesRenderDevice::DoDestroyRenderTarget(std::uint32_t id)
@@ -191,7 +207,8 @@ GLuint GlesRenderDevice::Compile(GLenum stage, std::string_view source, std::str
     return shader;
 }
 
-bool GlesRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs, std::string_view fs)
+bool GlesRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
+                                      std::string_view fs)
 {
     GLuint vertex = Compile(GL_VERTEX_SHADER, vs, name);
     GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fs, name) : 0;
@@ -315,7 +332,10 @@ void GlesRenderDevice::DoDestroyBuffer(std::uint32_t id)
 
 // --- State and drawing ------------------------------------------------------------------------
 
-void GlesRenderDevice::DoSetViewport(RectInt v) { glViewport(v.X, v.Y, v.Width, v.Height); }
+void GlesRenderDevice::DoSetViewport(RectInt v)
+{
+    glViewport(v.X, v.Y, v.Width, v.Height);
+}
 
 void GlesRenderDevice::DoSetScissor(std::optional<RectInt> scissor)
 {
@@ -341,7 +361,9 @@ void GlesRenderDevice::ApplyBlend(BlendMode blend)
     mCurrentBlend = int(blend);
     switch (blend)
     {
-    case BlendMode::Opaque: glDisable(GL_BLEND); return;
+    case BlendMode::Opaque:
+        glDisable(GL_BLEND);
+        return;
     case BlendMode::Alpha:
         // Alpha accumulates as "over", so an offscreen target ends up holding premultiplied colour.
         glEnable(GL_BLEND);
@@ -393,13 +415,24 @@ void GlesRenderDevice::DoDraw(const DrawCommand& command)
         const float* v = p && p->Type != MaterialParameterType::Texture ? p->Value : ZERO;
         switch (u.Type)
         {
-        case GL_FLOAT: glUniform1f(u.Location, v[0]); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.Location, v[0], v[1]); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.Location, v[0], v[1], v[2]); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.Location, v[0], v[1], v[2], v[3]); break;
+        case GL_FLOAT:
+            glUniform1f(u.Location, v[0]);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2f(u.Location, v[0], v[1]);
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3f(u.Location, v[0], v[1], v[2]);
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4f(u.Location, v[0], v[1], v[2], v[3]);
+            break;
         case GL_INT:
-        case GL_BOOL: glUniform1i(u.Location, GLint(v[0])); break;
-        default: break; // matrices and arrays are not material parameters
+        case GL_BOOL:
+            glUniform1i(u.Location, GLint(v[0]));
+            break;
+        default:
+            break; // matrices and arrays are not material parameters
         }
     }
 

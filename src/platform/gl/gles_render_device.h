@@ -14,7 +14,7 @@ namespace loopway::platform
 {
 class GlesRenderDevice final : public engine::RenderDevice
 {
-public:
+  public:
     /// The context must be current; the size is the window's drawable size in pixels.
     GlesRenderDevice(int drawableWidth, int drawableHeight);
     ~GlesRenderDevice() override;
@@ -24,14 +24,18 @@ public:
     std::string Description() const;
     int MaxTextureSize() const { return mMaxTextureSize; }
 
-protected:
-    void DoCreateTexture(std::uint32_t id, const engine::TextureDesc& desc, std::span<const std::uint8_t> pixels) override;
-    void DoUpdateTexture(std::uint32_t id, engine::RectInt region, std::span<const std::uint8_t> pixels) override;
+  protected:
+    void DoCreateTexture(std::uint32_t id, const engine::TextureDesc& desc,
+                         std::span<const std::uint8_t> pixels) override;
+    void DoUpdateTexture(std::uint32_t id, engine::RectInt region,
+                         std::span<const std::uint8_t> pixels) override;
     void DoDestroyTexture(std::uint32_t id) override;
-    void DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height, bool depth) override;
+    void DoCreateRenderTarget(std::uint32_t id, std::uint32_t textureId, int width, int height,
+                              bool depth) override;
     void DoDestroyRenderTarget(std::uint32_t id) override;
     void DoSetRenderTarget(std::uint32_t id) override;
-    bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs, std::string_view fs) override;
+    bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
+                        std::string_view fs) override;
     void DoDestroyShader(std::uint32_t id) override;
     void DoCreateBuffer(std::uint32_t id, engine::BufferKind kind) override;
     void DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data) override;
@@ -42,7 +46,7 @@ protected:
     void DoDraw(const engine::DrawCommand& command) override;
     bool DoReadPixels(engine::RectInt region, std::span<std::uint8_t> out) override;
 
-private:
+  private:
     struct Uniform
     {
         std::string Name;

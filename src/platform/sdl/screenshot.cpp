@@ -52,7 +52,8 @@ bool SaveScreenshot(RenderDevice& device, const std::string& path)
     std::vector<std::uint8_t> pixels(size_t(bounds.Width) * size_t(bounds.Height) * 4);
     if (!device.ReadPixels(bounds, pixels))
     {
-        Log::Error("Screenshot", Format("'{0}': the {1} device could not read the pixels back", path, device.Name()));
+        Log::Error("Screenshot",
+                   Format("'{0}': the {1} device could not read the pixels back", path, device.Name()));
         return false;
     }
     return WritePng(path, bounds.Width, bounds.Height, pixels);

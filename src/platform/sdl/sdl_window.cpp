@@ -74,11 +74,23 @@ SdlWindow::~SdlWindow()
         SDL_DestroyWindow(mWindow);
 }
 
-void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(mWindow, &width, &height); }
+void SdlWindow::DrawableSize(int& width, int& height) const
+{
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+}
 
-void SdlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(mWindow, &width, &height); }
+void SdlWindow::WindowSize(int& width, int& height) const
+{
+    SDL_GetWindowSize(mWindow, &width, &height);
+}
 
-void SdlWindow::MakeCurrent() { SDL_GL_MakeCurrent(mWindow, mContext); }
+void SdlWindow::MakeCurrent()
+{
+    SDL_GL_MakeCurrent(mWindow, mContext);
+}
 
-void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(mWindow); }
+void SdlWindow::SwapBuffers()
+{
+    SDL_GL_SwapWindow(mWindow);
+}
 } // namespace loopway::platform

@@ -13,7 +13,7 @@ namespace loopway::platform
 struct WindowOptions
 {
     std::string Title = "Loopway";
-    int Width = 540;   // portrait 9:16 by default
+    int Width = 540; // portrait 9:16 by default
     int Height = 960;
     bool Resizable = true;
     bool Hidden = false;
@@ -22,7 +22,7 @@ struct WindowOptions
 
 class SdlWindow
 {
-public:
+  public:
     /// Opens the window and makes its context current; null (with one logged error naming the
     /// failing SDL call and SDL's reason) when there is no video device or no GLES 2 context.
     static std::unique_ptr<SdlWindow> Create(const WindowOptions& options = {});
@@ -38,7 +38,7 @@ public:
     void SwapBuffers();
     SDL_Window* Handle() const { return mWindow; }
 
-private:
+  private:
     SdlWindow() = default;
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;

@@ -41,8 +41,8 @@ TEST(NullRenderDevice, SubRectangleUpdateLandsRowAfterRow)
 {
     // The level's outline texture: byte i is column i mod 128 of row i div 128.
     NullRenderDevice device;
-    TextureHandle outline =
-        device.CreateTexture({128, 128, TextureFormat::Alpha8, TextureFilter::Point}, std::vector<std::uint8_t>(16384, 0));
+    TextureHandle outline = device.CreateTexture({128, 128, TextureFormat::Alpha8, TextureFilter::Point},
+                                                 std::vector<std::uint8_t>(16384, 0));
     std::vector<std::uint8_t> row(10, 255);
     device.UpdateTexture(outline, {120, 5, 8, 1}, std::span(row).first(8));
     device.UpdateTexture(outline, {0, 6, 2, 1}, std::span(row).first(2));
@@ -74,9 +74,11 @@ TEST(NullRenderDeviceDeathTest, MisuseFailsLoudly)
     TextureHandle texture = device.CreateTexture({4, 4, TextureFormat::Alpha8});
     std::uint8_t bytes[16] = {};
     EXPECT_DEATH(device.UpdateTexture(texture, {2, 2, 4, 4}, bytes), "inside the texture");
-    EXPECT_DEATH(device.UpdateTexture(texture, {0, 0, 2, 2}, std::span(bytes).first(3)), "exactly the region");
+    EXPECT_DEATH(device.UpdateTexture(texture, {0, 0, 2, 2}, std::span(bytes).first(3)),
+                 "exactly the region");
     EXPECT_DEATH(device.CreateTexture({4, 4, TextureFormat::Rgba8}, bytes), "exactly width x height");
     RenderTargetHandle target = device.CreateRenderTarget(4, 4);
-    EXPECT_DEATH(device.UpdateTexture(device.GetRenderTargetTexture(target), {0, 0, 1, 1}, std::span(bytes).first(4)),
-                 "render target");
+    EXPECT_DEATH(
+        device.UpdateTexture(device.GetRenderTargetTexture(target), {0, 0, 1, 1}, std::span(bytes).first(4)),
+        "render target");
 }

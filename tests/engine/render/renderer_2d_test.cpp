@@ -12,7 +12,7 @@ namespace
 {
 class Renderer2DTest : public ::testing::Test
 {
-protected:
+  protected:
     NullRenderDevice mDevice{540, 960};
     Renderer2D mRenderer{mDevice};
     Camera mCamera;
@@ -30,20 +30,25 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
     };
     const Case cases[] = {
         {"shapes of every kind share one material",
-         [](Renderer2D& r, TextureHandle) {
+         [](Renderer2D& r, TextureHandle)
+         {
              for (int i = 0; i < 20; ++i)
                  r.FillCircle({float(i) * 0.1f, 0}, 0.05f, Color{1, 0, 0, 1});
              r.FillRoundedRect({0, 0}, {1, 1}, 0.1f, Color::White());
              r.StrokeArc({0, 0}, 0.5f, 0, 1, {}, Color::White());
          },
          1},
-        {"shape, sprite, shape", [](Renderer2D& r, TextureHandle t) {
+        {"shape, sprite, shape",
+         [](Renderer2D& r, TextureHandle t)
+         {
              r.FillCircle({0, 0}, 0.1f, Color::White());
              r.DrawTexture(t, {0, 0}, {1, 1});
              r.FillCircle({0, 0}, 0.1f, Color::White());
          },
          3},
-        {"sort order regroups by layer", [](Renderer2D& r, TextureHandle t) {
+        {"sort order regroups by layer",
+         [](Renderer2D& r, TextureHandle t)
+         {
              r.SetSortOrder(0);
              r.FillCircle({0, 0}, 0.1f, Color::White());
              r.SetSortOrder(1);
@@ -52,13 +57,16 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
              r.FillCircle({0, 0}, 0.1f, Color::White());
          },
          2},
-        {"blend mode splits", [](Renderer2D& r, TextureHandle) {
+        {"blend mode splits",
+         [](Renderer2D& r, TextureHandle)
+         {
              r.FillCircle({0, 0}, 0.1f, Color::White());
              r.SetBlendMode(BlendMode::Additive);
              r.FillCircle({0, 0}, 0.1f, Color::White());
          },
          2},
-        {"nothing drawn, nothing submitted", [](Renderer2D& r, TextureHandle) {
+        {"nothing drawn, nothing submitted",
+         [](Renderer2D& r, TextureHandle) {
              r.FillCircle({0, 0}, 0, Color::White());
          },
          0},
@@ -111,8 +119,8 @@ TEST_F(Renderer2DTest, OnRequestCameraIntoATargetWithoutClearing)
     mRenderer.FillCircle({0, 0}, 0.5f, Color::White());
     mRenderer.End();
     mRenderer.Begin(mCamera);
-    mRenderer.DrawTexture(mDevice.GetRenderTargetTexture(target), {-1, -1}, {1, 1}, Color::White(), {0, 0}, {1, 1},
-                          BlendMode::Premultiplied);
+    mRenderer.DrawTexture(mDevice.GetRenderTargetTexture(target), {-1, -1}, {1, 1}, Color::White(), {0, 0},
+                          {1, 1}, BlendMode::Premultiplied);
     mRenderer.End();
     const RenderStats& s = mDevice.FrameStats();
     EXPECT_EQ(s.Clears, 1u) << "only the window camera clears";
@@ -155,10 +163,12 @@ TEST_F(Renderer2DTest, GlyphsUploadOnceAndTextSkipsWithoutAFont)
     mCamera.OrthographicSize = 480; // one unit per pixel on a 960-pixel-high window
     TextStyle style;
     style.Size = 40;
-    auto frame = [&] {
+    auto frame = [&]
+    {
         mDevice.BeginFrame();
         mRenderer.Begin(mCamera);
-        mRenderer.DrawText(font.get(), "Level 12 <color=#ff0000>99%</color>", style, {-200, -100}, {200, 100});
+        mRenderer.DrawText(font.get(), "Level 12 <color=#ff0000>99%</color>", style, {-200, -100},
+                           {200, 100});
         mRenderer.DrawText(nullptr, "no font", style, {-200, -100}, {200, 100});
         mRenderer.End();
         return mDevice.FrameStats();
@@ -178,7 +188,8 @@ TEST_F(Renderer2DTest, GlyphsUploadOnceAndTextSkipsWithoutAFont)
 
 TEST_F(Renderer2DTest, VertexCountsDoNotDependOnFrame)
 {
-    auto frame = [&] {
+    auto frame = [&]
+    {
         mDevice.BeginFrame();
         mRenderer.Begin(mCamera);
         const Vec2 path[] = {{0, 0}, {0.3f, 0.2f}, {0.6f, -0.1f}, {0.9f, 0.3f}};

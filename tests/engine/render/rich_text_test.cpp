@@ -61,10 +61,12 @@ TEST(RichText, DecodesUtf8AndReplacesMalformedBytes)
         {"A\xc3\xa9", {'A', 0xe9}},
         {"\xe2\x82\xac!", {0x20ac, '!'}},
         {"\xf0\x9f\x99\x82", {0x1f642}},
-        {"\xff" "a", {0xfffd, 'a'}},
-        {"\xc3", {0xfffd}},                  // truncated
+        {"\xff"
+         "a",
+         {0xfffd, 'a'}},
+        {"\xc3", {0xfffd}},                      // truncated
         {"\xe2\x28\xa1", {0xfffd, '(', 0xfffd}}, // bad continuation
-        {"\xc0\xaf", {0xfffd}},              // overlong
+        {"\xc0\xaf", {0xfffd}},                  // overlong
     };
     for (const Case& c : cases)
     {

@@ -37,7 +37,8 @@ float CoverageArea(const Geometry& g)
     double a = 0;
     for (size_t i = 0; i < g.Indices.size(); i += 3)
     {
-        const Vertex2D &v0 = g.Vertices[g.Indices[i]], &v1 = g.Vertices[g.Indices[i + 1]], &v2 = g.Vertices[g.Indices[i + 2]];
+        const Vertex2D &v0 = g.Vertices[g.Indices[i]], &v1 = g.Vertices[g.Indices[i + 1]],
+                       &v2 = g.Vertices[g.Indices[i + 2]];
         float area = std::fabs(Cross(v1.Position - v0.Position, v2.Position - v0.Position)) * 0.5f;
         float alpha = (UnpackColor(v0.Color).a + UnpackColor(v1.Color).a + UnpackColor(v2.Color).a) / 3;
         a += area * alpha;
@@ -67,14 +68,16 @@ TEST(Tessellator, FilledPolygonsCoverExactlyTheirArea)
         const char* name;
         std::vector<Vec2> points;
     };
-    const Case cases[] = {{"square", SQUARE}, {"L shape", L_SHAPE}, {"clockwise arrow", ARROW_CW}, {"star", Star()}};
+    const Case cases[] = {
+        {"square", SQUARE}, {"L shape", L_SHAPE}, {"clockwise arrow", ARROW_CW}, {"star", Star()}};
     for (const Case& c : cases)
     {
         Tessellator t;
         t.SetPixelsPerUnit(100, false);
         Geometry g;
         ASSERT_TRUE(t.FillPolygon(g, c.points, Color::White())) << c.name;
-        EXPECT_EQ(g.Indices.size(), (c.points.size() - 2) * 3) << c.name << ": ear clipping makes n - 2 triangles";
+        EXPECT_EQ(g.Indices.size(), (c.points.size() - 2) * 3)
+            << c.name << ": ear clipping makes n - 2 triangles";
         EXPECT_NEAR(TriangleArea(g), Shoelace(c.points), 1e-4f) << c.name;
 
         // With the one-pixel fringe the coverage still integrates to the area (inset and outset
@@ -127,7 +130,8 @@ TEST(Tessellator, StrokeAreaFollowsJoinsAndCaps)
         {"round", &straight, LineJoin::Miter, LineCap::Round, w * 1 + PI * h * h},
         {"miter corner", &corner, LineJoin::Miter, LineCap::Butt, 2 * (1 + h) * w - w * w},
         {"bevel corner", &corner, LineJoin::Bevel, LineCap::Butt, 2 * (1 + h) * w - w * w - h * h / 2},
-        {"round corner", &corner, LineJoin::Round, LineCap::Butt, 2 * (1 + h) * w - w * w - h * h + PI * h * h / 4},
+        {"round corner", &corner, LineJoin::Round, LineCap::Butt,
+         2 * (1 + h) * w - w * w - h * h + PI * h * h / 4},
     };
     for (const Case& c : cases)
     {

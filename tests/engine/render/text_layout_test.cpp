@@ -13,7 +13,7 @@ namespace
 {
 class TextLayoutTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFont = Font::Default();
@@ -90,7 +90,8 @@ TEST_F(TextLayoutTest, AlignsLinesInTheRectangle)
     };
     const Case cases[] = {
         {HorizontalAlign::Left, VerticalAlign::Top, 0, 100 - mFont->Ascent(10)},
-        {HorizontalAlign::Center, VerticalAlign::Middle, (200 - width) / 2, 50 + lineHeight / 2 - mFont->Ascent(10)},
+        {HorizontalAlign::Center, VerticalAlign::Middle, (200 - width) / 2,
+         50 + lineHeight / 2 - mFont->Ascent(10)},
         {HorizontalAlign::Right, VerticalAlign::Bottom, 200 - width, lineHeight - mFont->Ascent(10)},
     };
     for (const Case& c : cases)
@@ -155,10 +156,12 @@ TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits)
 TEST(Font, MissingFileLogsOneErrorNamingItAndReturnsNull)
 {
     std::vector<std::string> errors;
-    auto previous = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
-        if (level == LogLevel::Error)
-            errors.emplace_back(message);
-    });
+    auto previous = Log::SetSink(
+        [&](LogLevel level, std::string_view, std::string_view message)
+        {
+            if (level == LogLevel::Error)
+                errors.emplace_back(message);
+        });
     auto font = Font::Load("/nonexistent/dir/NoSuchFont.ttf");
     auto notAFont = Font::Load("/etc/hostname");
     Log::SetSink(std::move(previous));

@@ -45,7 +45,8 @@ struct Pixel
 SdlWindow* SharedWindow(std::string& reason)
 {
     static std::string failure;
-    static SdlWindow* window = [] {
+    static SdlWindow* window = []
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display needed; an existing choice wins
         auto previous = Log::SetSink([&](LogLevel, std::string_view, std::string_view m) { failure = m; });
         SdlWindow* w = SdlWindow::Create({"loopway test", 64, 64, false, true, false}).release();
@@ -58,7 +59,7 @@ SdlWindow* SharedWindow(std::string& reason)
 
 class GlesRenderDeviceTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::string reason;
@@ -144,24 +145,27 @@ TEST_F(GlesRenderDeviceTest, RenderTextureRoundTripKeepsContentBetweenRenders)
     draw.OrthographicSize = 1;
     mRenderer->Begin(draw);
     mRenderer->SetAntiAliasing(false);
-    mRenderer->FillPolygon(std::vector<Vec2>{{-1, -1}, {0, -1}, {0, 1}, {-1, 1}}, Color{0, 0, 1, 1}); // left half
+    mRenderer->FillPolygon(std::vector<Vec2>{{-1, -1}, {0, -1}, {0, 1}, {-1, 1}},
+                           Color{0, 0, 1, 1}); // left half
     mRenderer->End();
     // A second render that does not clear adds to what is there.
     draw.ClearMode = CameraClearMode::None;
     mRenderer->Begin(draw);
     mRenderer->SetAntiAliasing(false);
-    mRenderer->FillPolygon(std::vector<Vec2>{{0, -1}, {1, -1}, {1, 0}, {0, 0}}, Color{0, 1, 0, 1}); // bottom right
+    mRenderer->FillPolygon(std::vector<Vec2>{{0, -1}, {1, -1}, {1, 0}, {0, 0}},
+                           Color{0, 1, 0, 1}); // bottom right
     mRenderer->End();
 
     Camera show;
     show.Target = shown;
     show.OrthographicSize = 1;
     mRenderer->Begin(show);
-    mRenderer->DrawTexture(mDevice->GetRenderTargetTexture(offscreen), {-1, -1}, {1, 1}, Color::White(), {0, 0},
-                           {1, 1}, BlendMode::Premultiplied);
+    mRenderer->DrawTexture(mDevice->GetRenderTargetTexture(offscreen), {-1, -1}, {1, 1}, Color::White(),
+                           {0, 0}, {1, 1}, BlendMode::Premultiplied);
     mRenderer->End();
     auto pixels = Read(shown);
-    Pixel left = At(pixels, 32, 8, 24), bottomRight = At(pixels, 32, 24, 8), topRight = At(pixels, 32, 24, 24);
+    Pixel left = At(pixels, 32, 8, 24), bottomRight = At(pixels, 32, 24, 8),
+          topRight = At(pixels, 32, 24, 24);
     EXPECT_EQ(left.b, 255);
     EXPECT_EQ(left.a, 255);
     EXPECT_EQ(bottomRight.g, 255) << "the second render kept the first";
@@ -219,10 +223,12 @@ void main() { gl_FragColor = vec4(_LineColor.rgb * texture2D(_OutlineTex, vTexCo
 TEST_F(GlesRenderDeviceTest, ShaderErrorsAreLoggedWithTheShadersName)
 {
     std::vector<std::string> errors;
-    auto previous = Log::SetSink([&](LogLevel level, std::string_view, std::string_view m) {
-        if (level == LogLevel::Error)
-            errors.emplace_back(m);
-    });
+    auto previous = Log::SetSink(
+        [&](LogLevel level, std::string_view, std::string_view m)
+        {
+            if (level == LogLevel::Error)
+                errors.emplace_back(m);
+        });
     ShaderHandle broken = mDevice->CreateShader("level.broken", Renderer2D::DefaultVertexShader(),
                                                 "void main() { gl_FragColor = undefinedThing; }");
     Log::SetSink(std::move(previous));
@@ -236,7 +242,8 @@ TEST_F(GlesRenderDeviceTest, CountsMatchTheNullDevice)
 {
     NullRenderDevice null(64, 64);
     Renderer2D nullRenderer(null);
-    auto scene = [](RenderDevice& device, Renderer2D& r) {
+    auto scene = [](RenderDevice& device, Renderer2D& r)
+    {
         device.BeginFrame();
         Camera camera;
         r.Begin(camera);
