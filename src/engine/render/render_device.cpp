@@ -1,0 +1,230 @@
+#include "engine/render/render_device.h"
+
+#include "engine/core/assert.h"
+
+namespace loopway::engine
+{
+TextureHandle RenderDevice::CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels)
+{
+    LOOPWAY_ASSERT(desc.Width > 0 && desc.Height > 0, "CreateTexture needs a positive width and height");
+    const size_t bytes = size_t(desc.Width) * size_t(desc.Height) * size_t(BytesPerPixel(desc.Format));
+    LOOPWAY_ASSERT(pixels.empty() || pixels.size() == bytes,
+                   "CreateTexture pixels must be empty or exactly width x height x bytes per pixel");
+    const auto id = std::uint32_t(mTextures.size());
+    mTextures.push_back({desc, true, false});
+    DoCreateTexture(id, desc, pixels);
+    if (!pixels.empty())
+        CountUpload(bytes);
+    return {id};
+}
+
+void RenderDevice::UpdateTexture(TextureHandle texture, RectInt region, std::span<const std::uint8_t> pixels)
+{
+    LOOPWAY_ASSERT(IsLive(texture), "UpdateTexture on a texture that does not exist (destroyed?)");
+    const TextureSlot& slot = mTextures[texture.Id];
+    LOOPWAY_ASSERT(!slot.OwnedByTarget, "UpdateTexture cannot write a render target's texture; draw into it");
+    LOOPWAY_ASSERT((!region.IsEmpty() && RectInt{0, 0, slot.Desc.Width, slot.Desc.Height}.Contains(region)),
+                   "UpdateTexture region must be non-empty and inside the texture");
+    const size_t bytes =
+        size_t(region.Width) * size_t(region.Height) * size_t(BytesPerPixel(slot.Desc.Format));
+    LOOPWAY_ASSERT(pixels.size() == bytes, "UpdateTexture pixels must hold exactly the region's texels");
+    DoUpdateTexture(texture.Id, region, pixels);
+    CountUpload(bytes);
+}
+
+void RenderDevice::DestroyTexture(TextureHandle texture)
+{
+    if (!IsLive(texture))
+        return;
+    LOOPWAY_ASSERT(!mTextures[texture.Id].OwnedByTarget, "Destroy the render target, not its texture");
+    mTextures[texture.Id].Live = false;
+    DoDestroyTexture(texture.Id);
+}
+
+bool RenderDevice::IsLive(TextureHandle texture) const
+{
+    return texture.Id < mTextures.size() && mTextures[texture.Id].Live;
+}
+
+const TextureDesc& RenderDevice::GetTextureDesc(TextureHandle texture) const
+{
+    LOOPWAY_ASSERT(IsLive(texture), "GetTextureDesc on a texture that does not exist");
+    return mTextures[texture.Id].Desc;
+}
+
+RenderTargetHandle RenderDevice::CreateRenderTarget(int width, int height, TextureFilter filter, bool depth)
+{
+    LOOPWAY_ASSERT(width > 0 && height > 0, "CreateRenderTarget needs a positive width and height");
+    const auto textureId = std::uint32_t(mTextures.size());
+    mTextures.push_back({{width, height, TextureFormat::Rgba8, filter, TextureWrap::Clamp}, true, true});
+    const auto id = std::uint32_t(mTargets.size());
+    mTargets.push_back({textureId, width, height, true});
+    DoCreateTexture(textureId, mTextures[textureId].Desc, {});
+    DoCreateRenderTarget(id, textureId, width, height, depth);
+    return {id};
+}
+
+void RenderDevice::DestroyRenderTarget(RenderTargetHandle target)
+{
+    if (!IsLive(target))
+        return;
+    if (mCurrentTarget == target)
+        SetRenderTarget({});
+    TargetSlot& slot = mTargets[target.Id];
+    slot.Live = false;
+    DoDestroyRenderTarget(target.Id);
+    mTextures[slot.Texture].Live = false;
+    DoDestroyTexture(slot.Texture);
+}
+
+bool RenderDevice::IsLive(RenderTargetHandle target) const
+{
+    return target.Id < mTargets.size() && mTargets[target.Id].Live;
+}
+
+TextureHandle RenderDevice::GetRenderTargetTexture(RenderTargetHandle target) const
+{
+    LOOPWAY_ASSERT(IsLive(target), "GetRenderTargetTexture on a render target that does not exist");
+    return {mTargets[target.Id].Texture};
+}
+
+void RenderDevice::SetRenderTarget(RenderTargetHandle target)
+{
+    LOOPWAY_ASSERT(!target.IsValid() || IsLive(target),
+                   "SetRenderTarget on a render target that does not exist");
+    if (target == mCurrentTarget)
+        return;
+    mCurrentTarget = target;
+    DoSetRenderTarget(target.Id);
+    ++mFrameStats.RenderTargetSwitches;
+    ++mTotalStats.RenderTargetSwitches;
+}
+
+RectInt RenderDevice::TargetBounds(RenderTargetHandle target) const
+{
+    if (!target.IsValid())
+        return {0, 0, mDefaultWidth, mDefaultHeight};
+    LOOPWAY_ASSERT(IsLive(target), "TargetBounds on a render target that does not exist");
+    return {0, 0, mTargets[target.Id].Width, mTargets[target.Id].Height};
+}
+
+void RenderDevice::SetDefaultFramebufferSize(int width, int height)
+{
+    mDefaultWidth = width;
+    mDefaultHeight = height;
+}
+
+ShaderHandle RenderDevice::CreateShader(std::string_view name, std::string_view vertexSource,
+                                        std::string_view fragmentSource)
+{
+    const auto id = std::uint32_t(mShaders.size());
+    if (!DoCreateShader(id, name, vertexSource, fragmentSource))
+        return {};
+    mShaders.push_back(true);
+    return {id};
+}
+
+void RenderDevice::DestroyShader(ShaderHandle shader)
+{
+    if (shader.Id == 0 || shader.Id >= mShaders.size() || !mShaders[shader.Id])
+        return;
+    mShaders[shader.Id] = false;
+    DoDestroyShader(shader.Id);
+}
+
+BufferHandle RenderDevice::CreateBuffer(BufferKind kind)
+{
+    const auto id = std::uint32_t(mBuffers.size());
+    mBuffers.push_back(true);
+    DoCreateBuffer(id, kind);
+    return {id};
+}
+
+void RenderDevice::WriteBuffer(BufferHandle buffer, std::span<const std::byte> data)
+{
+    LOOPWAY_ASSERT(buffer.Id != 0 && buffer.Id < mBuffers.size() && mBuffers[buffer.Id],
+                   "WriteBuffer on a buffer that does not exist");
+    DoWriteBuffer(buffer.Id, data);
+}
+
+void RenderDevice::DestroyBuffer(BufferHandle buffer)
+{
+    if (buffer.Id == 0 || buffer.Id >= mBuffers.size() || !mBuffers[buffer.Id])
+        return;
+    mBuffers[buffer.Id] = false;
+    DoDestroyBuffer(buffer.Id);
+}
+
+void RenderDevice::SetViewport(RectInt viewport)
+{
+    DoSetViewport(viewport);
+}
+
+void RenderDevice::SetScissor(std::optional<RectInt> scissor)
+{
+    DoSetScissor(scissor);
+}
+
+void RenderDevice::Clear(Color color)
+{
+    DoClear(color);
+    ++mFrameStats.Clears;
+    ++mTotalStats.Clears;
+}
+
+void RenderDevice::Draw(const DrawCommand& command)
+{
+    LOOPWAY_ASSERT(command.Mat != nullptr && command.Layout != nullptr,
+                   "Draw needs a material and a vertex layout");
+    if (command.IndexCount <= 0 || !command.Mat->Shader().IsValid())
+        return; // a shader that failed to build draws nothing; its error was logged when it failed
+    DoDraw(command);
+    auto count = [&](RenderStats& s)
+    {
+        ++s.DrawCalls;
+        s.Vertices += std::uint64_t(command.VertexCount);
+        s.Indices += std::uint64_t(command.IndexCount);
+    };
+    count(mFrameStats);
+    count(mTotalStats);
+}
+
+bool RenderDevice::ReadPixels(RectInt region, std::span<std::uint8_t> out)
+{
+    LOOPWAY_ASSERT(!region.IsEmpty() && out.size() == size_t(region.Width) * size_t(region.Height) * 4,
+                   "ReadPixels needs a non-empty region and width x height x 4 bytes");
+    if (!TargetBounds(mCurrentTarget).Contains(region))
+        return false;
+    return DoReadPixels(region, out);
+}
+
+TextureHandle RenderDevice::WhiteTexture()
+{
+    if (!IsLive(mWhite))
+    {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        mWhite = CreateTexture({1, 1, TextureFormat::Rgba8, TextureFilter::Point, TextureWrap::Clamp}, white);
+    }
+    return mWhite;
+}
+
+void RenderDevice::CountUpload(std::uint64_t bytes)
+{
+    ++mFrameStats.TextureUploads;
+    ++mTotalStats.TextureUploads;
+    mFrameStats.UploadedBytes += bytes;
+    mTotalStats.UploadedBytes += bytes;
+}
+
+void RenderDevice::ReleaseAll()
+{
+    for (std::uint32_t id = 1; id < mTargets.size(); ++id)
+        DestroyRenderTarget({id});
+    for (std::uint32_t id = 1; id < mTextures.size(); ++id)
+        DestroyTexture({id});
+    for (std::uint32_t id = 1; id < mShaders.size(); ++id)
+        DestroyShader({id});
+    for (std::uint32_t id = 1; id < mBuffers.size(); ++id)
+        DestroyBuffer({id});
+}
+} // namespace loopway::engine

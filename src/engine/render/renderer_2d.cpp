@@ -1,0 +1,356 @@
+#include "engine/render/renderer_2d.h"
+
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace loopway::engine
+{
+namespace
+{
+const char* const VERTEX_SHADER = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexCoord;
+attribute vec4 aColor;
+uniform mat4 uViewProjection;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Shapes and sprites: texture times vertex colour (shapes sample the white texture).
+const char* const SHAPE_FRAGMENT_SHADER = R"(
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, vTexCoord) * vColor;
+}
+)";
+
+// Glyphs and other single-channel masks: the texture's alpha shapes the vertex colour.
+const char* const MASK_FRAGMENT_SHADER = R"(
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    gl_FragColor = vec4(vColor.rgb, vColor.a * texture2D(_MainTex, vTexCoord).a);
+}
+)";
+
+constexpr std::size_t MAX_BATCH_VERTICES = 65535; // 16-bit indices
+
+Color Premultiply(Color c)
+{
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+} // namespace
+
+const char* Renderer2D::DefaultVertexShader()
+{
+    return VERTEX_SHADER;
+}
+
+Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
+{
+    mShapeMaterial = Material(mDevice.CreateShader("renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER));
+    mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
+    mMaskMaterial = Material(mDevice.CreateShader("renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER));
+    mVertexBuffer = mDevice.CreateBuffer(BufferKind::Vertex);
+    mIndexBuffer = mDevice.CreateBuffer(BufferKind::Index);
+    mGeometry.Vertices.reserve(8192);
+    mGeometry.Indices.reserve(16384);
+    mCommands.reserve(512);
+    mSorted.reserve(512);
+    mStagedVertices.reserve(8192);
+    mStagedIndices.reserve(16384);
+    mBatches.reserve(64);
+}
+
+Renderer2D::~Renderer2D()
+{
+    mDevice.DestroyBuffer(mVertexBuffer);
+    mDevice.DestroyBuffer(mIndexBuffer);
+    mDevice.DestroyShader(mShapeMaterial.Shader());
+    mDevice.DestroyShader(mMaskMaterial.Shader());
+}
+
+void Renderer2D::SetAntiAliasing(bool enabled)
+{
+    mAntiAlias = enabled;
+    mTessellator.SetPixelsPerUnit(mTessellator.PixelsPerUnit(), enabled);
+}
+
+void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
+{
+    LOOPWAY_ASSERT(!mDrawing, "Renderer2D::Begin called twice; call End first");
+    mDrawing = true;
+    mDevice.SetRenderTarget(camera.Target);
+    RectInt bounds = mDevice.TargetBounds(camera.Target);
+    mDevice.SetViewport(bounds);
+    mDevice.SetScissor(scissor);
+    if (camera.ClearMode == CameraClearMode::SolidColor)
+        mDevice.Clear(camera.BackgroundColor);
+    mViewProjection = camera.ViewProjection(bounds.Width, bounds.Height);
+    mTessellator.SetPixelsPerUnit(camera.PixelsPerUnit(bounds.Height), mAntiAlias);
+    mTessellator.SetTransform({});
+    mLayer = mOrder = 0;
+    mBlend = BlendMode::Alpha;
+    mGeometry.Clear();
+    mCommands.clear();
+}
+
+void Renderer2D::End()
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D::End called without Begin");
+    Submit();
+    mDevice.SetScissor(std::nullopt);
+    mDrawing = false;
+}
+
+void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMode blend,
+                        std::size_t vertexBegin, std::size_t indexBegin)
+{
+    const std::size_t vertexCount = mGeometry.Vertices.size() - vertexBegin;
+    const std::size_t indexCount = mGeometry.Indices.size() - indexBegin;
+    if (indexCount == 0)
+        return;
+    if (vertexCount > MAX_BATCH_VERTICES)
+    {
+        // One shape this large is a caller's mistake; drop it rather than draw it wrongly.
+        if (!mOversizeReported)
+            Log::Error("Renderer2D", "a single draw needs more than 65535 vertices; it is skipped");
+        mOversizeReported = true;
+        mGeometry.Vertices.resize(vertexBegin);
+        mGeometry.Indices.resize(indexBegin);
+        return;
+    }
+    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend,
+                         std::uint32_t(vertexBegin), std::uint32_t(vertexCount), std::uint32_t(indexBegin),
+                         std::uint32_t(indexCount)});
+}
+
+// --- Shapes -----------------------------------------------------------------------------------
+
+#define LOOPWAY_SHAPE(call)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");                        \
+        const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();                     \
+        if (mTessellator.call)                                                                               \
+            Record(&mShapeMaterial, {}, mBlend, v0, i0);                                                     \
+    } while (false)
+
+void Renderer2D::FillPolygon(std::span<const Vec2> points, Color color)
+{
+    LOOPWAY_SHAPE(FillPolygon(mGeometry, points, color));
+}
+void Renderer2D::FillCircle(Vec2 center, float radius, Color color)
+{
+    LOOPWAY_SHAPE(FillCircle(mGeometry, center, radius, color));
+}
+void Renderer2D::FillSector(Vec2 center, float radius, float startAngle, float endAngle, Color color)
+{
+    LOOPWAY_SHAPE(FillSector(mGeometry, center, radius, startAngle, endAngle, color));
+}
+void Renderer2D::FillRing(Vec2 center, float innerRadius, float outerRadius, Color color)
+{
+    LOOPWAY_SHAPE(FillRing(mGeometry, center, innerRadius, outerRadius, color));
+}
+void Renderer2D::FillRoundedRect(Vec2 min, Vec2 max, float cornerRadius, Color color)
+{
+    LOOPWAY_SHAPE(FillRoundedRect(mGeometry, min, max, cornerRadius, color));
+}
+void Renderer2D::StrokePolyline(std::span<const Vec2> points, bool closed, const StrokeStyle& style,
+                                Color color)
+{
+    LOOPWAY_SHAPE(StrokePolyline(mGeometry, points, closed, style, color));
+}
+void Renderer2D::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle,
+                           const StrokeStyle& style, Color color)
+{
+    LOOPWAY_SHAPE(StrokeArc(mGeometry, center, radius, startAngle, endAngle, style, color));
+}
+void Renderer2D::StrokeCircle(Vec2 center, float radius, const StrokeStyle& style, Color color)
+{
+    LOOPWAY_SHAPE(StrokeCircle(mGeometry, center, radius, style, color));
+}
+void Renderer2D::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style,
+                                   Color color)
+{
+    LOOPWAY_SHAPE(StrokeRoundedRect(mGeometry, min, max, cornerRadius, style, color));
+}
+#undef LOOPWAY_SHAPE
+
+// --- Textures, meshes, text -------------------------------------------------------------------
+
+void Renderer2D::DrawTexture(TextureHandle texture, Vec2 min, Vec2 max, Color tint, Vec2 uvMin, Vec2 uvMax,
+                             BlendMode blend)
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");
+    if (!mDevice.IsLive(texture))
+        return;
+    const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();
+    mTessellator.Quad(mGeometry, min, max, uvMin, uvMax,
+                      blend == BlendMode::Premultiplied ? Premultiply(tint) : tint);
+    Record(&mShapeMaterial, texture, blend, v0, i0);
+}
+
+void Renderer2D::DrawTexturedPolygon(TextureHandle texture, std::span<const Vec2> points,
+                                     std::span<const Vec2> uvs, Color tint, BlendMode blend)
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");
+    LOOPWAY_ASSERT(points.size() == uvs.size(), "DrawTexturedPolygon needs one uv per point");
+    if (!mDevice.IsLive(texture) || points.size() < 3)
+        return;
+    const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();
+    const std::uint32_t packed = PackColor(blend == BlendMode::Premultiplied ? Premultiply(tint) : tint);
+    const Affine2D& t = mTessellator.Transform();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        mGeometry.Vertices.push_back({t.Apply(points[i]), uvs[i], packed});
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+    {
+        mGeometry.Indices.push_back(std::uint32_t(v0));
+        mGeometry.Indices.push_back(std::uint32_t(v0 + i));
+        mGeometry.Indices.push_back(std::uint32_t(v0 + i + 1));
+    }
+    Record(&mShapeMaterial, texture, blend, v0, i0);
+}
+
+void Renderer2D::DrawMesh(const Mesh& mesh, const Material& material)
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");
+    auto vertices = mesh.Vertices();
+    auto uvs = mesh.Uvs();
+    auto colors = mesh.Colors();
+    auto indices = mesh.Triangles();
+    if (vertices.empty() || indices.empty())
+        return;
+    const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();
+    const Affine2D& t = mTessellator.Transform();
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
+        Vec2 uv = i < uvs.size() ? uvs[i] : Vec2{};
+        std::uint32_t color = i < colors.size() ? PackColor(colors[i]) : 0xffffffffu;
+        mGeometry.Vertices.push_back({t.Apply(vertices[i].XY()), uv, color});
+    }
+    for (std::uint16_t index : indices)
+    {
+        LOOPWAY_ASSERT(index < vertices.size(), "Mesh triangle index beyond its vertex count");
+        mGeometry.Indices.push_back(std::uint32_t(v0 + index));
+    }
+    Record(&material, {}, material.Blend(), v0, i0);
+}
+
+void Renderer2D::DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin,
+                          Vec2 rectMax)
+{
+    if (!font || text.empty())
+        return;
+    mLayouter.Layout(mTextScratch, *font, text, style, rectMin, rectMax);
+    DrawText(font, mTextScratch);
+}
+
+void Renderer2D::DrawText(const Font* font, const TextLayout& layout)
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");
+    if (!font || layout.Glyphs.empty() || !(layout.Size > 0))
+        return;
+    // Rasterise at the size the text covers on the target, so it is sharp at any density.
+    const Affine2D& t = mTessellator.Transform();
+    const float scale = std::sqrt(std::fabs(t.Determinant()));
+    const int pixelSize = std::max(1, int(std::lround(layout.Size * scale * mTessellator.PixelsPerUnit())));
+    for (const PlacedGlyph& g : layout.Glyphs)
+    {
+        const GlyphCache::Glyph& glyph = mGlyphs.Get(*font, g.Codepoint, pixelSize);
+        if (!glyph.Page.IsValid())
+            continue;
+        const float k = layout.Size / float(glyph.PixelSize); // local units per raster pixel
+        Vec2 min{g.Origin.x + glyph.Left * k, g.Origin.y + (glyph.Top - glyph.Height) * k};
+        Vec2 max{g.Origin.x + (glyph.Left + glyph.Width) * k, g.Origin.y + glyph.Top * k};
+        const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();
+        mTessellator.Quad(mGeometry, min, max, {glyph.UvTopLeft.x, glyph.UvBottomRight.y},
+                          {glyph.UvBottomRight.x, glyph.UvTopLeft.y}, g.Tint);
+        Record(&mMaskMaterial, glyph.Page, BlendMode::Alpha, v0, i0);
+    }
+}
+
+// --- Submission -------------------------------------------------------------------------------
+
+void Renderer2D::FlushStaged()
+{
+    if (mBatches.empty())
+        return;
+    mDevice.WriteBuffer(mVertexBuffer, std::as_bytes(std::span(mStagedVertices)));
+    mDevice.WriteBuffer(mIndexBuffer, std::as_bytes(std::span(mStagedIndices)));
+    for (const Batch& b : mBatches)
+    {
+        DrawCommand draw;
+        draw.Mat = b.Mat;
+        draw.MainTexture = b.Texture;
+        draw.Blend = b.Blend;
+        draw.Layout = &Vertex2DLayout();
+        draw.Vertices = mVertexBuffer;
+        draw.Indices = mIndexBuffer;
+        draw.FirstIndex = b.FirstIndex;
+        draw.IndexCount = b.IndexCount;
+        draw.VertexCount = b.VertexCount;
+        draw.ViewProjection = mViewProjection;
+        mDevice.Draw(draw);
+        ++mLastBatchCount;
+    }
+    mBatches.clear();
+    mStagedVertices.clear();
+    mStagedIndices.clear();
+}
+
+void Renderer2D::Submit()
+{
+    mLastBatchCount = 0;
+    mSorted.clear();
+    for (std::uint32_t i = 0; i < mCommands.size(); ++i)
+        mSorted.push_back(i);
+    std::sort(mSorted.begin(), mSorted.end(),
+              [&](std::uint32_t a, std::uint32_t b)
+              {
+                  const Command &x = mCommands[a], &y = mCommands[b];
+                  if (x.Layer != y.Layer)
+                      return x.Layer < y.Layer;
+                  if (x.Order != y.Order)
+                      return x.Order < y.Order;
+                  return x.Sequence < y.Sequence;
+              });
+    for (std::uint32_t index : mSorted)
+    {
+        const Command& c = mCommands[index];
+        if (mStagedVertices.size() + c.VertexCount > MAX_BATCH_VERTICES)
+            FlushStaged();
+        const auto base = std::uint32_t(mStagedVertices.size());
+        const bool sameState = !mBatches.empty() && mBatches.back().Mat == c.Mat &&
+                               mBatches.back().Texture == c.Texture && mBatches.back().Blend == c.Blend;
+        if (!sameState)
+            mBatches.push_back({c.Mat, c.Texture, c.Blend, int(mStagedIndices.size()), 0, 0});
+        mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
+                               mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
+        for (std::uint32_t k = 0; k < c.IndexCount; ++k)
+            mStagedIndices.push_back(
+                std::uint16_t(mGeometry.Indices[c.IndexBegin + k] - c.VertexBegin + base));
+        mBatches.back().IndexCount += int(c.IndexCount);
+        mBatches.back().VertexCount += int(c.VertexCount);
+    }
+    FlushStaged();
+    mGeometry.Clear();
+    mCommands.clear();
+}
+} // namespace loopway::engine

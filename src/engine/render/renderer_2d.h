@@ -1,0 +1,143 @@
+#pragma once
+// Batched 2D drawing through a camera onto a RenderDevice: vector shapes with one-pixel
+// anti-aliased edges, textured quads and polygons, meshes with their own material, and text.
+//
+// Use: Begin(camera) … draws … End(). Draws are kept until End, ordered by (layer, order, then
+// submission), and consecutive draws with the same material, texture and blend mode go out as one
+// draw call. Everything is placed by the current transform (local → world). Buffers keep their
+// capacity, so a warmed-up frame allocates nothing (rich-text markup parsing excepted).
+
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/glyph_cache.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_device.h"
+#include "engine/render/tessellator.h"
+#include "engine/render/text_layout.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace loopway::engine
+{
+class Renderer2D
+{
+  public:
+    explicit Renderer2D(RenderDevice& device);
+    ~Renderer2D();
+    Renderer2D(const Renderer2D&) = delete;
+    Renderer2D& operator=(const Renderer2D&) = delete;
+
+    /// False when the built-in shaders failed to build (their errors were logged); draws then do nothing.
+    bool IsReady() const { return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid(); }
+    RenderDevice& Device() { return mDevice; }
+
+    /// Binds the camera's target, sets the viewport to all of it (clipped by scissor if given) and
+    /// clears it when the camera says so.
+    void Begin(const Camera& camera, std::optional<RectInt> scissor = std::nullopt);
+    /// Sorts, batches and submits everything drawn since Begin.
+    void End();
+    bool IsDrawing() const { return mDrawing; }
+
+    void SetTransform(const Affine2D& transform) { mTessellator.SetTransform(transform); }
+    const Affine2D& Transform() const { return mTessellator.Transform(); }
+    /// Draws with a lower layer go under; within a layer, a lower order goes under.
+    void SetSortOrder(int layer, int order = 0)
+    {
+        mLayer = layer;
+        mOrder = order;
+    }
+    /// Blend mode of the shapes that follow (Alpha by default).
+    void SetBlendMode(BlendMode blend) { mBlend = blend; }
+    void SetAntiAliasing(bool enabled);
+    /// Pixels per world unit of the current camera's target.
+    float PixelsPerUnit() const { return mTessellator.PixelsPerUnit(); }
+
+    // --- Shapes (local units) ------------------------------------------------------------------
+    void FillPolygon(std::span<const Vec2> points, Color color);
+    void FillCircle(Vec2 center, float radius, Color color);
+    void FillSector(Vec2 center, float radius, float startAngle, float endAngle, Color color);
+    void FillRing(Vec2 center, float innerRadius, float outerRadius, Color color);
+    void FillRoundedRect(Vec2 min, Vec2 max, float cornerRadius, Color color);
+    void StrokePolyline(std::span<const Vec2> points, bool closed, const StrokeStyle& style, Color color);
+    void StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, const StrokeStyle& style,
+                   Color color);
+    void StrokeCircle(Vec2 center, float radius, const StrokeStyle& style, Color color);
+    void StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, const StrokeStyle& style, Color color);
+
+    // --- Textures, meshes, text ----------------------------------------------------------------
+    /// A sprite or render texture on [min, max]. Show render textures with Premultiplied (what
+    /// the Alpha mode leaves in an offscreen target); the tint is premultiplied to match.
+    void DrawTexture(TextureHandle texture, Vec2 min, Vec2 max, Color tint = Color::White(),
+                     Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}, BlendMode blend = BlendMode::Alpha);
+    /// A textured convex polygon (a radially filled image): points and uvs pair up.
+    void DrawTexturedPolygon(TextureHandle texture, std::span<const Vec2> points, std::span<const Vec2> uvs,
+                             Color tint = Color::White(), BlendMode blend = BlendMode::Alpha);
+    /// A mesh with its own material (shader and parameters), tinted by its vertex colours.
+    void DrawMesh(const Mesh& mesh, const Material& material);
+    /// Text inside [rectMin, rectMax]; skipped when font is null (its load already logged why).
+    void DrawText(const Font* font, std::string_view text, const TextStyle& style, Vec2 rectMin,
+                  Vec2 rectMax);
+    /// A layout made earlier (UI labels keep theirs between frames).
+    void DrawText(const Font* font, const TextLayout& layout);
+
+    /// Built-in material of vector shapes and sprites (white texture, Alpha).
+    const Material& ShapeMaterial() const { return mShapeMaterial; }
+    GlyphCache& Glyphs() { return mGlyphs; }
+    TextLayouter& Layouter() { return mLayouter; }
+    /// Draw calls the last End submitted.
+    int LastBatchCount() const { return mLastBatchCount; }
+
+    /// GLSL ES 1.00 vertex shader of the built-in materials ("aPosition", "aTexCoord", "aColor",
+    /// "uViewProjection"); custom materials may reuse it.
+    static const char* DefaultVertexShader();
+
+  private:
+    struct Command
+    {
+        int Layer, Order;
+        std::uint32_t Sequence;
+        const Material* Mat;
+        TextureHandle Texture;
+        BlendMode Blend;
+        std::uint32_t VertexBegin, VertexCount, IndexBegin, IndexCount;
+    };
+    void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
+                std::size_t indexBegin);
+    void Submit();
+    void FlushStaged();
+
+    RenderDevice& mDevice;
+    Tessellator mTessellator;
+    GlyphCache mGlyphs;
+    TextLayouter mLayouter;
+    TextLayout mTextScratch;
+    Material mShapeMaterial, mMaskMaterial;
+    BufferHandle mVertexBuffer, mIndexBuffer;
+
+    Geometry mGeometry;
+    std::vector<Command> mCommands;
+    std::vector<std::uint32_t> mSorted;
+    std::vector<Vertex2D> mStagedVertices;
+    std::vector<std::uint16_t> mStagedIndices;
+    struct Batch
+    {
+        const Material* Mat;
+        TextureHandle Texture;
+        BlendMode Blend;
+        int FirstIndex, IndexCount, VertexCount;
+    };
+    std::vector<Batch> mBatches;
+
+    Mat4 mViewProjection;
+    bool mDrawing = false;
+    bool mAntiAlias = true;
+    int mLayer = 0, mOrder = 0;
+    BlendMode mBlend = BlendMode::Alpha;
+    int mLastBatchCount = 0;
+    bool mOversizeReported = false;
+};
+} // namespace loopway::engine

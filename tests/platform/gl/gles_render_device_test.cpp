@@ -1,0 +1,284 @@
+// Pixel tests on a real GLES 2 context (Mesa's software driver through SDL's offscreen video
+// driver). They skip, with the reason, where no context can be made.
+
+#include "platform/gl/gles_render_device.h"
+
+#include "engine/core/log.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/renderer_2d.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+using namespace loopway::engine;
+using namespace loopway::platform;
+
+namespace
+{
+struct Pixel
+{
+    int r, g, b, a;
+};
+
+// One window and context for the whole test program. It is never destroyed on purpose: tearing
+// the GL driver down and unloading it mid-run leaves its own allocations unreachable, which the
+// leak checker would blame on us.
+SdlWindow* SharedWindow(std::string& reason)
+{
+    static std::string failure;
+    static SdlWindow* window = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display needed; an existing choice wins
+        auto previous = Log::SetSink([&](LogLevel, std::string_view, std::string_view m) { failure = m; });
+        SdlWindow* w = SdlWindow::Create({"loopway test", 64, 64, false, true, false}).release();
+        Log::SetSink(std::move(previous));
+        return w;
+    }();
+    reason = failure;
+    return window;
+}
+
+class GlesRenderDeviceTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string reason;
+        mWindow = SharedWindow(reason);
+        if (!mWindow)
+            GTEST_SKIP() << "no GLES 2 context: " << reason;
+        mWindow->MakeCurrent();
+        int w = 0, h = 0;
+        mWindow->DrawableSize(w, h);
+        mDevice = std::make_unique<GlesRenderDevice>(w, h);
+        mRenderer = std::make_unique<Renderer2D>(*mDevice);
+        ASSERT_TRUE(mRenderer->IsReady()) << "built-in shaders must compile on GLES 2";
+    }
+    void TearDown() override
+    {
+        mRenderer.reset();
+        mDevice.reset();
+    }
+
+    std::vector<std::uint8_t> Read(RenderTargetHandle target)
+    {
+        mDevice->SetRenderTarget(target);
+        RectInt b = mDevice->TargetBounds(target);
+        std::vector<std::uint8_t> pixels(size_t(b.Width) * size_t(b.Height) * 4);
+        EXPECT_TRUE(mDevice->ReadPixels(b, pixels));
+        return pixels;
+    }
+    static Pixel At(const std::vector<std::uint8_t>& p, int width, int x, int y)
+    {
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+    }
+
+    SdlWindow* mWindow = nullptr;
+    std::unique_ptr<GlesRenderDevice> mDevice;
+    std::unique_ptr<Renderer2D> mRenderer;
+};
+} // namespace
+
+TEST_F(GlesRenderDeviceTest, FilledCircleHasASolidCentreClearOutsideAndAOnePixelEdge)
+{
+    const int size = 64;
+    RenderTargetHandle target = mDevice->CreateRenderTarget(size, size);
+    Camera camera;
+    camera.Target = target;
+    camera.OrthographicSize = 1; // 32 pixels per unit
+    camera.BackgroundColor = Color::Clear();
+    mRenderer->Begin(camera);
+    mRenderer->FillCircle({0, 0}, 0.5f, Color{1, 0, 0, 1}); // radius 16 px
+    mRenderer->End();
+
+    auto pixels = Read(target);
+    Pixel centre = At(pixels, size, 32, 32);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.a, 255);
+    Pixel corner = At(pixels, size, 2, 2);
+    EXPECT_EQ(corner.a, 0);
+    Pixel outside = At(pixels, size, 32 + 18, 32);
+    EXPECT_EQ(outside.a, 0);
+
+    // Along a row through the centre, the edge at 16 px is soft for about one pixel, not more.
+    int partial = 0;
+    for (int x = 32; x < size; ++x)
+    {
+        int a = At(pixels, size, x, 32).a;
+        if (a > 0 && a < 255)
+        {
+            ++partial;
+            EXPECT_NEAR(x + 0.5f, 32 + 16, 1.5f) << "soft pixel away from the edge";
+        }
+    }
+    EXPECT_GE(partial, 1) << "the edge is anti-aliased";
+    EXPECT_LE(partial, 2);
+}
+
+TEST_F(GlesRenderDeviceTest, RenderTextureRoundTripKeepsContentBetweenRenders)
+{
+    RenderTargetHandle offscreen = mDevice->CreateRenderTarget(32, 32, TextureFilter::Point);
+    RenderTargetHandle shown = mDevice->CreateRenderTarget(32, 32, TextureFilter::Point);
+    Camera draw;
+    draw.Target = offscreen;
+    draw.OrthographicSize = 1;
+    mRenderer->Begin(draw);
+    mRenderer->SetAntiAliasing(false);
+    mRenderer->FillPolygon(std::vector<Vec2>{{-1, -1}, {0, -1}, {0, 1}, {-1, 1}},
+                           Color{0, 0, 1, 1}); // left half
+    mRenderer->End();
+    // A second render that does not clear adds to what is there.
+    draw.ClearMode = CameraClearMode::None;
+    mRenderer->Begin(draw);
+    mRenderer->SetAntiAliasing(false);
+    mRenderer->FillPolygon(std::vector<Vec2>{{0, -1}, {1, -1}, {1, 0}, {0, 0}},
+                           Color{0, 1, 0, 1}); // bottom right
+    mRenderer->End();
+
+    Camera show;
+    show.Target = shown;
+    show.OrthographicSize = 1;
+    mRenderer->Begin(show);
+    mRenderer->DrawTexture(mDevice->GetRenderTargetTexture(offscreen), {-1, -1}, {1, 1}, Color::White(),
+                           {0, 0}, {1, 1}, BlendMode::Premultiplied);
+    mRenderer->End();
+    auto pixels = Read(shown);
+    Pixel left = At(pixels, 32, 8, 24), bottomRight = At(pixels, 32, 24, 8),
+          topRight = At(pixels, 32, 24, 24);
+    EXPECT_EQ(left.b, 255);
+    EXPECT_EQ(left.a, 255);
+    EXPECT_EQ(bottomRight.g, 255) << "the second render kept the first";
+    EXPECT_EQ(bottomRight.b, 0);
+    EXPECT_EQ(topRight.a, 0);
+}
+
+TEST_F(GlesRenderDeviceTest, SingleChannelSubUpdateReachesTheShaderByName)
+{
+    // The level's outline texture and a material that reads it by its parameter name.
+    TextureHandle outline = mDevice->CreateTexture({128, 128, TextureFormat::Alpha8, TextureFilter::Point},
+                                                   std::vector<std::uint8_t>(16384, 0));
+    std::vector<std::uint8_t> covered(16, 255);
+    mDevice->UpdateTexture(outline, {40, 3, 16, 1}, covered);
+    ShaderHandle shader = mDevice->CreateShader("test.outline", Renderer2D::DefaultVertexShader(), R"(
+precision mediump float;
+uniform sampler2D _OutlineTex;
+uniform vec4 _LineColor;
+uniform float _Radius;
+varying vec2 vTexCoord;
+void main() { gl_FragColor = vec4(_LineColor.rgb * texture2D(_OutlineTex, vTexCoord).a, _Radius); }
+)");
+    ASSERT_TRUE(shader.IsValid());
+    Material material(shader, BlendMode::Opaque);
+    material.SetTexture("_OutlineTex", outline);
+    material.SetColor("_LineColor", {0, 1, 0, 1});
+    material.SetFloat("_Radius", 1);
+    Mesh quad;
+    const Vec3 vertices[] = {{0, 128}, {0, 0}, {128, 0}, {128, 128}};
+    const Vec2 uvs[] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    quad.SetVertices(vertices);
+    quad.SetUvs(uvs);
+    quad.SetTriangles(indices);
+
+    RenderTargetHandle target = mDevice->CreateRenderTarget(128, 128, TextureFilter::Point);
+    Camera camera;
+    camera.Target = target;
+    camera.OrthographicSize = 64;
+    camera.Position = {64, 64};
+    mDevice->BeginFrame();
+    mRenderer->Begin(camera);
+    mRenderer->DrawMesh(quad, material);
+    mRenderer->End();
+    EXPECT_EQ(mDevice->FrameStats().DrawCalls, 1u);
+    auto pixels = Read(target);
+    for (int x = 36; x < 60; ++x)
+    {
+        bool set = x >= 40 && x < 56;
+        EXPECT_EQ(At(pixels, 128, x, 3).g, set ? 255 : 0) << "column " << x;
+        EXPECT_EQ(At(pixels, 128, x, 4).g, 0) << "column " << x << " of the next row";
+    }
+}
+
+TEST_F(GlesRenderDeviceTest, ShaderErrorsAreLoggedWithTheShadersName)
+{
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink(
+        [&](LogLevel level, std::string_view, std::string_view m)
+        {
+            if (level == LogLevel::Error)
+                errors.emplace_back(m);
+        });
+    ShaderHandle broken = mDevice->CreateShader("level.broken", Renderer2D::DefaultVertexShader(),
+                                                "void main() { gl_FragColor = undefinedThing; }");
+    Log::SetSink(std::move(previous));
+    EXPECT_FALSE(broken.IsValid());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("level.broken"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("fragment"), std::string::npos) << errors[0];
+}
+
+TEST_F(GlesRenderDeviceTest, CountsMatchTheNullDevice)
+{
+    NullRenderDevice null(64, 64);
+    Renderer2D nullRenderer(null);
+    auto scene = [](RenderDevice& device, Renderer2D& r)
+    {
+        device.BeginFrame();
+        Camera camera;
+        r.Begin(camera);
+        r.FillCircle({0, 0}, 0.4f, Color::White());
+        r.StrokeArc({0, 0}, 0.6f, 0, 3, {}, Color{1, 0, 0, 1});
+        r.FillRoundedRect({-0.9f, -0.9f}, {-0.5f, -0.7f}, 0.05f, Color::White());
+        r.End();
+        return device.FrameStats();
+    };
+    EXPECT_EQ(scene(*mDevice, *mRenderer), scene(null, nullRenderer));
+}
+
+TEST_F(GlesRenderDeviceTest, ScreenshotWritesTheWindowTopRowFirst)
+{
+    int w = 0, h = 0;
+    mWindow->DrawableSize(w, h);
+    Camera camera;
+    camera.BackgroundColor = {0, 0, 1, 1};
+    mRenderer->Begin(camera);
+    mRenderer->SetAntiAliasing(false);
+    // The top quarter of the window red.
+    mRenderer->FillPolygon(std::vector<Vec2>{{-2, 0.5f}, {2, 0.5f}, {2, 1}, {-2, 1}}, Color{1, 0, 0, 1});
+    mRenderer->End();
+    auto path = (std::filesystem::temp_directory_path() / "loopway_screenshot_test.png").string();
+    ASSERT_TRUE(SaveScreenshot(*mDevice, path));
+    int pw = 0, ph = 0, channels = 0;
+    unsigned char* png = stbi_load(path.c_str(), &pw, &ph, &channels, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    EXPECT_EQ(png[0], 255) << "first row of the file is the top of the window: red";
+    EXPECT_EQ(png[2], 0);
+    const size_t last = (size_t(ph - 1) * size_t(pw)) * 4;
+    EXPECT_EQ(png[last + 0], 0);
+    EXPECT_EQ(png[last + 2], 255) << "last row is the bottom: blue";
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+}
