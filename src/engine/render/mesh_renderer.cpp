@@ -1,0 +1,32 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/render/renderer_2d.h"
+
+namespace loopway::engine
+{
+void MeshRenderer::Draw(Renderer2D& renderer, const Affine2D&)
+{
+    if (mMesh && mMaterial && !mMesh->Triangles().empty())
+        renderer.DrawMesh(*mMesh, *mMaterial);
+}
+
+Vec2 MeshRenderer::BoundsMin() const
+{
+    if (!mMesh || mMesh->Vertices().empty())
+        return {};
+    Vec2 m{3.4e38f, 3.4e38f};
+    for (Vec3 v : mMesh->Vertices())
+        m = Min(m, v.XY());
+    return m;
+}
+
+Vec2 MeshRenderer::BoundsMax() const
+{
+    if (!mMesh || mMesh->Vertices().empty())
+        return {};
+    Vec2 m{-3.4e38f, -3.4e38f};
+    for (Vec3 v : mMesh->Vertices())
+        m = Max(m, v.XY());
+    return m;
+}
+} // namespace loopway::engine

@@ -1,0 +1,53 @@
+#pragma once
+// Renderer: a component that draws its object. SceneRenderer finds every enabled renderer on an
+// active object, orders them by (layer draw order, sorting order, hierarchy order) and calls Draw
+// with the object's world transform, interpolated between the last two simulation ticks.
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+#include <cstdint>
+
+namespace loopway::engine
+{
+class Renderer2D;
+
+class Renderer : public Component
+{
+  public:
+    /// A disabled renderer draws nothing (warning signs blink this way).
+    bool IsEnabled() const { return mEnabled; }
+    void SetEnabled(bool enabled) { mEnabled = enabled; }
+    /// Tint multiplied into everything drawn.
+    Color GetColor() const { return mColor; }
+    void SetColor(Color color) { mColor = color; }
+    /// Within a layer, lower orders draw first.
+    int SortingOrder() const { return mSortingOrder; }
+    void SetSortingOrder(int order) { mSortingOrder = order; }
+
+    /// Draws in local units; the renderer's transform is already set to `world`.
+    virtual void Draw(Renderer2D& renderer, const Affine2D& world) = 0;
+    /// Local bounds (sprite units) of what Draw covers.
+    virtual Vec2 BoundsMin() const { return {}; }
+    virtual Vec2 BoundsMax() const { return {}; }
+    /// Half the size of the bounds (the "extents" of the sprite).
+    Vec2 Extents() const { return (BoundsMax() - BoundsMin()) * 0.5f; }
+
+  protected:
+    Renderer() = default;
+    Renderer(const Renderer& other)
+        : Component(other), mEnabled(other.mEnabled), mColor(other.mColor), mSortingOrder(other.mSortingOrder)
+    {
+    }
+
+  private:
+    friend class SceneRenderer;
+    bool mEnabled = true;
+    Color mColor = Color::White();
+    int mSortingOrder = 0;
+    // Interpolation between ticks, kept by SceneRenderer::CaptureTick.
+    Affine2D mPreviousWorld, mCurrentWorld;
+    std::uint64_t mCapturedTick = 0;
+    bool mHasPrevious = false;
+};
+} // namespace loopway::engine

@@ -1,0 +1,146 @@
+#include "engine/render/scene_renderer.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+
+#include <algorithm>
+
+namespace loopway::engine
+{
+namespace
+{
+Affine2D Blend(const Affine2D& a, const Affine2D& b, float t)
+{
+    // Translation blends linearly; the 2x2 part too (rotations per tick are small, and a large
+    // jump means a teleport, which CaptureTick already snaps).
+    return {a.m00 + (b.m00 - a.m00) * t, a.m01 + (b.m01 - a.m01) * t, a.m10 + (b.m10 - a.m10) * t,
+            a.m11 + (b.m11 - a.m11) * t, a.tx + (b.tx - a.tx) * t,     a.ty + (b.ty - a.ty) * t};
+}
+
+bool IsTeleport(const Affine2D& a, const Affine2D& b)
+{
+    float dx = a.tx - b.tx, dy = a.ty - b.ty;
+    // A sign flip of the determinant is a mirror (a rebound); blending through zero would squash it.
+    return dx * dx + dy * dy > 0.25f || (a.Determinant() > 0) != (b.Determinant() > 0);
+}
+} // namespace
+
+void SceneRenderer::Collect(Transform& transform)
+{
+    SceneObject& obj = transform.Owner();
+    if (!obj.ActiveInHierarchy())
+        return;
+    for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
+    {
+        Component& c = obj.ComponentAt(i);
+        if (auto* r = dynamic_cast<engine::Renderer*>(&c))
+            mItems.push_back({r, mCollecting->Layers().DrawOrder(obj.Layer()), r->SortingOrder(),
+                              std::uint32_t(mItems.size())});
+        else if (auto* cam = dynamic_cast<CameraComponent*>(&c))
+            mCameras.push_back(cam);
+    }
+    for (std::size_t i = 0; i < transform.ChildCount(); ++i)
+        Collect(transform.Child(i));
+}
+
+void SceneRenderer::Collect(World& world)
+{
+    mItems.clear();
+    mCameras.clear();
+    mCollecting = &world;
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+        Collect(world.Root(i).GetTransform());
+    mCollecting = nullptr;
+    std::stable_sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) {
+        if (a.layerOrder != b.layerOrder)
+            return a.layerOrder < b.layerOrder;
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        return a.sequence < b.sequence;
+    });
+    std::stable_sort(mCameras.begin(), mCameras.end(), [](const CameraComponent* a, const CameraComponent* b) {
+        return a->mCamera.Depth < b->mCamera.Depth;
+    });
+}
+
+void SceneRenderer::CaptureTick(World& world)
+{
+    ++mTick;
+    Collect(world);
+    for (const Item& item : mItems)
+    {
+        engine::Renderer& r = *item.renderer;
+        const Affine2D& now = r.GetTransform().LocalToWorld();
+        bool continuous = r.mHasPrevious && r.mCapturedTick + 1 == mTick && !IsTeleport(r.mCurrentWorld, now);
+        r.mPreviousWorld = continuous ? r.mCurrentWorld : now;
+        r.mCurrentWorld = now;
+        r.mCapturedTick = mTick;
+        r.mHasPrevious = true;
+    }
+}
+
+void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha)
+{
+    for (const Item& item : mItems)
+    {
+        engine::Renderer& r = *item.renderer;
+        if (!r.IsEnabled() || !camera.SeesLayer(r.Owner().Layer()))
+            continue;
+        const Affine2D& live = r.GetTransform().LocalToWorld();
+        // Only renderers captured at the latest tick and not moved since interpolate.
+        Affine2D world2d = live;
+        if (r.mCapturedTick == mTick && alpha < 1.0f)
+        {
+            const Affine2D& c = r.mCurrentWorld;
+            bool unchangedSinceCapture = c.tx == live.tx && c.ty == live.ty && c.m00 == live.m00 &&
+                                         c.m01 == live.m01 && c.m10 == live.m10 && c.m11 == live.m11;
+            if (unchangedSinceCapture)
+                world2d = Blend(r.mPreviousWorld, r.mCurrentWorld, alpha);
+        }
+        mRenderer.SetTransform(world2d);
+        mRenderer.SetSortOrder(world.Layers().DrawOrder(r.Owner().Layer()), r.SortingOrder());
+        r.Draw(mRenderer, world2d);
+    }
+    mRenderer.SetTransform({});
+}
+
+void SceneRenderer::Render(World& world, float alpha)
+{
+    Collect(world);
+    for (CameraComponent* camera : mCameras)
+    {
+        if (camera->mCamera.RenderOnRequest)
+            continue;
+        Vec3 p = camera->GetTransform().WorldPosition();
+        camera->mCamera.Position = p.XY();
+        mRenderer.Begin(camera->mCamera);
+        DrawItems(world, *camera, alpha);
+        mRenderer.End();
+    }
+    if (mOverlay && !mCameras.empty())
+    {
+        // The overlay draws in the space of the last window camera.
+        for (auto it = mCameras.rbegin(); it != mCameras.rend(); ++it)
+            if (!(*it)->mCamera.RenderOnRequest && !(*it)->mCamera.Target.IsValid())
+            {
+                Camera overlay = (*it)->mCamera;
+                overlay.ClearMode = CameraClearMode::None;
+                mRenderer.Begin(overlay);
+                mOverlay(mRenderer);
+                mRenderer.End();
+                break;
+            }
+    }
+}
+
+void SceneRenderer::RenderCamera(World& world, CameraComponent& camera, float alpha)
+{
+    Collect(world);
+    Vec3 p = camera.GetTransform().WorldPosition();
+    camera.mCamera.Position = p.XY();
+    mRenderer.Begin(camera.mCamera);
+    DrawItems(world, camera, alpha);
+    mRenderer.End();
+}
+} // namespace loopway::engine

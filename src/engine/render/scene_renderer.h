@@ -1,0 +1,62 @@
+#pragma once
+// SceneRenderer: draws a World's renderers through its cameras.
+//
+// - Every-frame cameras are drawn by Render (once per display refresh on the desktop, as the render
+//   stage of a frame in the headless runner), in ascending camera depth.
+// - On-request cameras (RenderOnRequest) are drawn at once by RenderCamera: incremental redraws ask for
+//   several renders within one tick and each must reach the target.
+// Positions are interpolated between the last two ticks captured by CaptureTick (alpha 0: previous
+// tick, 1: the latest). Objects that appeared since the previous capture are not interpolated.
+
+#include "engine/render/camera_component.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderer_2d.h"
+#include "engine/scene/frame_stage.h"
+
+#include <functional>
+#include <vector>
+
+namespace loopway::engine
+{
+class World;
+
+class SceneRenderer final : public FrameStage
+{
+  public:
+    explicit SceneRenderer(Renderer2D& renderer) : mRenderer(renderer) {}
+
+    /// The render stage of a frame: Render with alpha 1.
+    void Run(World& world) override { Render(world, 1.0f); }
+
+    /// Records every renderer's world transform after a tick (for interpolation).
+    void CaptureTick(World& world);
+    /// Draws every active every-frame camera. alpha blends between the last two captured ticks.
+    void Render(World& world, float alpha);
+    /// Draws one camera now (on-request cameras, thumbnails).
+    void RenderCamera(World& world, CameraComponent& camera, float alpha = 1.0f);
+
+    /// Drawn after the cameras of each Render, over everything (frame-rate overlay, debug).
+    void SetOverlay(std::function<void(Renderer2D&)> overlay) { mOverlay = std::move(overlay); }
+
+    Renderer2D& Renderer() { return mRenderer; }
+
+  private:
+    struct Item
+    {
+        engine::Renderer* renderer;
+        int layerOrder;
+        int sortingOrder;
+        std::uint32_t sequence;
+    };
+    void Collect(World& world);
+    void Collect(Transform& transform);
+    void DrawItems(World& world, const CameraComponent& camera, float alpha);
+
+    Renderer2D& mRenderer;
+    std::vector<Item> mItems;
+    std::vector<CameraComponent*> mCameras;
+    World* mCollecting = nullptr;
+    std::uint64_t mTick = 0;
+    std::function<void(Renderer2D&)> mOverlay;
+};
+} // namespace loopway::engine

@@ -1,0 +1,128 @@
+#include "engine/render/scene_renderer.h"
+
+#include "engine/render/null_render_device.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace loopway::engine;
+
+namespace
+{
+/// Records where it was asked to draw.
+class ProbeRenderer : public Cloneable<ProbeRenderer, Renderer>
+{
+  public:
+    std::vector<Affine2D>* log = nullptr;
+    void Draw(Renderer2D&, const Affine2D& world) override { log->push_back(world); }
+};
+
+struct Fixture
+{
+    NullRenderDevice device;
+    Renderer2D renderer2d{device};
+    SceneRenderer scene{renderer2d};
+    World world;
+    CameraComponent* camera = nullptr;
+
+    Fixture()
+    {
+        camera = &world.CreateObject("Camera").AddComponent<CameraComponent>();
+        camera->mCamera.OrthographicSize = 1;
+    }
+    ProbeRenderer& Probe(std::vector<Affine2D>& log, SceneObject* parent = nullptr)
+    {
+        auto& p = world.CreateObject("probe", parent).AddComponent<ProbeRenderer>();
+        p.log = &log;
+        return p;
+    }
+};
+} // namespace
+
+TEST(SceneRenderer, DrawsOnlyEnabledRenderersOnActiveObjectsInTheCameraLayers)
+{
+    Fixture f;
+    int hidden = f.world.Layers().Add("Hidden", 5);
+    std::vector<Affine2D> log;
+    f.Probe(log);                       // drawn
+    f.Probe(log).SetEnabled(false);     // disabled renderer
+    f.Probe(log).Owner().SetActive(false);
+    auto& parent = f.world.CreateObject("parent");
+    f.Probe(log, &parent);              // drawn via its active parent
+    f.Probe(log).Owner().SetLayer(hidden);
+    f.camera->mCullingMask = 1; // Default only
+    f.scene.Render(f.world, 1);
+    EXPECT_EQ(log.size(), 2u);
+    parent.SetActive(false);
+    log.clear();
+    f.scene.Render(f.world, 1);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(SceneRenderer, OnRequestCamerasDrawOnlyWhenAskedAndIntoTheirTarget)
+{
+    Fixture f;
+    auto target = f.device.CreateRenderTarget(64, 64, TextureFilter::Point, false);
+    auto& offscreen = f.world.CreateObject("Offscreen").AddComponent<CameraComponent>();
+    offscreen.mCamera.RenderOnRequest = true;
+    offscreen.mCamera.Target = target;
+    auto sprite = std::make_shared<VectorSprite>();
+    sprite->FillCircle({0, 0}, 0.5f, Color::White());
+    f.world.CreateObject("circle").AddComponent<SpriteRenderer>(sprite);
+
+    f.device.BeginFrame();
+    f.scene.Render(f.world, 1);
+    int drawsOnWindow = 0, drawsOnTarget = 0;
+    for (const auto& d : f.device.Draws())
+        (d.Target == target ? drawsOnTarget : drawsOnWindow)++;
+    EXPECT_EQ(drawsOnWindow, 1);
+    EXPECT_EQ(drawsOnTarget, 0);
+
+    f.device.BeginFrame();
+    f.scene.RenderCamera(f.world, offscreen);
+    ASSERT_EQ(f.device.Draws().size(), 1u);
+    EXPECT_EQ(f.device.Draws()[0].Target, target);
+}
+
+TEST(SceneRenderer, InterpolatesBetweenTheLastTwoTicksAndSnapsTeleports)
+{
+    Fixture f;
+    std::vector<Affine2D> log;
+    auto& probe = f.Probe(log);
+    auto& t = probe.GetTransform();
+    t.SetLocalPosition({0, 0, 0});
+    f.scene.CaptureTick(f.world);
+    t.SetLocalPosition({0.2f, 0, 0});
+    f.scene.CaptureTick(f.world);
+    f.scene.Render(f.world, 0.5f);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NEAR(log[0].tx, 0.1f, 1e-6);
+
+    // Teleporting (a new object placed far away) draws where it is now.
+    t.SetLocalPosition({1000, 1000, 0});
+    f.scene.CaptureTick(f.world);
+    log.clear();
+    f.scene.Render(f.world, 0.5f);
+    EXPECT_NEAR(log[0].tx, 1000, 1e-3);
+
+    // Moved after the last capture (between ticks and a draw): drawn where it is.
+    t.SetLocalPosition({3, 0, 0});
+    log.clear();
+    f.scene.Render(f.world, 0.5f);
+    EXPECT_NEAR(log[0].tx, 3, 1e-6);
+}
+
+TEST(SceneRenderer, SpriteBoundsComeFromItsShapes)
+{
+    auto sprite = std::make_shared<VectorSprite>();
+    sprite->FillPolygon({{-0.5f, 0}, {0.5f, 0}, {0, 1}}, Color::White());
+    SpriteRenderer r(sprite);
+    EXPECT_EQ(r.BoundsMin(), Vec2(-0.5f, 0));
+    EXPECT_EQ(r.BoundsMax(), Vec2(0.5f, 1));
+    EXPECT_EQ(r.Extents(), Vec2(0.5f, 0.5f));
+}
