@@ -56,8 +56,7 @@ void InputManager::Update()
         mIsTouch = false;
         const engine::Vec2 moved = touch.Position - mTouchBeginPosition;
         // The threshold squared times the dpi (not the dpi squared), as the game was tuned.
-        mIsClick = moved.LengthSquared() <=
-                   input.Dpi() * (DRAG_THRESHOLD_INCHES * DRAG_THRESHOLD_INCHES);
+        mIsClick = moved.LengthSquared() <= input.Dpi() * (DRAG_THRESHOLD_INCHES * DRAG_THRESHOLD_INCHES);
     }
     else if (touch.Phase == engine::TouchPhase::Canceled && mIsTouch)
     {

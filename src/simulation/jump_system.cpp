@@ -26,25 +26,22 @@ void JumpSystem::RunFrame()
         const bool isRequested = HasFlag(info, JumpInfo::IsRequested);
         const bool wasAllowed = HasFlag(info, JumpInfo::IsAllowed);
         const bool wasRequested = HasFlag(info, JumpInfo::WasRequested);
-        JumpInfo next = info;
-
+        // Each event is raised after the flags it reports are stored, so listeners see them.
         if (isRequested && wasAllowed && !wasRequested)
         {
             velocity = -mJumps.mJumpVelocity[i];
-            next &= ~JumpInfo::IsAllowed;
-            mJumps.mJumpInfo[i] = next;
+            mJumps.mJumpInfo[i] &= ~JumpInfo::IsAllowed;
             OnJump.Raise(owner);
         }
         if (!isRequested && wasRequested)
             velocity = std::max(velocity, -mJumps.mJumpTerminationVelocity[i]);
         if (velocity >= 0.0f && mPhysics.mIsGrounded[p])
         {
-            next |= JumpInfo::IsAllowed;
-            mJumps.mJumpInfo[i] = next;
+            mJumps.mJumpInfo[i] |= JumpInfo::IsAllowed;
             if (!wasAllowed)
                 OnGrounded.Raise(owner);
         }
-        mJumps.mJumpInfo[i] = WithFlag(next, JumpInfo::WasRequested, isRequested);
+        mJumps.mJumpInfo[i] = WithFlag(mJumps.mJumpInfo[i], JumpInfo::WasRequested, isRequested);
     }
 }
 } // namespace loopway

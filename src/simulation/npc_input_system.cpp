@@ -30,8 +30,8 @@ void NpcInputSystem::RunFrame()
             mNpcInputs.mTimeSinceGrounding[i] = 0.0f;
         mNpcInputs.mTimeSinceGrounding[i] += dt;
 
-        const bool holdOff =
-            isGrounded && (justLanded || mNpcInputs.mTimeSinceGrounding[i] < mNpcInputs.mJumpDelayInterval[i]);
+        const bool holdOff = isGrounded && (justLanded || mNpcInputs.mTimeSinceGrounding[i] <
+                                                              mNpcInputs.mJumpDelayInterval[i]);
         const JumpComponent::Index j = mJumps.GetComponentIndex(owner);
         mJumps.mJumpInfo[j] = WithFlag(mJumps.mJumpInfo[j], JumpInfo::IsRequested, !holdOff);
     }

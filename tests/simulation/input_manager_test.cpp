@@ -98,11 +98,10 @@ TEST_F(InputManagerTest, ClickThresholdIsOneAndAHalfInchesSquaredTimesTheDpi)
         bool expectClick;
     };
     const Case cases[] = {
-        {160, {12, 16}, false}, // 400 > 360
-        {200, {12, 16}, true},  // 400 ≤ 450
-        {160, {0, 18.9f}, true},
-        {200, {21.2f, 0}, true},   // 449.4
-        {200, {21.3f, 0}, false},  // 453.7
+        {160, {12, 16}, false},                            // 400 > 360
+        {200, {12, 16}, true},                             // 400 ≤ 450
+        {160, {0, 18.9f}, true},  {200, {21.2f, 0}, true}, // 449.4
+        {200, {21.3f, 0}, false},                          // 453.7
         {420, {0, 0}, true},
     };
     for (const Case& c : cases)

@@ -107,16 +107,16 @@ TEST(JumpSystem, ReleaseCutsTheUpwardSpeedToTheTerminationVelocity)
     struct Case
     {
         float terminationVelocity;
-        int heldFrames;          // frames held before the release, counting the launch frame
-        float expectedVelocity;  // after the release frame's jump step
+        int heldFrames;         // frames held before the release, counting the launch frame
+        float expectedVelocity; // after the release frame's jump step
     };
     // With the default constants (g_up = g_down = 20) the velocity after the release frame is the
     // capped value plus one frame of gravity.
     const float g = 20.0f * SimulationTestScene::TICK;
     const Case cases[] = {
-        {0.0f, 1, 0.0f},                   // stops rising at once
-        {5.0f, 1, -5.0f},                  // rising faster than tv: cut to tv
-        {19.0f, 30, -20.0f + 30.0f * g},   // already slower than tv: unchanged
+        {0.0f, 1, 0.0f},                 // stops rising at once
+        {5.0f, 1, -5.0f},                // rising faster than tv: cut to tv
+        {19.0f, 30, -20.0f + 30.0f * g}, // already slower than tv: unchanged
     };
     for (const Case& c : cases)
     {

@@ -56,8 +56,8 @@ TEST(SpanList, BoundsAreBinarySearchesOverSortedSpans)
         std::size_t upper; // first start > value
     };
     const Case cases[] = {
-        {0.5f, 0, 0}, {1.0f, 0, 1}, {1.5f, 0, 1}, {2.0f, 0, 1}, {2.5f, 1, 1},
-        {3.0f, 1, 2}, {4.0f, 1, 2}, {4.5f, 2, 2},
+        {0.5f, 0, 0}, {1.0f, 0, 1}, {1.5f, 0, 1}, {2.0f, 0, 1},
+        {2.5f, 1, 1}, {3.0f, 1, 2}, {4.0f, 1, 2}, {4.5f, 2, 2},
     };
     for (const Case& c : cases)
     {
@@ -86,7 +86,10 @@ TEST(LevelProgress, AddSpanMergesIntoSortedDisjointSpans)
         {"touching the start extends", {{1, 2}}, {0.5f, 1}, {{0.5f, 2}}, 1.5f},
         {"a gap stays apart", {{1, 2}}, {2.1f, 2.5f}, {{1, 2}, {2.1f, 2.5f}}, 1.4f},
         {"covering several swallows them", {{1, 2}, {2.5f, 3}, {3.5f, 4}}, {0.5f, 3.6f}, {{0.5f, 4}}, 3.5f},
-        {"half a turn or more went over the seam", {{1, 2}}, {0.5f, 5.5f}, {{0, 0.5f}, {1, 2}, {5.5f, TWO_PI}},
+        {"half a turn or more went over the seam",
+         {{1, 2}},
+         {0.5f, 5.5f},
+         {{0, 0.5f}, {1, 2}, {5.5f, TWO_PI}},
          1.0f + 0.5f + TWO_PI - 5.5f},
         {"lands between, keeps order", {{1, 2}, {5, 6}}, {3, 4}, {{1, 2}, {3, 4}, {5, 6}}, 3.0f},
         {"over the seam", {}, {6.25f, 0.02f}, {{0, 0.02f}, {6.25f, TWO_PI}}, TWO_PI - 6.25f + 0.02f},

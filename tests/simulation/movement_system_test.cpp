@@ -37,12 +37,11 @@ TEST(MovementSystem, AirborneSpeedUpFollowsTheJumpFactor)
         SCOPED_TRACE(c.name);
         SimulationTestScene sim;
         const Entity e =
-            c.hasJump
-                ? EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>(),
-                                                                      TypeId::Of<MovementComponent>(),
-                                                                      TypeId::Of<JumpComponent>()})
-                : EntityUtils::CreateEntityWithComponents(
-                      sim.scene, {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>()});
+            c.hasJump ? EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>(),
+                                                                            TypeId::Of<MovementComponent>(),
+                                                                            TypeId::Of<JumpComponent>()})
+                      : EntityUtils::CreateEntityWithComponents(
+                            sim.scene, {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>()});
         if (c.hasJump)
             sim.jumps->mJumpSpeedIncreaseFactor[sim.jumps->GetComponentIndex(e)] = c.jumpFactor;
         sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(e)] = 1.0f;
@@ -67,9 +66,9 @@ TEST(MovementSystem, AnglesWrapIntoOneTurn)
         float expected;
     };
     const WrapCase cases[] = {
-        {6.28f, 0.01f, 0.0068147f},       // across 2π
-        {0.005f, -0.01f, 6.2781854f},     // backwards across 0
-        {4.712389f, 0.5f, 5.212389f},     // no wrap
+        {6.28f, 0.01f, 0.0068147f},   // across 2π
+        {0.005f, -0.01f, 6.2781854f}, // backwards across 0
+        {4.712389f, 0.5f, 5.212389f}, // no wrap
     };
     for (const WrapCase& c : cases)
     {

@@ -11,9 +11,9 @@ namespace
 {
 Entity CreateBody(SimulationTestScene& sim, bool withJump)
 {
-    return withJump ? EntityUtils::CreateEntityWithComponents(
-                          sim.scene, {TypeId::Of<PositionComponent>(), TypeId::Of<PhysicsComponent>(),
-                                      TypeId::Of<JumpComponent>()})
+    return withJump ? EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>(),
+                                                                          TypeId::Of<PhysicsComponent>(),
+                                                                          TypeId::Of<JumpComponent>()})
                     : EntityUtils::CreateEntityWithComponents(
                           sim.scene, {TypeId::Of<PositionComponent>(), TypeId::Of<PhysicsComponent>()});
 }
@@ -29,12 +29,12 @@ TEST(PhysicsSystem, GravityIsChosenFromTheVelocityBeforeTheUpdate)
         bool expectRaise;
     };
     const Case cases[] = {
-        {-10.0f, 5.0f, true, true},  // rising faster than tv
-        {-5.0f, 5.0f, true, true},   // exactly tv still rises
-        {-4.0f, 5.0f, true, false},  // slower than tv: the fall gravity takes over
-        {-1.0f, 5.0f, false, true},  // no jump component: tv = 0
-        {0.0f, 0.0f, false, true},   // at rest counts as "at most −0"
-        {1.0f, 0.0f, true, false},   // falling
+        {-10.0f, 5.0f, true, true}, // rising faster than tv
+        {-5.0f, 5.0f, true, true},  // exactly tv still rises
+        {-4.0f, 5.0f, true, false}, // slower than tv: the fall gravity takes over
+        {-1.0f, 5.0f, false, true}, // no jump component: tv = 0
+        {0.0f, 0.0f, false, true},  // at rest counts as "at most −0"
+        {1.0f, 0.0f, true, false},  // falling
     };
     for (const Case& c : cases)
     {

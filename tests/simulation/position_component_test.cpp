@@ -11,13 +11,15 @@ using loopway::test_support::SimulationTestScene;
 TEST(PositionComponent, NewComponentStartsNearTheCentreWithNoObject)
 {
     SimulationTestScene sim;
-    const Entity first = EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
+    const Entity first =
+        EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
     const auto index = sim.positions->GetComponentIndex(first);
     sim.positions->mPositions[index] = {3.0f, 4.0f};
     sim.positions->mRotations[index] = 1.5f;
     sim.scene.GetEntityManager().DestroyEntity(first);
 
-    const Entity reused = EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
+    const Entity reused =
+        EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
     const auto again = sim.positions->GetComponentIndex(reused);
     ASSERT_EQ(again, index);
     EXPECT_EQ(sim.positions->mPositions[again], engine::Vec2(0.0f, 0.2f));

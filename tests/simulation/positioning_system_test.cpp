@@ -37,9 +37,18 @@ TEST(PositioningSystem, PlacesSceneObjectsFromAngleRadiusAndFacing)
     };
     const Case cases[] = {
         {"inwards at the bottom stands upright", Facing::INWARDS, 4.712389f, 2.0f, {0.0f, -2.0f}, 0.0f},
-        {"outwards at the bottom hangs upside down", Facing::OUTWARDS, 4.712389f, 2.0f, {0.0f, -2.0f}, 180.0f},
+        {"outwards at the bottom hangs upside down",
+         Facing::OUTWARDS,
+         4.712389f,
+         2.0f,
+         {0.0f, -2.0f},
+         180.0f},
         {"inwards on the right leans left", Facing::INWARDS, 0.0f, 2.0f, {2.0f, 0.0f}, 90.0f},
-        {"negative radius: opposite side, own angle's rotation", Facing::INWARDS, 0.0f, -2.0f, {-2.0f, 0.0f},
+        {"negative radius: opposite side, own angle's rotation",
+         Facing::INWARDS,
+         0.0f,
+         -2.0f,
+         {-2.0f, 0.0f},
          90.0f},
     };
     for (const Case& c : cases)
@@ -75,8 +84,10 @@ TEST(PositioningSystem, SkipsEntitiesWithoutALiveSceneObject)
     SimulationTestScene sim;
     engine::World world;
     engine::SceneObject& gone = world.CreateObject("Gone");
-    const Entity without = EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
-    const Entity withDead = EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
+    const Entity without =
+        EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
+    const Entity withDead =
+        EntityUtils::CreateEntityWithComponents(sim.scene, {TypeId::Of<PositionComponent>()});
     sim.positions->SetSceneObject(sim.positions->GetComponentIndex(withDead), gone);
     world.Destroy(&gone);
     PositioningSystem(sim.scene).RunFrame(); // must not touch the destroyed object

@@ -65,7 +65,8 @@ struct SimulationTestScene
 
     /// A jumper standing on the rim at angle, tuned from jump as the level builder tunes the runner,
     /// painting the track. withInput: the touch drives it; otherwise a test writes IsRequested.
-    Entity CreateRunner(float angle, const Gld::Jump& jump = {}, float angularVelocity = 0.0f, bool withInput = false)
+    Entity CreateRunner(float angle, const Gld::Jump& jump = {}, float angularVelocity = 0.0f,
+                        bool withInput = false)
     {
         const Entity e = withInput
                              ? EntityUtils::CreateEntityWithComponents(
@@ -89,9 +90,9 @@ struct SimulationTestScene
     Entity CreateBouncer(float angle, const Gld::Jump& jump)
     {
         const Entity e = EntityUtils::CreateEntityWithComponents(
-            scene, {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(),
-                    TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(), TypeId::Of<JumpComponent>(),
-                    TypeId::Of<NpcInputComponent>()});
+            scene,
+            {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(),
+             TypeId::Of<FacingComponent>(), TypeId::Of<JumpComponent>(), TypeId::Of<NpcInputComponent>()});
         Position(e) = {angle, shape->Radius()};
         Tune(e, jump);
         npcInputs->mJumpDelayInterval[npcInputs->GetComponentIndex(e)] = jump.jumpDelayInterval;

@@ -18,7 +18,8 @@ TEST(SimulationAllocation, RunFrameOfTheRunnerSystemsAllocatesNothing)
     engine::SceneObject& level = world.CreateObject("Level");
 
     const Entity runner = sim.CreateRunner(4.712389f, {}, 1.5f, true);
-    sim.positions->SetSceneObject(sim.positions->GetComponentIndex(runner), world.CreateObject("Runner", &level));
+    sim.positions->SetSceneObject(sim.positions->GetComponentIndex(runner),
+                                  world.CreateObject("Runner", &level));
     Gld::Jump bounce;
     bounce.maxHeight = 1.0f;
     bounce.timeToApex = 0.2f;
