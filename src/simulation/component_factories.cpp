@@ -13,6 +13,7 @@
 #include "simulation/npc_input_component.h"
 #include "simulation/physics_component.h"
 #include "simulation/player_component.h"
+#include "simulation/position_component.h"
 #include "simulation/projectile_component.h"
 #include "simulation/projectile_spawner_component.h"
 #include "simulation/reappearance_component.h"
@@ -25,11 +26,12 @@ namespace loopway
 void RegisterAllComponentFactories()
 {
     // The one list of stores that recipes may name, in the scene's store order. The stores that hold
-    // engine handles or level records (EntityDefinitionComponent, PositionComponent,
-    // ColliderComponent, PlayerAnimationComponent, DirtTrailComponent, TutorialInputComponent,
-    // TutorialRevolutionComponent) join here when they are written. InteractiveTutorialComponent
+    // engine handles or level records (EntityDefinitionComponent, ColliderComponent,
+    // PlayerAnimationComponent, DirtTrailComponent, TutorialInputComponent, TutorialRevolutionComponent)
+    // join here when they are written. InteractiveTutorialComponent
     // stays out: the level builder creates it directly.
     EntityUtils::RegisterComponentFactory<PlayerComponent>();
+    EntityUtils::RegisterComponentFactory<PositionComponent>();
     EntityUtils::RegisterComponentFactory<MovementComponent>();
     EntityUtils::RegisterComponentFactory<PhysicsComponent>();
     EntityUtils::RegisterComponentFactory<FacingComponent>();
