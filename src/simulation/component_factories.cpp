@@ -1,6 +1,9 @@
 #include "simulation/component_factories.h"
 
 #include "ecs/entity_utils.h"
+#include "level/entity_definition_component.h"
+#include "tutorial/tutorial_input_component.h"
+#include "tutorial/tutorial_revolution_component.h"
 #include "simulation/blink_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
@@ -26,10 +29,9 @@ namespace loopway
 void RegisterAllComponentFactories()
 {
     // The one list of stores that recipes may name, in the scene's store order. The stores that hold
-    // engine handles or level records (EntityDefinitionComponent, ColliderComponent,
-    // PlayerAnimationComponent, DirtTrailComponent, TutorialInputComponent, TutorialRevolutionComponent)
-    // join here when they are written. InteractiveTutorialComponent
-    // stays out: the level builder creates it directly.
+    // engine handles (ColliderComponent, PlayerAnimationComponent, DirtTrailComponent) join here when
+    // they are written. InteractiveTutorialComponent stays out: the level builder creates it directly.
+    EntityUtils::RegisterComponentFactory<EntityDefinitionComponent>();
     EntityUtils::RegisterComponentFactory<PlayerComponent>();
     EntityUtils::RegisterComponentFactory<PositionComponent>();
     EntityUtils::RegisterComponentFactory<MovementComponent>();
@@ -49,5 +51,7 @@ void RegisterAllComponentFactories()
     EntityUtils::RegisterComponentFactory<ProjectileSpawnerComponent>();
     EntityUtils::RegisterComponentFactory<StepsSoundComponent>();
     EntityUtils::RegisterComponentFactory<IndexComponent>();
+    EntityUtils::RegisterComponentFactory<TutorialInputComponent>();
+    EntityUtils::RegisterComponentFactory<TutorialRevolutionComponent>();
 }
 } // namespace loopway

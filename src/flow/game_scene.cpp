@@ -1,0 +1,85 @@
+#include "flow/game_scene.h"
+
+#include "ecs/scene.h"
+#include "level/entity_definition_component.h"
+#include "simulation/blink_component.h"
+#include "simulation/entity_lifetime_component.h"
+#include "simulation/facing_component.h"
+#include "simulation/facing_system.h"
+#include "simulation/index_component.h"
+#include "simulation/input_component.h"
+#include "simulation/input_system.h"
+#include "simulation/jump_component.h"
+#include "simulation/jump_system.h"
+#include "simulation/kill_component.h"
+#include "simulation/line_filler_component.h"
+#include "simulation/line_filler_system.h"
+#include "simulation/movement_component.h"
+#include "simulation/movement_system.h"
+#include "simulation/npc_input_component.h"
+#include "simulation/npc_input_system.h"
+#include "simulation/physics_component.h"
+#include "simulation/physics_system.h"
+#include "simulation/player_component.h"
+#include "simulation/position_component.h"
+#include "simulation/positioning_system.h"
+#include "simulation/projectile_component.h"
+#include "simulation/projectile_spawner_component.h"
+#include "simulation/reappearance_component.h"
+#include "simulation/rebound_component.h"
+#include "simulation/spawner_component.h"
+#include "simulation/steps_sound_component.h"
+#include "tutorial/interactive_tutorial_component.h"
+#include "tutorial/tutorial_input_component.h"
+#include "tutorial/tutorial_revolution_component.h"
+#include "simulation/index_component.h"
+
+#include <memory>
+
+namespace loopway
+{
+namespace
+{
+template <typename T> void Store(Scene& scene) { scene.AddComponent<T>(std::make_unique<T>(scene)); }
+template <typename T> void System(Scene& scene) { scene.AddSystem<T>(std::make_unique<T>(scene)); }
+} // namespace
+
+void AddGameStores(Scene& scene)
+{
+    Store<EntityDefinitionComponent>(scene);    // 1
+    Store<PlayerComponent>(scene);              // 2
+    Store<PositionComponent>(scene);            // 3: its removal destroys the entity's scene object
+    Store<MovementComponent>(scene);            // 4
+    Store<PhysicsComponent>(scene);             // 5
+    Store<FacingComponent>(scene);              // 6
+    Store<KillComponent>(scene);                // 8
+    Store<ReboundComponent>(scene);             // 9
+    Store<JumpComponent>(scene);                // 10
+    Store<InputComponent>(scene);               // 11
+    Store<NpcInputComponent>(scene);            // 13
+    Store<LineFillerComponent>(scene);          // 14
+    Store<EntityLifetimeComponent>(scene);      // 15
+    Store<SpawnerComponent>(scene);             // 16
+    Store<ReappearanceComponent>(scene);        // 17
+    Store<BlinkComponent>(scene);               // 18
+    Store<ProjectileComponent>(scene);          // 19
+    Store<ProjectileSpawnerComponent>(scene);   // 20
+    Store<StepsSoundComponent>(scene);          // 22
+    Store<InteractiveTutorialComponent>(scene); // 23
+    Store<IndexComponent>(scene);               // 24
+    Store<TutorialInputComponent>(scene);       // 25
+    Store<TutorialRevolutionComponent>(scene);  // 26
+}
+
+void AddGameSystems(Scene& scene)
+{
+    System<InputSystem>(scene);       // 6: touch → jump request
+    System<NpcInputSystem>(scene);    // 7: bouncing obstacles' timers → jump request
+    System<JumpSystem>(scene);        // 8: requests → launch velocity, landings
+    System<MovementSystem>(scene);    // 9: angle
+    System<PhysicsSystem>(scene);     // 10: radius, grounded flag
+    System<FacingSystem>(scene);      // 11: rotation from angle
+    System<LineFillerSystem>(scene);  // 12: grounded arcs → progress
+    System<PositioningSystem>(scene); // 13: copies the state onto the scene objects
+}
+} // namespace loopway
