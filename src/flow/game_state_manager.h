@@ -26,7 +26,7 @@ enum class GameState : int
 
 class GameStateManager
 {
-public:
+  public:
     /// Puts `state` on top; always notifies.
     static void PushState(GameState state);
     /// Removes the top (an overlay that was pushed); notifies with the new top. Asserts when that
@@ -48,7 +48,7 @@ public:
 
     static inline engine::Event<GameState> OnStateChanged;
 
-private:
+  private:
     static inline std::vector<GameState> mStateStack;
 };
 } // namespace loopway

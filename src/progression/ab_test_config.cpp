@@ -59,7 +59,8 @@ void AbTestConfig::StoreChoice(const std::string& optionId, const std::string& v
 
 int AbTestConfig::GetActiveOptionIndex() const
 {
-    LOOPWAY_ASSERT(mAbOptions != nullptr, "an option was read before the option set was attached at start-up");
+    LOOPWAY_ASSERT(mAbOptions != nullptr,
+                   "an option was read before the option set was attached at start-up");
     const AbOptionList options = mAbOptions->GetOptions();
     if (!mCurrentOptionId.empty())
         for (std::size_t i = 0; i < options.size(); ++i)
@@ -85,7 +86,8 @@ std::optional<std::string> AbOptionsFile::ReadText(const std::string& fileName)
     return FileService::ReadFile(fileName);
 }
 
-void AbOptionsFile::ReportRefused(std::string_view configName, std::string_view fileName, std::string_view fault)
+void AbOptionsFile::ReportRefused(std::string_view configName, std::string_view fileName,
+                                  std::string_view fault)
 {
     engine::Log::Error(configName, engine::Format("{0}: {1}; using the built-in options", fileName, fault));
 }

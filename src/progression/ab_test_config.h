@@ -30,19 +30,20 @@ struct AbOption
 /// The options of a set as AbOption, whatever the record type that holds them.
 class AbOptionList
 {
-public:
+  public:
     AbOptionList() = default;
     template <typename T>
     explicit AbOptionList(std::span<const T> items)
         : mData(items.data()), mCount(items.size()),
-          mAt([](const void* data, std::size_t i) -> const AbOption& { return static_cast<const T*>(data)[i]; })
+          mAt([](const void* data, std::size_t i) -> const AbOption&
+              { return static_cast<const T*>(data)[i]; })
     {
     }
     std::size_t size() const { return mCount; }
     bool empty() const { return mCount == 0; }
     const AbOption& operator[](std::size_t i) const { return mAt(mData, i); }
 
-private:
+  private:
     const void* mData = nullptr;
     std::size_t mCount = 0;
     const AbOption& (*mAt)(const void*, std::size_t) = nullptr;
@@ -51,7 +52,7 @@ private:
 /// One parsed option-set file.
 class AbOptions
 {
-public:
+  public:
     virtual ~AbOptions() = default;
     /// The set's options in file order.
     virtual AbOptionList GetOptions() const = 0;
@@ -66,7 +67,7 @@ public:
 /// The choice of one option out of a set.
 class AbTestConfig
 {
-public:
+  public:
     virtual ~AbTestConfig() = default;
     AbTestConfig(const AbTestConfig&) = delete;
     AbTestConfig& operator=(const AbTestConfig&) = delete;
@@ -87,7 +88,7 @@ public:
     bool HasAbOptions() const { return mAbOptions != nullptr; }
     const AbOptions* GetAbOptions() const { return mAbOptions.get(); }
 
-protected:
+  protected:
     AbTestConfig() = default;
     /// Reads the stored id and variant name (empty when missing); concrete configs call it when
     /// constructed, since the keys come from their overrides.
@@ -108,7 +109,7 @@ protected:
 /// one error naming the file and the key.
 class AbOptionsFile
 {
-public:
+  public:
     /// Reads the common shape into `options`, calling readFields(entry, option, where) for each entry
     /// after its optionId; readFields returns the fault text or nullopt. The fault, or nullopt.
     template <typename Options, typename ReadFields>
@@ -117,8 +118,8 @@ public:
     // Field readers: the fault naming `where` and `key`, or nullopt (absent keys leave `out` alone).
     static std::optional<std::string> ReadString(const nlohmann::json& object, std::string_view where,
                                                  const char* key, std::string& out);
-    static std::optional<std::string> ReadInt(const nlohmann::json& object, std::string_view where, const char* key,
-                                              int& out);
+    static std::optional<std::string> ReadInt(const nlohmann::json& object, std::string_view where,
+                                              const char* key, int& out);
     static std::optional<std::string> ReadFloat(const nlohmann::json& object, std::string_view where,
                                                 const char* key, float& out);
     static std::optional<std::string> ReadBool(const nlohmann::json& object, std::string_view where,
@@ -127,8 +128,8 @@ public:
     /// Reads and parses the file `fileName` through the file service. A missing or refused file
     /// logs one error (naming the file and the fault) under `configName` and gives `builtin`.
     template <typename Options, typename ReadFields>
-    static std::unique_ptr<Options> Load(std::string_view configName, const std::string& fileName, Options builtin,
-                                         ReadFields readFields)
+    static std::unique_ptr<Options> Load(std::string_view configName, const std::string& fileName,
+                                         Options builtin, ReadFields readFields)
     {
         auto parsed = std::make_unique<Options>();
         std::optional<std::string> text = ReadText(fileName);
@@ -140,7 +141,7 @@ public:
         return std::make_unique<Options>(std::move(builtin));
     }
 
-private:
+  private:
     static std::optional<std::string> ReadText(const std::string& fileName);
     static void ReportRefused(std::string_view configName, std::string_view fileName, std::string_view fault);
     // The top-level object and its "options" array, or the fault.
@@ -153,7 +154,8 @@ private:
 namespace loopway
 {
 template <typename Options, typename ReadFields>
-std::optional<std::string> AbOptionsFile::Parse(std::string_view text, Options& options, ReadFields readFields)
+std::optional<std::string> AbOptionsFile::Parse(std::string_view text, Options& options,
+                                                ReadFields readFields)
 {
     nlohmann::json document;
     if (auto fault = ParseTop(text, document))

@@ -12,7 +12,8 @@ std::unique_ptr<CoinConfig>& Slot()
     return instance;
 }
 
-std::optional<std::string> ReadCoinFields(const nlohmann::json& entry, CoinOption& option, std::string_view where)
+std::optional<std::string> ReadCoinFields(const nlohmann::json& entry, CoinOption& option,
+                                          std::string_view where)
 {
     if (auto fault = AbOptionsFile::ReadInt(entry, where, "coinsRewardedFromRv", option.coinsRewardedFromRv))
         return fault;
@@ -35,7 +36,8 @@ void CoinConfig::ResetInstance()
 
 void CoinConfig::LoadOptions()
 {
-    AbTestConfig::SetAbOptions(AbOptionsFile::Load("CoinConfig", FILE_NAME, BuiltInOptions(), ReadCoinFields));
+    AbTestConfig::SetAbOptions(
+        AbOptionsFile::Load("CoinConfig", FILE_NAME, BuiltInOptions(), ReadCoinFields));
 }
 
 void CoinConfig::SetAbOptions(CoinOptions options)

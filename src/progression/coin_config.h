@@ -19,14 +19,14 @@ struct CoinOption : AbOption
 
 class CoinOptions final : public AbOptions
 {
-public:
+  public:
     std::vector<CoinOption> options;
     AbOptionList GetOptions() const override { return AbOptionList(std::span<const CoinOption>(options)); }
 };
 
 class CoinConfig final : public AbTestConfig
 {
-public:
+  public:
     static constexpr const char* FILE_NAME = "coin_settings";
 
     /// The process-wide config, created on first use from the stored choice.
@@ -46,12 +46,15 @@ public:
     /// Parses an option-set text; the fault (naming the key) or nullopt.
     static std::optional<std::string> ParseOptions(std::string_view text, CoinOptions& options);
 
-    const CoinOption& GetActiveCoinOption() const { return static_cast<const CoinOption&>(GetActiveOption()); }
+    const CoinOption& GetActiveCoinOption() const
+    {
+        return static_cast<const CoinOption&>(GetActiveOption());
+    }
     int GetCoinsRewardedFromRv() const { return GetActiveCoinOption().coinsRewardedFromRv; }
     int GetNumberOfDailyRvAllowed() const { return GetActiveCoinOption().dailyRvAllowed; }
     bool HasInfiniteRvs() const { return GetNumberOfDailyRvAllowed() < 0; }
 
-private:
+  private:
     CoinConfig() { LoadStoredChoice(); }
 };
 } // namespace loopway

@@ -14,7 +14,8 @@ CoinManager::~CoinManager()
 
 CoinManager& CoinManager::Instance()
 {
-    LOOPWAY_ASSERT(smInstance != nullptr, "CoinManager::Instance() called before a CoinManager awoke in the scene");
+    LOOPWAY_ASSERT(smInstance != nullptr,
+                   "CoinManager::Instance() called before a CoinManager awoke in the scene");
     return *smInstance;
 }
 

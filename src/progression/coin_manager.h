@@ -12,7 +12,7 @@ namespace loopway
 {
 class CoinManager final : public engine::Cloneable<CoinManager, engine::Behaviour>
 {
-public:
+  public:
     static constexpr int INITIAL_COIN_COUNT = 5;
     static constexpr std::string_view TOTAL_COINS_KEY = PreferenceKeys::TOTAL_COINS;
 
@@ -39,7 +39,7 @@ public:
     /// Raised with the new balance after it changed; listeners run in subscription order.
     engine::Event<int> OnTotalCoinsChanged;
 
-private:
+  private:
     void Register();
     void Unregister();
 

@@ -18,14 +18,14 @@ struct MissionOption : AbOption
 
 class MissionOptions final : public AbOptions
 {
-public:
+  public:
     std::vector<MissionOption> options;
     AbOptionList GetOptions() const override { return AbOptionList(std::span<const MissionOption>(options)); }
 };
 
 class MissionConfig final : public AbTestConfig
 {
-public:
+  public:
     static constexpr const char* FILE_NAME = "mission_settings";
 
     /// The process-wide config, created on first use from the stored choice.
@@ -55,7 +55,7 @@ public:
     }
     bool IsEnabled() const { return GetActiveMissionOption().isEnabled; }
 
-private:
+  private:
     MissionConfig() { LoadStoredChoice(); }
     bool IsAlreadyAssigned() const;
 };

@@ -10,7 +10,7 @@ namespace loopway
 {
 class ProfileState
 {
-public:
+  public:
     static constexpr std::string_view CURRENT_LEVEL_KEY = PreferenceKeys::CURRENT_LEVEL;
     static constexpr std::string_view BEST_LEVEL_KEY = PreferenceKeys::BEST_LEVEL;
 

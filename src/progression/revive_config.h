@@ -17,14 +17,14 @@ struct ReviveOption : AbOption
 
 class ReviveOptions final : public AbOptions
 {
-public:
+  public:
     std::vector<ReviveOption> options;
     AbOptionList GetOptions() const override { return AbOptionList(std::span<const ReviveOption>(options)); }
 };
 
 class ReviveConfig final : public AbTestConfig
 {
-public:
+  public:
     static constexpr const char* FILE_NAME = "revive_settings";
     /// How much lower the minimum is on a difficult level (a fraction of the level).
     static constexpr float DIFFICULT_LEVEL_REDUCTION = 0.1f;
@@ -55,7 +55,7 @@ public:
     /// The minimum for one level: DIFFICULT_LEVEL_REDUCTION lower on a difficult level, never below 0.
     static float GetMinimumReviveScoreForLevel(int levelIndex);
 
-private:
+  private:
     ReviveConfig() { LoadStoredChoice(); }
 };
 } // namespace loopway

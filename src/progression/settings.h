@@ -9,7 +9,7 @@ namespace loopway
 {
 class Settings
 {
-public:
+  public:
     static constexpr std::string_view SOUND_KEY = PreferenceKeys::SOUND;
     static constexpr std::string_view MUSIC_KEY = PreferenceKeys::MUSIC;
     static constexpr std::string_view VIBRATION_KEY = PreferenceKeys::VIBRATION;

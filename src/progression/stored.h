@@ -26,7 +26,7 @@ namespace loopway
 {
 class Stored
 {
-public:
+  public:
     /// True unless the key holds the integer 0; `defaultValue` when it is missing.
     static bool GetBool(std::string_view key, bool defaultValue);
     static bool SetBool(std::string_view key, bool value);
@@ -44,7 +44,10 @@ public:
         return fallback;
     }
     /// Stores an enumeration value by its name.
-    static bool SetEnum(std::string_view key, std::string_view name) { return engine::Preferences::SetString(key, name); }
+    static bool SetEnum(std::string_view key, std::string_view name)
+    {
+        return engine::Preferences::SetString(key, name);
+    }
 
     /// The record stored as JSON text. Missing text gives `fallback` silently; text that is not
     /// JSON or does not fit the record gives `fallback` with one warning.

@@ -11,7 +11,7 @@ namespace loopway
 {
 class AnalyticsService
 {
-public:
+  public:
     virtual ~AnalyticsService() = default;
 
     /// The current implementation (the null service until another is installed).
@@ -26,7 +26,7 @@ public:
 /// Logs "<event> - { ... }" as an information line.
 class NullAnalyticsService final : public AnalyticsService
 {
-public:
+  public:
     void LogEvent(const std::string& eventName, const EventParameters& eventParameters) override;
 };
 } // namespace loopway

@@ -19,7 +19,7 @@ using EventValue = std::variant<std::string, std::int32_t, bool, std::shared_ptr
 
 class EventParameters
 {
-public:
+  public:
     using Entry = std::pair<std::string, EventValue>;
 
     EventParameters() = default;
@@ -27,9 +27,18 @@ public:
 
     /// Appends the entry; a key already present keeps its place and takes the new value.
     EventParameters& Add(std::string key, EventValue value);
-    EventParameters& Add(std::string key, const char* value) { return Add(std::move(key), EventValue(std::string(value))); }
-    EventParameters& Add(std::string key, std::string value) { return Add(std::move(key), EventValue(std::move(value))); }
-    EventParameters& Add(std::string key, std::string_view value) { return Add(std::move(key), EventValue(std::string(value))); }
+    EventParameters& Add(std::string key, const char* value)
+    {
+        return Add(std::move(key), EventValue(std::string(value)));
+    }
+    EventParameters& Add(std::string key, std::string value)
+    {
+        return Add(std::move(key), EventValue(std::move(value)));
+    }
+    EventParameters& Add(std::string key, std::string_view value)
+    {
+        return Add(std::move(key), EventValue(std::string(value)));
+    }
 
     /// The value under `key`, or null.
     const EventValue* Find(std::string_view key) const;
@@ -42,7 +51,7 @@ public:
 
     bool operator==(const EventParameters& other) const;
 
-private:
+  private:
     std::vector<Entry> mEntries;
 };
 } // namespace loopway

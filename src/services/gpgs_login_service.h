@@ -9,7 +9,7 @@ namespace loopway
 {
 class GpgsLoginService
 {
-public:
+  public:
     virtual ~GpgsLoginService() = default;
 
     /// The current implementation (the null service until another is installed).
@@ -32,14 +32,14 @@ public:
 
 class NullGpgsLoginService final : public GpgsLoginService
 {
-public:
+  public:
     bool IsLoggedIn() const override { return mIsLoggedIn; }
     /// Logged in at once; raises OnLoggedIn.
     void Login() override;
     /// Logged out at once; raises OnLoggedOut.
     void Logout() override;
 
-private:
+  private:
     bool mIsLoggedIn = false;
 };
 } // namespace loopway

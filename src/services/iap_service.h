@@ -27,7 +27,7 @@ enum class IapItem : int
 
 class IapService
 {
-public:
+  public:
     static constexpr std::size_t ITEM_COUNT = 5;
 
     virtual ~IapService() = default;
@@ -70,7 +70,7 @@ public:
     /// Owning either of these disables ads.
     const std::array<IapItem, 2> NO_ADS_ITEMS;
 
-protected:
+  protected:
     IapService();
     virtual void InitiatePurchaseImpl(IapItem item) = 0;
     virtual void RestorePurchasesImpl() = 0;
@@ -79,14 +79,14 @@ protected:
 /// Owns nothing, sells at once, restores at once; ready as soon as it exists.
 class NullIapService final : public IapService
 {
-public:
+  public:
     /// Raises OnIapServiceReady at once (before any screen can have subscribed, so screens also
     /// refresh when shown).
     NullIapService();
     bool IsPurchased(IapItem item) const override;
     std::string GetItemPrice(IapItem item) const override;
 
-protected:
+  protected:
     void InitiatePurchaseImpl(IapItem item) override;
     void RestorePurchasesImpl() override;
 };

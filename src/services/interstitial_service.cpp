@@ -21,7 +21,8 @@ InterstitialService& InterstitialService::Instance()
 
 void InterstitialService::SetServiceImplementation(std::unique_ptr<InterstitialService> service)
 {
-    LOOPWAY_ASSERT(service != nullptr, "InterstitialService::SetServiceImplementation needs an implementation");
+    LOOPWAY_ASSERT(service != nullptr,
+                   "InterstitialService::SetServiceImplementation needs an implementation");
     Slot() = std::move(service);
 }
 

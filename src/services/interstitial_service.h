@@ -16,7 +16,7 @@ using InterstitialCallback = std::function<void()>;
 
 class InterstitialService
 {
-public:
+  public:
     /// Locations at which no interstitial is shown.
     static constexpr std::array<std::string_view, 2> NOT_ALLOWED_LOCATIONS{"preLevel", "backToMainMenu"};
 
@@ -38,7 +38,7 @@ public:
 /// Logs "Showing interstitial: <location>" for allowed locations, then calls back at once.
 class NullInterstitialService final : public InterstitialService
 {
-public:
+  public:
     void ShowInterstitial(const std::string& location, InterstitialCallback callback) override;
 };
 } // namespace loopway

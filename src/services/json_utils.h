@@ -10,7 +10,7 @@ namespace loopway
 {
 class JsonUtils
 {
-public:
+  public:
     /// "{ " entries joined by ", " " }"; each entry "\"key\": value", a value in quotes unless it is
     /// a nested map (rendered the same way). Booleans read "true"/"false"; an empty map is "{  }".
     static std::string ToJsonString(const EventParameters& parameters);

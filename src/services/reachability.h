@@ -8,14 +8,14 @@ namespace loopway
 {
 class Reachability
 {
-public:
+  public:
     using Source = std::function<bool()>;
 
     static bool IsInternetReachable();
     /// Installs the test that answers; an empty source means "always reachable".
     static void SetSource(Source source);
 
-private:
+  private:
     static Source& CurrentSource();
 };
 } // namespace loopway

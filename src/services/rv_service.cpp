@@ -78,25 +78,28 @@ void RvService::ShowRv(RvInfo rvInfo, RvCallback callback)
         bool done = false;
     };
     auto pending = std::make_shared<Pending>(Pending{std::move(rvInfo), std::move(callback)});
-    ShowRvImpl([pending](bool isSuccess) {
-        if (pending->done)
+    ShowRvImpl(
+        [pending](bool isSuccess)
         {
-            engine::Log::Warning("RvService", "a rewarded video reported its end twice; the second is ignored");
-            return;
-        }
-        pending->done = true;
-        // Taken before anything else runs, so the caller's callback can never run twice.
-        RvCallback callback = std::move(pending->callback);
-        pending->callback = nullptr;
-        if (isSuccess)
-        {
-            RvService& service = RvService::Instance();
-            service.SetUsedRvCount(service.UsedRvCount() + 1);
-            OnRvWatch.Raise(pending->info);
-        }
-        if (callback)
-            callback(isSuccess);
-    });
+            if (pending->done)
+            {
+                engine::Log::Warning("RvService",
+                                     "a rewarded video reported its end twice; the second is ignored");
+                return;
+            }
+            pending->done = true;
+            // Taken before anything else runs, so the caller's callback can never run twice.
+            RvCallback callback = std::move(pending->callback);
+            pending->callback = nullptr;
+            if (isSuccess)
+            {
+                RvService& service = RvService::Instance();
+                service.SetUsedRvCount(service.UsedRvCount() + 1);
+                OnRvWatch.Raise(pending->info);
+            }
+            if (callback)
+                callback(isSuccess);
+        });
 }
 
 void NullRvService::ShowRvImpl(RvCallback callback)

@@ -33,7 +33,7 @@ using RvCallback = std::function<void(bool isSuccess)>;
 
 class RvService
 {
-public:
+  public:
     static constexpr std::string_view USED_RV_COUNT_KEY = PreferenceKeys::USER_RV_COUNT;
 
     virtual ~RvService() = default;
@@ -72,13 +72,13 @@ public:
     /// OnRvWatch were updated for a success.
     void ShowRv(RvInfo rvInfo, RvCallback callback);
 
-protected:
+  protected:
     RvService() = default;
     virtual bool IsRvAvailableImpl() = 0;
     /// Shows a video and reports its end through `callback` (once).
     virtual void ShowRvImpl(RvCallback callback) = 0;
 
-private:
+  private:
     static inline engine::Event<>* smTimerLockEvent = nullptr;
     static inline engine::EventHandle smTimerLockHandle;
 };
@@ -86,7 +86,7 @@ private:
 /// A video is always ready and always watched to the end, at once.
 class NullRvService final : public RvService
 {
-protected:
+  protected:
     bool IsRvAvailableImpl() override { return true; }
     void ShowRvImpl(RvCallback callback) override;
 };

@@ -14,7 +14,8 @@ constexpr const char* LOG_SOURCE = "SocialAchievementsService";
 
 std::unique_ptr<SocialAchievementsService>& Slot()
 {
-    static std::unique_ptr<SocialAchievementsService> service = std::make_unique<NullSocialAchievementsService>();
+    static std::unique_ptr<SocialAchievementsService> service =
+        std::make_unique<NullSocialAchievementsService>();
     return service;
 }
 } // namespace
@@ -26,7 +27,8 @@ SocialAchievementsService& SocialAchievementsService::Instance()
 
 void SocialAchievementsService::SetServiceImplementation(std::unique_ptr<SocialAchievementsService> service)
 {
-    LOOPWAY_ASSERT(service != nullptr, "SocialAchievementsService::SetServiceImplementation needs an implementation");
+    LOOPWAY_ASSERT(service != nullptr,
+                   "SocialAchievementsService::SetServiceImplementation needs an implementation");
     Slot() = std::move(service);
 }
 
@@ -59,8 +61,8 @@ void NullSocialAchievementsService::UnlockAchievement(const std::string& achieve
 {
     engine::Preferences::SetFloat(prefKey, progress);
     engine::Preferences::Save();
-    engine::Log::Info(LOG_SOURCE, engine::Format("Unlocked and saved achievement:: '{0}' with key:: '{1}'", prefKey,
-                                                 achievementKey));
+    engine::Log::Info(LOG_SOURCE, engine::Format("Unlocked and saved achievement:: '{0}' with key:: '{1}'",
+                                                 prefKey, achievementKey));
 }
 
 void NullSocialAchievementsService::ShowAchievementsImpl()

@@ -11,7 +11,7 @@ namespace loopway
 {
 class SocialAchievementsService
 {
-public:
+  public:
     using NoInternetHandler = std::function<void()>;
 
     virtual ~SocialAchievementsService() = default;
@@ -25,24 +25,26 @@ public:
     static void SetNoInternetHandler(NoInternetHandler handler);
 
     /// Reports progress (0 to 100) of an achievement; `prefKey` is where the progress is kept.
-    virtual void UnlockAchievement(const std::string& achievementKey, float progress, const std::string& prefKey) = 0;
+    virtual void UnlockAchievement(const std::string& achievementKey, float progress,
+                                   const std::string& prefKey) = 0;
     /// With internet, shows the platform's achievements screen; otherwise the no-internet popup.
     void ShowAchievements();
 
-protected:
+  protected:
     virtual void ShowAchievementsImpl() = 0;
 
-private:
+  private:
     static NoInternetHandler& Handler();
 };
 
 /// Stores the progress under `prefKey`, saves the store at once and logs; "Show Achievements".
 class NullSocialAchievementsService final : public SocialAchievementsService
 {
-public:
-    void UnlockAchievement(const std::string& achievementKey, float progress, const std::string& prefKey) override;
+  public:
+    void UnlockAchievement(const std::string& achievementKey, float progress,
+                           const std::string& prefKey) override;
 
-protected:
+  protected:
     void ShowAchievementsImpl() override;
 };
 } // namespace loopway

@@ -10,7 +10,7 @@ namespace
 {
 class GameStateManagerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         GameStateManager::ClearStateStack();

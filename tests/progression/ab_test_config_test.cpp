@@ -27,7 +27,7 @@ CoinOptions Options(std::string defaultOption, std::initializer_list<std::pair<c
 
 class AbTestConfigTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void TearDown() override
     {
         CoinConfig::ResetInstance();
@@ -114,18 +114,21 @@ TEST_F(AbTestConfigTest, FileFaultsNameTheKey)
         const char* fault;
     };
     const Case cases[] = {
-        {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": 5, "dailyRvAllowed": -1}]})", ""},
+        {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": 5, "dailyRvAllowed": -1}]})",
+         ""},
         {R"({"defaultOption": "a", "options": [{"optionId": "a"}], "unknown": 1})", ""},
         {"not json", "not valid JSON"},
         {"[]", "not a JSON object"},
         {R"({"defaultOption": "a"})", "no \"options\""},
         {R"({"defaultOption": "a", "options": {}})", "\"options\" is not an array"},
         {R"({"defaultOption": "a", "options": []})", "holds no option"},
-        {R"({"defaultOption": "z", "options": [{"optionId": "a"}]})", "\"defaultOption\" \"z\" matches no optionId"},
+        {R"({"defaultOption": "z", "options": [{"optionId": "a"}]})",
+         "\"defaultOption\" \"z\" matches no optionId"},
         {R"({"options": [{"optionId": "a"}]})", "\"defaultOption\" \"\" matches no optionId"},
         {R"({"defaultOption": 3, "options": [{"optionId": "a"}]})", "\"defaultOption\" is not a string"},
         {R"({"defaultOption": "a", "options": [7]})", "options[0] is not an object"},
-        {R"({"defaultOption": "a", "options": [{"optionId": 1}]})", "\"options[0].optionId\" is not a string"},
+        {R"({"defaultOption": "a", "options": [{"optionId": 1}]})",
+         "\"options[0].optionId\" is not a string"},
         {R"({"defaultOption": "a", "options": [{"optionId": "a"}, {"optionId": "b", "dailyRvAllowed": 2.5}]})",
          "\"options[1].dailyRvAllowed\" is not an integer"},
         {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": "ten"}]})",

@@ -16,7 +16,7 @@ namespace
 // Supplies chosen texts by name in front of the packaged files.
 class MapReader final : public FileReader
 {
-public:
+  public:
     std::map<std::string, std::string> files;
     std::optional<std::string> ReadFile(const std::string& filename) override
     {
@@ -27,7 +27,7 @@ public:
 
 class CoinConfigTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
@@ -64,8 +64,9 @@ TEST_F(CoinConfigTest, DailyAllowanceNegativeMeansUnlimitedZeroMeansNone)
     for (const Case& c : {Case{-1, true}, Case{-5, true}, Case{0, false}, Case{3, false}})
     {
         CoinConfig::ResetInstance();
-        mReader->files["coin_settings"] = R"({"defaultOption": "a", "options": [{"optionId": "a", "dailyRvAllowed": )" +
-                                          std::to_string(c.daily) + "}]}";
+        mReader->files["coin_settings"] =
+            R"({"defaultOption": "a", "options": [{"optionId": "a", "dailyRvAllowed": )" +
+            std::to_string(c.daily) + "}]}";
         CoinConfig& config = CoinConfig::Instance();
         config.LoadOptions();
         EXPECT_EQ(config.GetNumberOfDailyRvAllowed(), c.daily);
@@ -98,6 +99,7 @@ TEST_F(CoinConfigTest, BrokenOrMissingFileLogsOneErrorAndUsesTheBuiltInSet)
         engine::Resources::SetAssetsDirectory({});
         ASSERT_EQ(CountLines(LogLevel::Error), 1);
         EXPECT_NE(mLog.back().message.find(expected), std::string::npos) << mLog.back().message;
-        EXPECT_EQ(config.GetCoinsRewardedFromRv(), CoinConfig::BuiltInOptions().options[0].coinsRewardedFromRv);
+        EXPECT_EQ(config.GetCoinsRewardedFromRv(),
+                  CoinConfig::BuiltInOptions().options[0].coinsRewardedFromRv);
     }
 }

@@ -16,7 +16,7 @@ namespace
 {
 class CoinManagerTest : public test::PrefsFixture
 {
-protected:
+  protected:
     CoinManager& Create()
     {
         auto& coins = mWorld->CreateObject("coins").AddComponent<CoinManager>();
@@ -50,8 +50,8 @@ TEST_F(CoinManagerTest, AddSpendAndClamp)
 
     coins.SetTotalCoins(coins.TotalCoins() + 100);
     coins.SetTotalCoins(coins.TotalCoins() - 125); // more than the balance: 0
-    coins.SetTotalCoins(0);                         // unchanged: nothing
-    coins.SetTotalCoins(coins.TotalCoins() - 25);   // spending from nothing changes nothing
+    coins.SetTotalCoins(0);                        // unchanged: nothing
+    coins.SetTotalCoins(coins.TotalCoins() - 25);  // spending from nothing changes nothing
     EXPECT_EQ(mChanges, (std::vector<int>{110, 0}));
     EXPECT_EQ(coins.TotalCoins(), 0);
     EXPECT_EQ(Preferences::GetInt(CoinManager::TOTAL_COINS_KEY, -1), 0);

@@ -13,7 +13,7 @@ namespace
 {
 class MissionConfigTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();

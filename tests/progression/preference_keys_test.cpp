@@ -32,9 +32,12 @@ TEST(PreferenceKeysTest, OwnersKeysAreInTheTableWithTheirType)
         PreferenceType type;
     };
     const Case cases[] = {
-        {ProfileState::CURRENT_LEVEL_KEY, PreferenceType::Int}, {ProfileState::BEST_LEVEL_KEY, PreferenceType::Int},
-        {Settings::SOUND_KEY, PreferenceType::Bool},           {Settings::MUSIC_KEY, PreferenceType::Bool},
-        {Settings::VIBRATION_KEY, PreferenceType::Bool},       {CoinManager::TOTAL_COINS_KEY, PreferenceType::Int},
+        {ProfileState::CURRENT_LEVEL_KEY, PreferenceType::Int},
+        {ProfileState::BEST_LEVEL_KEY, PreferenceType::Int},
+        {Settings::SOUND_KEY, PreferenceType::Bool},
+        {Settings::MUSIC_KEY, PreferenceType::Bool},
+        {Settings::VIBRATION_KEY, PreferenceType::Bool},
+        {CoinManager::TOTAL_COINS_KEY, PreferenceType::Int},
         {RvService::USED_RV_COUNT_KEY, PreferenceType::Int},
     };
     for (const Case& c : cases)

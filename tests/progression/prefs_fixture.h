@@ -24,14 +24,14 @@ struct LogLine
 
 class PrefsFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mPreviousStore = engine::Preferences::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
-        mPreviousSink = engine::Log::SetSink([this](engine::LogLevel level, std::string_view source,
-                                                    std::string_view message) {
-            mLog.push_back({level, std::string(source), std::string(message)});
-        });
+        mPreviousSink = engine::Log::SetSink(
+            [this](engine::LogLevel level, std::string_view source, std::string_view message) {
+                mLog.push_back({level, std::string(source), std::string(message)});
+            });
         Stored::ResetWarnings();
     }
     void TearDown() override
@@ -57,7 +57,7 @@ protected:
 
     std::vector<LogLine> mLog;
 
-private:
+  private:
     std::unique_ptr<engine::PreferenceStore> mPreviousStore;
     engine::Log::Sink mPreviousSink;
 };

@@ -16,7 +16,7 @@ namespace
 // Records the order of both events and the values the store holds when each is raised.
 class ProfileStateTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();

@@ -12,19 +12,21 @@ namespace
 {
 class ReviveConfigTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
         ReviveConfig::ResetInstance();
         // Level 0 normal, level 1 difficult.
-        LevelData::ResetInstance([](const std::string& name) -> std::optional<std::string> {
-            if (name != "level_info")
-                return std::nullopt;
-            return R"({"levels": [
+        LevelData::ResetInstance(
+            [](const std::string& name) -> std::optional<std::string>
+            {
+                if (name != "level_info")
+                    return std::nullopt;
+                return R"({"levels": [
                 {"difficulty": "normal", "radius": 10, "shapeColor": ["#fff", "#000"]},
                 {"difficulty": "difficult", "radius": 10, "shapeColor": ["#fff", "#000"]}]})";
-        });
+            });
         ASSERT_TRUE(LevelData::Instance().IsValid());
     }
     void TearDown() override
@@ -56,7 +58,8 @@ TEST_F(ReviveConfigTest, MinimumPerLevelIsLowerOnDifficultLevelsAndNeverNegative
         float expected;
     };
     const Case cases[] = {
-        {40, 0, 0.4f}, {40, 1, 0.3f}, {5, 0, 0.05f}, {5, 1, 0.0f}, {10, 1, 0.0f}, {0, 1, 0.0f}, {100, 1, 0.9f},
+        {40, 0, 0.4f}, {40, 1, 0.3f}, {5, 0, 0.05f},  {5, 1, 0.0f},
+        {10, 1, 0.0f}, {0, 1, 0.0f},  {100, 1, 0.9f},
     };
     for (const Case& c : cases)
     {
@@ -86,7 +89,8 @@ TEST_F(ReviveConfigTest, NumbersMustBeNumbers)
     ASSERT_TRUE(fault.has_value());
     EXPECT_NE(fault->find("\"options[0].minimumScoreForRevive\" is not a number"), std::string::npos);
     EXPECT_EQ(ReviveConfig::ParseOptions(
-                  R"({"defaultOption": "a", "options": [{"optionId": "a", "minimumScoreForRevive": 37.5}]})", options),
+                  R"({"defaultOption": "a", "options": [{"optionId": "a", "minimumScoreForRevive": 37.5}]})",
+                  options),
               std::nullopt);
     EXPECT_FLOAT_EQ(options.options[0].minimumScoreForRevive, 37.5f);
 }

@@ -93,12 +93,27 @@ TEST_F(StoredTest, UnreadableValuesFallBackWarnOnceAndKeepTheText)
         std::function<bool()> readsFallback;
     };
     const Case cases[] = {
-        {"skinKey", "NotASkin", [] { return Stored::GetEnum("skinKey", Skin::Default, SkinUtils::SkinFromSkinName) == Skin::Default; }},
-        {"skinCase", "pirate", [] { return Stored::GetEnum("skinCase", Skin::Default, SkinUtils::SkinFromSkinName) == Skin::Default; }},
-        {"recordJunk", "{not json", [] { return Stored::GetRecord("recordJunk", Record{1, {}}) == Record{1, {}}; }},
-        {"recordType", R"({"count": "three"})", [] { return Stored::GetRecord("recordType", Record{1, {}}) == Record{1, {}}; }},
-        {"recordArray", "[1, 2]", [] { return Stored::GetRecord("recordArray", Record{1, {}}) == Record{1, {}}; }},
-        {"dateJunk", "yesterday", [] { return Stored::GetDate("dateJunk", LocalDateTime::MinValue()) == LocalDateTime::MinValue(); }},
+        {"skinKey", "NotASkin",
+         []
+         { return Stored::GetEnum("skinKey", Skin::Default, SkinUtils::SkinFromSkinName) == Skin::Default; }},
+        {"skinCase", "pirate",
+         [] {
+             return Stored::GetEnum("skinCase", Skin::Default, SkinUtils::SkinFromSkinName) == Skin::Default;
+         }},
+        {"recordJunk", "{not json",
+         [] {
+             return Stored::GetRecord("recordJunk", Record{1, {}}) == Record{1, {}};
+         }},
+        {"recordType", R"({"count": "three"})",
+         [] {
+             return Stored::GetRecord("recordType", Record{1, {}}) == Record{1, {}};
+         }},
+        {"recordArray", "[1, 2]",
+         [] {
+             return Stored::GetRecord("recordArray", Record{1, {}}) == Record{1, {}};
+         }},
+        {"dateJunk", "yesterday",
+         [] { return Stored::GetDate("dateJunk", LocalDateTime::MinValue()) == LocalDateTime::MinValue(); }},
         {"dateCulture", "3/14/2024 9:26:53 AM", [] { return !Stored::GetDate("dateCulture").has_value(); }},
         {"dateRange", "2024-02-30T10:00:00", [] { return !Stored::GetDate("dateRange").has_value(); }},
     };
@@ -109,7 +124,8 @@ TEST_F(StoredTest, UnreadableValuesFallBackWarnOnceAndKeepTheText)
         EXPECT_TRUE(c.readsFallback()) << c.key;
         EXPECT_TRUE(c.readsFallback()) << c.key; // read again: still the fallback, no second warning
         ASSERT_EQ(CountLines(LogLevel::Warning), 1) << c.key;
-        EXPECT_NE(mLog.front().message.find(std::string("\"") + c.key + "\""), std::string::npos) << mLog.front().message;
+        EXPECT_NE(mLog.front().message.find(std::string("\"") + c.key + "\""), std::string::npos)
+            << mLog.front().message;
         EXPECT_EQ(Preferences::GetString(c.key), c.text) << "stored text must be left alone: " << c.key;
     }
 }

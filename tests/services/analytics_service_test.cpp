@@ -42,7 +42,8 @@ TEST_F(AnalyticsServiceTest, AddingAKeyAgainKeepsItsPlace)
 TEST_F(AnalyticsServiceTest, NullServiceWritesNameAndParametersToTheLog)
 {
     AnalyticsService::SetServiceImplementation(std::make_unique<NullAnalyticsService>());
-    AnalyticsService::Instance().LogEvent("levelUp", {{"levelUpName", "mission_0_completed"}, {"userLevel", 0}});
+    AnalyticsService::Instance().LogEvent("levelUp",
+                                          {{"levelUpName", "mission_0_completed"}, {"userLevel", 0}});
     ASSERT_EQ(mLog.size(), 1u);
     EXPECT_EQ(mLog[0].message, R"(levelUp - { "levelUpName": "mission_0_completed", "userLevel": "0" })");
 }

@@ -14,20 +14,20 @@ namespace
 {
 class OwnedItems final : public IapService
 {
-public:
+  public:
     std::set<IapItem> owned;
     int restores = 0;
     bool IsPurchased(IapItem item) const override { return owned.contains(item); }
     std::string GetItemPrice(IapItem) const override { return "1,99 €"; }
 
-protected:
+  protected:
     void InitiatePurchaseImpl(IapItem) override {}
     void RestorePurchasesImpl() override { ++restores; }
 };
 
 class IapServiceTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void TearDown() override
     {
         Reachability::SetSource({});

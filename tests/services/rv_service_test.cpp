@@ -17,18 +17,18 @@ namespace
 // A platform whose video ends when the test says so, possibly reporting the end twice.
 class ScriptedRvService final : public RvService
 {
-public:
+  public:
     bool ready = true;
     RvCallback pending;
 
-protected:
+  protected:
     bool IsRvAvailableImpl() override { return ready; }
     void ShowRvImpl(RvCallback callback) override { pending = std::move(callback); }
 };
 
 class RvServiceTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
@@ -36,7 +36,8 @@ protected:
         UseDailyAllowance(3);
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         mHandles[0] = RvService::OnRemainingRvCountChanged.Add([this] { mOrder.push_back("remaining"); });
-        mHandles[1] = RvService::OnRvWatch.Add([this](const RvInfo& info) { mOrder.push_back("watch:" + info.type); });
+        mHandles[1] =
+            RvService::OnRvWatch.Add([this](const RvInfo& info) { mOrder.push_back("watch:" + info.type); });
     }
     void TearDown() override
     {
@@ -104,7 +105,8 @@ TEST_F(RvServiceTest, AWatchedVideoCountsThenAnnouncesThenCallsBack)
 {
     RvInfo info;
     info.type = "coins";
-    RvService::Instance().ShowRv(info, [this](bool ok) { mOrder.push_back(ok ? "callback:true" : "callback:false"); });
+    RvService::Instance().ShowRv(info, [this](bool ok)
+                                 { mOrder.push_back(ok ? "callback:true" : "callback:false"); });
     EXPECT_EQ(mOrder, (std::vector<std::string>{"remaining", "watch:coins", "callback:true"}));
     EXPECT_EQ(RvService::Instance().UsedRvCount(), 1);
     RvService::Instance().ShowRv(info, nullptr); // no callback is fine
@@ -118,10 +120,12 @@ TEST_F(RvServiceTest, AFailedVideoOnlyCallsBackAndADoubleEndIsIgnored)
     RvService::Instance().SetServiceImplementation(std::move(scripted));
 
     int calls = 0;
-    RvService::Instance().ShowRv(RvInfo{}, [&](bool ok) {
-        ++calls;
-        EXPECT_FALSE(ok);
-    });
+    RvService::Instance().ShowRv(RvInfo{},
+                                 [&](bool ok)
+                                 {
+                                     ++calls;
+                                     EXPECT_FALSE(ok);
+                                 });
     EXPECT_EQ(calls, 0); // the video is still playing
     RvCallback end = platform.pending;
     end(false);

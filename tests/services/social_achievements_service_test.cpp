@@ -14,11 +14,12 @@ namespace
 {
 class SocialAchievementsServiceTest : public test::PrefsFixture
 {
-protected:
+  protected:
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        SocialAchievementsService::SetServiceImplementation(std::make_unique<NullSocialAchievementsService>());
+        SocialAchievementsService::SetServiceImplementation(
+            std::make_unique<NullSocialAchievementsService>());
     }
     void TearDown() override
     {
