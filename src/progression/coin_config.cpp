@@ -1,0 +1,64 @@
+#include "progression/coin_config.h"
+
+#include <memory>
+
+namespace loopway
+{
+namespace
+{
+std::unique_ptr<CoinConfig>& Slot()
+{
+    static std::unique_ptr<CoinConfig> instance;
+    return instance;
+}
+
+std::optional<std::string> ReadCoinFields(const nlohmann::json& entry, CoinOption& option,
+                                          std::string_view where)
+{
+    if (auto fault = AbOptionsFile::ReadInt(entry, where, "coinsRewardedFromRv", option.coinsRewardedFromRv))
+        return fault;
+    return AbOptionsFile::ReadInt(entry, where, "dailyRvAllowed", option.dailyRvAllowed);
+}
+} // namespace
+
+CoinConfig& CoinConfig::Instance()
+{
+    auto& slot = Slot();
+    if (!slot)
+        slot.reset(new CoinConfig());
+    return *slot;
+}
+
+void CoinConfig::ResetInstance()
+{
+    Slot().reset();
+}
+
+void CoinConfig::LoadOptions()
+{
+    AbTestConfig::SetAbOptions(
+        AbOptionsFile::Load("CoinConfig", FILE_NAME, BuiltInOptions(), ReadCoinFields));
+}
+
+void CoinConfig::SetAbOptions(CoinOptions options)
+{
+    AbTestConfig::SetAbOptions(std::make_unique<CoinOptions>(std::move(options)));
+}
+
+CoinOptions CoinConfig::BuiltInOptions()
+{
+    CoinOptions options;
+    options.defaultOption = "builtIn";
+    CoinOption option;
+    option.optionId = "builtIn";
+    option.coinsRewardedFromRv = 25;
+    option.dailyRvAllowed = 5;
+    options.options.push_back(option);
+    return options;
+}
+
+std::optional<std::string> CoinConfig::ParseOptions(std::string_view text, CoinOptions& options)
+{
+    return AbOptionsFile::Parse(text, options, ReadCoinFields);
+}
+} // namespace loopway

@@ -1,0 +1,39 @@
+#include "progression/settings.h"
+
+#include "progression/stored.h"
+
+namespace loopway
+{
+bool Settings::IsSoundEnabled()
+{
+    return Stored::GetBool(SOUND_KEY, true);
+}
+
+bool Settings::IsMusicEnabled()
+{
+    return Stored::GetBool(MUSIC_KEY, true);
+}
+
+bool Settings::IsVibrationEnabled()
+{
+    return Stored::GetBool(VIBRATION_KEY, true);
+}
+
+void Settings::SetSoundEnabled(bool enabled)
+{
+    Stored::SetBool(SOUND_KEY, enabled);
+    NotifySettingsChanged();
+}
+
+void Settings::SetMusicEnabled(bool enabled)
+{
+    Stored::SetBool(MUSIC_KEY, enabled);
+    NotifySettingsChanged();
+}
+
+void Settings::SetVibrationEnabled(bool enabled)
+{
+    Stored::SetBool(VIBRATION_KEY, enabled);
+    NotifySettingsChanged();
+}
+} // namespace loopway
