@@ -2,6 +2,7 @@
 
 #include "ecs/entity_utils.h"
 #include "simulation/blink_component.h"
+#include "simulation/collider_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/index_component.h"
@@ -26,13 +27,14 @@ void RegisterAllComponentFactories()
 {
     // The one list of stores that recipes may name, in the scene's store order. The stores that hold
     // engine handles or level records (EntityDefinitionComponent, PositionComponent,
-    // ColliderComponent, PlayerAnimationComponent, DirtTrailComponent, TutorialInputComponent,
+    // PlayerAnimationComponent, DirtTrailComponent, TutorialInputComponent,
     // TutorialRevolutionComponent) join here when they are written. InteractiveTutorialComponent
     // stays out: the level builder creates it directly.
     EntityUtils::RegisterComponentFactory<PlayerComponent>();
     EntityUtils::RegisterComponentFactory<MovementComponent>();
     EntityUtils::RegisterComponentFactory<PhysicsComponent>();
     EntityUtils::RegisterComponentFactory<FacingComponent>();
+    EntityUtils::RegisterComponentFactory<ColliderComponent>();
     EntityUtils::RegisterComponentFactory<KillComponent>();
     EntityUtils::RegisterComponentFactory<ReboundComponent>();
     EntityUtils::RegisterComponentFactory<JumpComponent>();
