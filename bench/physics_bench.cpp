@@ -16,7 +16,7 @@ namespace
 {
 class Counter : public Cloneable<Counter, Behaviour>, public TriggerHandler
 {
-public:
+  public:
     void OnTriggerEnter(TriggerShape&) override { ++Events; }
     void OnTriggerExit(TriggerShape&) override { ++Events; }
     long Events = 0;

@@ -40,7 +40,8 @@ class ContactMap
                 return;
             }
         }
-        LOOPWAY_ASSERT(mCount < CAPACITY, "ContactMap::Increment: more contacted entities than a scene holds");
+        LOOPWAY_ASSERT(mCount < CAPACITY,
+                       "ContactMap::Increment: more contacted entities than a scene holds");
         mEntries[std::size_t(mCount++)] = {entity, 1};
     }
 

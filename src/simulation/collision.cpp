@@ -32,12 +32,14 @@ Collision* Collision::Counterpart(engine::TriggerShape& other) const
 void Collision::OnTriggerEnter(engine::TriggerShape& other)
 {
     if (Collision* theirs = Counterpart(other))
-        mColliderComponent->mContacts[mColliderComponent->GetComponentIndex(mEntity)].Increment(theirs->mEntity);
+        mColliderComponent->mContacts[mColliderComponent->GetComponentIndex(mEntity)].Increment(
+            theirs->mEntity);
 }
 
 void Collision::OnTriggerExit(engine::TriggerShape& other)
 {
     if (Collision* theirs = Counterpart(other))
-        mColliderComponent->mContacts[mColliderComponent->GetComponentIndex(mEntity)].Decrement(theirs->mEntity);
+        mColliderComponent->mContacts[mColliderComponent->GetComponentIndex(mEntity)].Decrement(
+            theirs->mEntity);
 }
 } // namespace loopway

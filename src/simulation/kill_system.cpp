@@ -9,7 +9,8 @@
 namespace loopway
 {
 KillSystem::KillSystem(Scene& scene)
-    : mPlayerComponent(scene.GetComponent<PlayerComponent>()), mKillComponent(scene.GetComponent<KillComponent>()),
+    : mPlayerComponent(scene.GetComponent<PlayerComponent>()),
+      mKillComponent(scene.GetComponent<KillComponent>()),
       mColliderComponent(scene.GetComponent<ColliderComponent>()),
       mIndexComponent(scene.GetComponent<IndexComponent>())
 {
@@ -31,7 +32,8 @@ void KillSystem::RunFrame()
                 continue;
             // Copied out before the raise: listeners may change the stores and the contact map.
             if (OnPlayerKilled.Count() > 0)
-                OnPlayerKilled.Raise(PlayerDeathInfo{player, contact.entity, mKillComponent.mEntityTypes[killer],
+                OnPlayerKilled.Raise(PlayerDeathInfo{player, contact.entity,
+                                                     mKillComponent.mEntityTypes[killer],
                                                      GetObstacleIndex(contact.entity)});
             return;
         }

@@ -24,7 +24,7 @@ namespace
 {
 class CollisionTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RegisterAllComponentFactories(); }
 
     Entity NewEntity(Scene& s)
@@ -35,7 +35,8 @@ protected:
     }
 
     // An object at x with a disc of radius 0.5 and a Collision bound to (entity, s) unless s is null.
-    SceneObject& Body(const std::string& name, float x, Entity entity, Scene* s, SceneObject* parent = nullptr)
+    SceneObject& Body(const std::string& name, float x, Entity entity, Scene* s,
+                      SceneObject* parent = nullptr)
     {
         SceneObject& obj = world.CreateObject(name, parent);
         obj.GetTransform().SetLocalPosition({x, 0});
@@ -167,10 +168,11 @@ TEST_F(CollisionTest, EventsThatCannotBeAttributedAreDropped)
         c.make(obj);
         Frame();
         EXPECT_EQ(Size(runner, scene), 0);
-        if (Collision* theirs = obj.GetComponent<Collision>(); theirs && theirs->IsBound() &&
-                                                                theirs->GetEntity() == stranger)
+        if (Collision* theirs = obj.GetComponent<Collision>();
+            theirs && theirs->IsBound() && theirs->GetEntity() == stranger)
         {
-            EXPECT_EQ(other.GetComponent<ColliderComponent>().mContacts[ColliderComponent::Index{0}].Size(), 0);
+            EXPECT_EQ(other.GetComponent<ColliderComponent>().mContacts[ColliderComponent::Index{0}].Size(),
+                      0);
         }
         world.Destroy(&obj);
         Frame();

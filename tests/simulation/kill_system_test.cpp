@@ -24,7 +24,7 @@ namespace
 {
 class KillSystemTest : public ::testing::Test
 {
-protected:
+  protected:
     KillSystemTest()
     {
         runner = scene.GetEntityManager().CreateEntity();

@@ -36,8 +36,8 @@ struct WorldShape
     };
 
     Kind kind = Kind::Circle;
-    Vec2 centre{};  // circle only
-    float radius = 0; // circle only
+    Vec2 centre{};                                 // circle only
+    float radius = 0;                              // circle only
     std::array<Vec2, MAX_POLYGON_POINTS> points{}; // polygon only; the first count are used
     int count = 0;
     Aabb bounds{};

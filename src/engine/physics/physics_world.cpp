@@ -33,7 +33,8 @@ PhysicsWorld::PhysicsWorld(World& world, int maxShapes, int maxPairs) : mWorld(&
                    "PhysicsWorld: maxShapes must be between 1 and 65535");
     LOOPWAY_ASSERT(maxPairs > 0, "PhysicsWorld: maxPairs must be positive");
     LOOPWAY_ASSERT(Find(world) == nullptr, "PhysicsWorld: this World already has a PhysicsWorld");
-    auto slot = std::find_if(gRegistry.begin(), gRegistry.end(), [](const RegistryEntry& e) { return !e.world; });
+    auto slot =
+        std::find_if(gRegistry.begin(), gRegistry.end(), [](const RegistryEntry& e) { return !e.world; });
     LOOPWAY_ASSERT(slot != gRegistry.end(), "PhysicsWorld: too many Worlds with physics at once");
     *slot = {&world, this};
 
@@ -91,8 +92,9 @@ void PhysicsWorld::Register(TriggerShape& shape)
     if (mFreeIds.empty())
     {
         if (!mShapeOverflowLogged)
-            Log::Error("PhysicsWorld", Format("more than {0} trigger shapes; '{1}' and later ones are not tested",
-                                              int(mProxies.size()), shape.Owner().Name()));
+            Log::Error("PhysicsWorld",
+                       Format("more than {0} trigger shapes; '{1}' and later ones are not tested",
+                              int(mProxies.size()), shape.Owner().Name()));
         mShapeOverflowLogged = true;
         return;
     }
@@ -111,7 +113,8 @@ void PhysicsWorld::Register(TriggerShape& shape)
 void PhysicsWorld::Unregister(TriggerShape& shape)
 {
     const int id = shape.mProxyId;
-    LOOPWAY_ASSERT(shape.mPhysics == this && id >= 0, "PhysicsWorld::Unregister: the shape is not registered here");
+    LOOPWAY_ASSERT(shape.mPhysics == this && id >= 0,
+                   "PhysicsWorld::Unregister: the shape is not registered here");
     mProxies[std::size_t(id)].alive = false;
     shape.mPhysics = nullptr;
     shape.mProxyId = -1;
@@ -253,7 +256,8 @@ void PhysicsWorld::Step()
         }
         else
         {
-            mEvents.push_back({mProxies[old.a].shape, mProxies[old.b].shape, old.a, old.b, old.notified, false});
+            mEvents.push_back(
+                {mProxies[old.a].shape, mProxies[old.b].shape, old.a, old.b, old.notified, false});
         }
     }
     mPairs.resize(kept);

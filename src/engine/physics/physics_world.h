@@ -35,7 +35,7 @@ class World;
 
 class PhysicsWorld final : public FrameStage
 {
-public:
+  public:
     static constexpr int DEFAULT_MAX_SHAPES = 256;
     static constexpr int DEFAULT_MAX_PAIRS = 1024;
 
@@ -61,7 +61,7 @@ public:
     int PairCount() const { return int(mPairs.size()); }
     World& GetWorld() const { return *mWorld; }
 
-private:
+  private:
     friend class TriggerShape;
 
     struct Proxy
@@ -106,13 +106,13 @@ private:
 
     World* mWorld;
     int mMaxPairs;
-    std::vector<Proxy> mProxies;      // by slot id
-    std::vector<int> mFreeIds;        // stack of free slot ids
-    std::vector<int> mDeferredFree;   // slots unregistered during a step, freed when it ends
-    std::vector<int> mSorted;         // live slot ids by the left edge of their bounds
-    std::vector<Pair> mPairs;         // reported pairs, sorted by (a, b)
-    std::vector<Pair> mNewPairs;      // this step's overlaps
-    std::vector<Event> mEvents;       // this step's exits, then enters
+    std::vector<Proxy> mProxies;    // by slot id
+    std::vector<int> mFreeIds;      // stack of free slot ids
+    std::vector<int> mDeferredFree; // slots unregistered during a step, freed when it ends
+    std::vector<int> mSorted;       // live slot ids by the left edge of their bounds
+    std::vector<Pair> mPairs;       // reported pairs, sorted by (a, b)
+    std::vector<Pair> mNewPairs;    // this step's overlaps
+    std::vector<Event> mEvents;     // this step's exits, then enters
     bool mStepping = false;
     bool mShapeOverflowLogged = false;
     bool mPairOverflowLogged = false;

@@ -30,21 +30,21 @@ class TriggerShape;
 /// components (usually behaviours); every handler on the object hears every shape of the object.
 class TriggerHandler
 {
-public:
+  public:
     /// A shape of this object began to overlap `other` (a shape on another object).
     virtual void OnTriggerEnter(TriggerShape& other) = 0;
     /// A shape of this object stopped overlapping `other`, or one of the two was disabled or destroyed.
     /// Every enter is followed by exactly one exit.
     virtual void OnTriggerExit(TriggerShape& other) = 0;
 
-protected:
+  protected:
     ~TriggerHandler() = default;
 };
 
 /// Base of the trigger shapes; a behaviour so that enable, disable and destruction end its overlaps.
 class TriggerShape : public Behaviour
 {
-public:
+  public:
     static constexpr std::uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
     /// The layer bits this shape belongs to (default 1).
@@ -67,7 +67,7 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
-protected:
+  protected:
     TriggerShape() = default;
     /// A clone keeps the geometry and layers; it is registered when it becomes active.
     TriggerShape(const TriggerShape& other)
@@ -76,7 +76,7 @@ protected:
     }
     ~TriggerShape() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     std::uint32_t mCategoryBits = 1;
     std::uint32_t mMaskBits = ALL_LAYERS;
@@ -87,7 +87,7 @@ private:
 /// A disc: centre offset and radius in the owner's local space.
 class CircleShape : public Cloneable<CircleShape, TriggerShape>
 {
-public:
+  public:
     explicit CircleShape(float radius = 0.5f, Vec2 offset = {});
 
     float Radius() const { return mRadius; }
@@ -98,7 +98,7 @@ public:
 
     void ComputeWorldShape(WorldShape& out) const override;
 
-private:
+  private:
     float mRadius;
     Vec2 mOffset;
 };
@@ -106,7 +106,7 @@ private:
 /// A rectangle: centre offset and full size in the owner's local space (it turns and stretches with it).
 class BoxShape : public Cloneable<BoxShape, TriggerShape>
 {
-public:
+  public:
     explicit BoxShape(Vec2 size = {1, 1}, Vec2 offset = {});
 
     Vec2 Size() const { return mSize; }
@@ -117,7 +117,7 @@ public:
 
     void ComputeWorldShape(WorldShape& out) const override;
 
-private:
+  private:
     Vec2 mSize;
     Vec2 mOffset;
 };
@@ -125,7 +125,7 @@ private:
 /// A convex polygon of 3 to MAX_POLYGON_POINTS corners in the owner's local space, either winding.
 class PolygonShape : public Cloneable<PolygonShape, TriggerShape>
 {
-public:
+  public:
     /// A unit triangle until SetPoints is called.
     PolygonShape();
     explicit PolygonShape(std::span<const Vec2> points);
@@ -136,7 +136,7 @@ public:
 
     void ComputeWorldShape(WorldShape& out) const override;
 
-private:
+  private:
     std::array<Vec2, MAX_POLYGON_POINTS> mPoints{};
     int mCount = 0;
 };

@@ -59,7 +59,8 @@ TEST(Overlap, ExactTestsOnATableOfCases)
         // Bounds overlap but a diagonal separates them: only an edge normal of the diamond finds it.
         {"diamond beside a square's corner", Polygon({{0, 2}, {2, 0}, {3, 1}, {1, 3}}), Square({0, 0}, 0.9f),
          false},
-        {"clockwise triangle through a square", Polygon({{0, 0}, {0, 3}, {3, 0}}), Square({1, 1}, 0.2f), true},
+        {"clockwise triangle through a square", Polygon({{0, 0}, {0, 3}, {3, 0}}), Square({1, 1}, 0.2f),
+         true},
         {"circle grazing a square's side", Circle({2, 0}, 1), Square({0, 0}, 1), true},
         {"circle off a square's corner", Circle({1.8f, 1.8f}, 1), Square({0, 0}, 1), false},
         {"circle near a square's corner", Circle({1.6f, 1.6f}, 1), Square({0, 0}, 1), true},
@@ -69,8 +70,8 @@ TEST(Overlap, ExactTestsOnATableOfCases)
          false},
         {"flattened box (zero scale) crossing a circle", Polygon({{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}),
          Circle({0, 0.5f}, 0.6f), true},
-        {"flattened box beside a circle", Polygon({{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}), Circle({0, 0.5f}, 0.4f),
-         false},
+        {"flattened box beside a circle", Polygon({{-1, 0}, {1, 0}, {1, 0}, {-1, 0}}),
+         Circle({0, 0.5f}, 0.4f), false},
         {"point polygon away from a circle", Polygon({{3, 3}, {3, 3}, {3, 3}}), Circle({0, 0}, 1), false},
     };
     for (const Case& c : cases)
@@ -92,8 +93,8 @@ TEST(Overlap, MaxStretchIsTheLargestSingularValue)
         Vec2 scale;
         float expected;
     };
-    const Case cases[] = {{0, {1, 1}, 1}, {30, {3, 1}, 3}, {-75, {-2, 0.5f}, 2}, {90, {0.5f, -4}, 4},
-                          {10, {0, 0}, 0}};
+    const Case cases[] = {
+        {0, {1, 1}, 1}, {30, {3, 1}, 3}, {-75, {-2, 0.5f}, 2}, {90, {0.5f, -4}, 4}, {10, {0, 0}, 0}};
     for (const Case& c : cases)
         EXPECT_NEAR(MaxStretch(Affine2D::FromTRS({5, -3}, c.rotation, c.scale)), c.expected, 1e-4f)
             << c.rotation << " deg, scale " << c.scale.x << ", " << c.scale.y;
@@ -111,7 +112,7 @@ TEST(Overlap, MaxStretchIsTheLargestSingularValue)
 
 class ShapePlacement : public ::testing::Test
 {
-protected:
+  protected:
     World world;
 };
 

@@ -1,9 +1,9 @@
 // Begin/end reporting of the PhysicsWorld: both sides hear each change once, disabling and destroying
 // end pairs at once, layers choose the pairs, the order is fixed, and a step allocates nothing.
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/trigger_shape.h"
-#include "engine/core/log.h"
 #include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ using Calls = std::vector<std::string>;
 // Writes "self+other" on enter and "self-other" on exit.
 class Listener : public Cloneable<Listener, Behaviour>, public TriggerHandler
 {
-public:
+  public:
     explicit Listener(Calls* calls) : mCalls(calls) {}
     void OnTriggerEnter(TriggerShape& other) override
     {
@@ -45,13 +45,13 @@ public:
     }
     std::function<void(TriggerShape&)> OnEnter;
 
-private:
+  private:
     Calls* mCalls;
 };
 
 class PhysicsWorldTest : public ::testing::Test
 {
-protected:
+  protected:
     // A disc of radius 0.5 at x with a listener.
     SceneObject& Body(const std::string& name, float x, SceneObject* parent = nullptr)
     {
@@ -120,9 +120,11 @@ TEST_F(PhysicsWorldTest, DestroyingOrDisablingEndsPairsAtOnce)
         {"holder destroyed", [this](SceneObject&, SceneObject& h) { world.Destroy(&h); }, nullptr},
         {"object deactivated", [](SceneObject& b, SceneObject&) { b.SetActive(false); },
          [](SceneObject& b, SceneObject&) { b.SetActive(true); }},
-        {"holder deactivated (inactive in hierarchy)", [](SceneObject&, SceneObject& h) { h.SetActive(false); },
+        {"holder deactivated (inactive in hierarchy)",
+         [](SceneObject&, SceneObject& h) { h.SetActive(false); },
          [](SceneObject&, SceneObject& h) { h.SetActive(true); }},
-        {"shape disabled", [](SceneObject& b, SceneObject&) { b.GetComponent<CircleShape>()->SetEnabled(false); },
+        {"shape disabled",
+         [](SceneObject& b, SceneObject&) { b.GetComponent<CircleShape>()->SetEnabled(false); },
          [](SceneObject& b, SceneObject&) { b.GetComponent<CircleShape>()->SetEnabled(true); }},
     };
     for (const Case& c : cases)
@@ -191,7 +193,7 @@ TEST_F(PhysicsWorldTest, CallbackOrderIsFixed)
     world.RunFrame(0.01f);
     EXPECT_EQ(Take(), (Calls{"a+b", "b+a"}));
 
-    MoveTo(c, 0.5f); // c now meets a and b
+    MoveTo(c, 0.5f);  // c now meets a and b
     MoveTo(a, -0.5f); // a leaves b
     world.RunFrame(0.01f);
     EXPECT_EQ(Take(), (Calls{"a-b", "b-a", "a+c", "c+a", "b+c", "c+b"}));
@@ -254,8 +256,8 @@ TEST_F(PhysicsWorldTest, ClonesAndEarlierShapesAreTested)
 TEST_F(PhysicsWorldTest, CapacitiesAreReportedOnce)
 {
     Calls errors;
-    const Log::Sink previous =
-        Log::SetSink([&errors](LogLevel, std::string_view source, std::string_view) { errors.emplace_back(source); });
+    const Log::Sink previous = Log::SetSink([&errors](LogLevel, std::string_view source, std::string_view)
+                                            { errors.emplace_back(source); });
     World small;
     PhysicsWorld limited(small, 3, 1);
     for (int i = 0; i < 5; ++i)
@@ -288,7 +290,7 @@ void OnFree(const volatile void*) {}
 // Counts enters and exits without touching the heap.
 class Counter : public Cloneable<Counter, Behaviour>, public TriggerHandler
 {
-public:
+  public:
     void OnTriggerEnter(TriggerShape&) override { ++Enters; }
     void OnTriggerExit(TriggerShape&) override { ++Exits; }
     int Enters = 0;
