@@ -5,6 +5,7 @@
 #include "tutorial/tutorial_input_component.h"
 #include "tutorial/tutorial_revolution_component.h"
 #include "simulation/blink_component.h"
+#include "simulation/collider_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/index_component.h"
@@ -29,14 +30,15 @@ namespace loopway
 void RegisterAllComponentFactories()
 {
     // The one list of stores that recipes may name, in the scene's store order. The stores that hold
-    // engine handles (ColliderComponent, PlayerAnimationComponent, DirtTrailComponent) join here when
-    // they are written. InteractiveTutorialComponent stays out: the level builder creates it directly.
+    // engine handles (PlayerAnimationComponent, DirtTrailComponent) join here when they are written.
+    // InteractiveTutorialComponent stays out: the level builder creates it directly.
     EntityUtils::RegisterComponentFactory<EntityDefinitionComponent>();
     EntityUtils::RegisterComponentFactory<PlayerComponent>();
     EntityUtils::RegisterComponentFactory<PositionComponent>();
     EntityUtils::RegisterComponentFactory<MovementComponent>();
     EntityUtils::RegisterComponentFactory<PhysicsComponent>();
     EntityUtils::RegisterComponentFactory<FacingComponent>();
+    EntityUtils::RegisterComponentFactory<ColliderComponent>();
     EntityUtils::RegisterComponentFactory<KillComponent>();
     EntityUtils::RegisterComponentFactory<ReboundComponent>();
     EntityUtils::RegisterComponentFactory<JumpComponent>();
