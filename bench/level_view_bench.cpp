@@ -9,6 +9,7 @@
 #include "render/level_colors.h"
 #include "render/level_view.h"
 #include "render/level_view_rig.h"
+#include "simulation/level_progress.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,8 @@ static void BM_LevelViewProgressEvent(benchmark::State& state)
     Scene scene;
     scene.AddObject(shape);
     scene.AddObject(colors);
+    LevelProgress progress;
+    scene.AddObject(progress);
     engine::World world;
     world.Input().SetScreen({1080, 1920}, 480);
     auto& main = world.CreateObject("MainCamera").AddComponent<engine::CameraComponent>();

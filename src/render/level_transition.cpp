@@ -10,6 +10,7 @@
 #include "render/level_colors.h"
 #include "render/level_view.h"
 #include "render/offscreen_texture_manager.h"
+#include "simulation/level_progress.h"
 
 #include <algorithm>
 
@@ -34,7 +35,8 @@ void SceneObjectLevelUpLabel::SetActive(bool active)
 }
 
 LevelTransition::LevelTransition(const LevelTransition& other)
-    : Cloneable(other), mLevelView(other.mLevelView), mOffscreenTextureManager(other.mOffscreenTextureManager),
+    : Cloneable(other), mLevelView(other.mLevelView),
+      mOffscreenTextureManager(other.mOffscreenTextureManager),
       mLevelMeshRendererAux(other.mLevelMeshRendererAux), mLevelUp(other.mLevelUp),
       mCurrentLevel(other.mCurrentLevel), mPlayLevelUpSound(other.mPlayLevelUpSound)
 {
@@ -51,12 +53,14 @@ void LevelTransition::Init(Scene& scene)
 {
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelShape = &scene.GetObject<LevelShape>();
+    mLevelProgress = &scene.GetObject<LevelProgress>();
 }
 
 void LevelTransition::RunTransition(Scene& scene)
 {
     (void)scene; // everything needed was fetched by Init
-    LOOPWAY_ASSERT(mLevelColors && mLevelShape, "LevelTransition::RunTransition before Init");
+    LOOPWAY_ASSERT(mLevelColors && mLevelShape && mLevelProgress,
+                   "LevelTransition::RunTransition before Init");
     LOOPWAY_ASSERT(mLevelView && mOffscreenTextureManager && mLevelMeshRendererAux &&
                        mLevelMeshRendererAux->GetMaterial() && mCurrentLevel,
                    "LevelTransition needs its level view, texture manager, aux quad with a material and "
@@ -152,16 +156,10 @@ void LevelTransition::SwitchToNextLevel(const NextLevel& nextLevel)
 {
     mOffscreenTextureManager->SwapTextures();
     mLevelView->SetOffscreenTexture(mOffscreenTextureManager->GetActiveTexture());
-    ResetLevelProgress();
+    mLevelProgress->Reset(); // clears the covered arcs; the view redraws the next level uncovered
     mLevelView->StartTrackingLevelShapeChanges();
     mLevelColors->SetColors(nextLevel.color1, nextLevel.color2, nextLevel.shadowColor);
     mLevelShape->SetRadius(nextLevel.radius);
-}
-
-void LevelTransition::ResetLevelProgress()
-{
-    // The view redraws the next level uncovered.
-    mLevelView->OnLevelReset();
 }
 
 Sequence LevelTransition::RunLevelUpAnimation()

@@ -20,6 +20,7 @@ namespace loopway
 class Scene;
 class LevelColors;
 class LevelShape;
+class LevelProgress;
 class LevelView;
 class OffscreenTextureManager;
 
@@ -79,7 +80,7 @@ class LevelTransition : public engine::Cloneable<LevelTransition, engine::Behavi
     /// A clone copies the editor-set references; it starts idle and uninitialised.
     LevelTransition(const LevelTransition& other);
 
-    /// Fetches the scene's LevelColors and LevelShape.
+    /// Fetches the scene's LevelColors, LevelShape and LevelProgress.
     void Init(Scene& scene);
     /// Starts the shape transition and the level-up animation and plays the level-up sound. Needs a
     /// next level (current level < level count − 1). A transition already running is stopped first.
@@ -107,11 +108,11 @@ class LevelTransition : public engine::Cloneable<LevelTransition, engine::Behavi
     engine::Sequence RunSmallerTransition(float current, float next, NextLevel nextLevel);
     engine::Sequence RunLevelUpAnimation();
     void SwitchToNextLevel(const NextLevel& nextLevel);
-    void ResetLevelProgress();
     void SetAuxScale(float scale);
 
     LevelColors* mLevelColors = nullptr;
     LevelShape* mLevelShape = nullptr;
+    LevelProgress* mLevelProgress = nullptr;
     engine::SequenceHandle mShapeSequence;
     engine::SequenceHandle mLevelUpSequence;
 };

@@ -9,6 +9,7 @@
 #include "geometry/level_shape.h"
 #include "render/level_colors.h"
 #include "render/quad.h"
+#include "simulation/level_progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,11 @@ void LevelView::Init(Scene& scene)
 
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelShape = &scene.GetObject<LevelShape>();
+    mLevelProgress = &scene.GetObject<LevelProgress>();
     mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mProgressHandle =
+        mLevelProgress->OnProgress.Add([this](float start, float end) { OnLevelProgress(start, end); });
+    mResetHandle = mLevelProgress->OnReset.Add([this] { OnLevelReset(); });
     StartTrackingLevelShapeChanges();
 
     mPixels.fill(0);
@@ -82,25 +87,6 @@ void LevelView::Init(Scene& scene)
     mLevelShapeOffscreenMesh = std::make_shared<engine::Mesh>();
     mLevelShapeOffscreenMeshFilter->SetMesh(mLevelShapeOffscreenMesh);
     mLevelShapeMesh->GetTransform().SetLocalScale({2, 2});
-}
-
-void LevelView::ListenToProgress(engine::Event<float, float>& onProgress, engine::Event<>& onReset)
-{
-    StopListeningToProgress();
-    mProgressEvent = &onProgress;
-    mResetEvent = &onReset;
-    mProgressHandle = onProgress.Add([this](float start, float end) { OnLevelProgress(start, end); });
-    mResetHandle = onReset.Add([this] { OnLevelReset(); });
-}
-
-void LevelView::StopListeningToProgress()
-{
-    if (mProgressEvent)
-        mProgressEvent->Remove(mProgressHandle);
-    if (mResetEvent)
-        mResetEvent->Remove(mResetHandle);
-    mProgressEvent = nullptr;
-    mResetEvent = nullptr;
 }
 
 void LevelView::SetOffscreenTexture(engine::RenderTargetHandle target)
@@ -229,7 +215,11 @@ void LevelView::RenderBounds(const BoundingBox& bounds)
 
 void LevelView::OnDestroy()
 {
-    StopListeningToProgress();
+    if (mLevelProgress)
+    {
+        mLevelProgress->OnProgress.Remove(mProgressHandle);
+        mLevelProgress->OnReset.Remove(mResetHandle);
+    }
     StopTrackingLevelShapeChanges();
     if (mLevelColors)
         mLevelColors->OnColorsChanged.Remove(mColorsHandle);

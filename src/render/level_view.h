@@ -31,6 +31,7 @@ namespace loopway
 class Scene;
 class LevelColors;
 class LevelShape;
+class LevelProgress;
 
 class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
 {
@@ -56,12 +57,9 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     /// A clone copies the editor-set references only; it starts uninitialised.
     LevelView(const LevelView& other);
 
-    /// Fetches LevelColors and LevelShape, subscribes, creates the outline texture (all zero) and the
-    /// offscreen mesh, scales the on-screen quad to (2, 2). Draws nothing yet.
+    /// Fetches LevelColors, LevelProgress and LevelShape, subscribes to them, creates the outline
+    /// texture (all zero) and the offscreen mesh, scales the on-screen quad to (2, 2). Draws nothing yet.
     void Init(Scene& scene);
-    /// Subscribes OnLevelProgress and OnLevelReset to the progress tracker's events (Init does this
-    /// when the scene has one); replaces an earlier subscription.
-    void ListenToProgress(engine::Event<float, float>& onProgress, engine::Event<>& onReset);
     /// The offscreen camera renders into target and the on-screen quad shows it.
     void SetOffscreenTexture(engine::RenderTargetHandle target);
 
@@ -101,7 +99,6 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     void RenderFullShape();
     void RenderBounds(const BoundingBox& bounds);
     void UploadOutline();
-    void StopListeningToProgress();
     engine::Material& OffscreenMaterial() const;
 
     std::shared_ptr<engine::Mesh> mLevelShapeOffscreenMesh;
@@ -109,8 +106,7 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     std::array<std::uint8_t, TEXTURE_SIZE> mPixels{};
     LevelColors* mLevelColors = nullptr;
     LevelShape* mLevelShape = nullptr;
-    engine::Event<float, float>* mProgressEvent = nullptr;
-    engine::Event<>* mResetEvent = nullptr;
+    LevelProgress* mLevelProgress = nullptr;
     engine::EventHandle mColorsHandle, mShapeHandle, mProgressHandle, mResetHandle;
     BoundingBox mLastBounds = BoundingBox::Create();
     bool mIsTrackingLevelShapeChanged = false;

@@ -61,7 +61,8 @@ LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& scen
         std::make_shared<engine::Material>(rig.LevelShader, engine::BlendMode::Opaque));
 
     engine::SceneObject& screenObject = world.CreateObject("LevelShape", levelParent);
-    rig.ScreenQuad = &screenObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
+    rig.ScreenQuad =
+        &screenObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
 
     engine::SceneObject& auxObject = world.CreateObject("LevelShapeAux", levelParent);
     auxObject.GetTransform().SetLocalScale({0, 0});

@@ -49,5 +49,6 @@ struct LevelViewRig
 /// Builds the objects above. levelParent is the node whose origin is the circle's centre (null: a
 /// root). The transition's label, current-level source and sound are left for the caller to set.
 LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& sceneRenderer,
-                               engine::CameraComponent& mainCamera, engine::SceneObject* levelParent = nullptr);
+                               engine::CameraComponent& mainCamera,
+                               engine::SceneObject* levelParent = nullptr);
 } // namespace loopway

@@ -11,7 +11,7 @@ namespace loopway
 {
 namespace
 {
-// GLES 2 guarantees 2048 only on few devices, but every phone we target has at least 4096.
+// Many GLES 2 devices refuse textures larger than this.
 constexpr int MAX_TEXTURE_SIZE = 4096;
 } // namespace
 

@@ -25,9 +25,15 @@ class OffscreenTextureManager : public engine::Cloneable<OffscreenTextureManager
     /// Creates both textures (once; the bootstrap calls it before the level view draws).
     void Init();
     /// The texture the level view draws into now.
-    engine::RenderTargetHandle GetActiveTexture() const { return mOffscreenTextures[size_t(mActiveTextureIndex)]; }
+    engine::RenderTargetHandle GetActiveTexture() const
+    {
+        return mOffscreenTextures[size_t(mActiveTextureIndex)];
+    }
     /// The other texture.
-    engine::RenderTargetHandle GetAuxTexture() const { return mOffscreenTextures[size_t(1 - mActiveTextureIndex)]; }
+    engine::RenderTargetHandle GetAuxTexture() const
+    {
+        return mOffscreenTextures[size_t(1 - mActiveTextureIndex)];
+    }
     /// Makes the other texture the active one.
     void SwapTextures() { mActiveTextureIndex = 1 - mActiveTextureIndex; }
     /// Side of both (square) textures in texels; 0 before Init.

@@ -15,13 +15,14 @@
 #include "render/level_view.h"
 #include "render/level_view_rig.h"
 #include "render/offscreen_texture_manager.h"
+#include "simulation/level_progress.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ platform::SdlWindow* SharedWindow(std::string& reason)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = Log::SetSink([&](LogLevel, std::string_view, std::string_view m) { failure = m; });
-        platform::SdlWindow* w = platform::SdlWindow::Create({"loopway level shader", 64, 64, false, true, false}).release();
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"loopway level shader", 64, 64, false, true, false}).release();
         Log::SetSink(std::move(previous));
         return w;
     }();
@@ -75,6 +77,7 @@ class LevelShaderTest : public ::testing::Test
         main.mCamera.OrthographicSize = 1;
         mScene.AddObject(mShape);
         mScene.AddObject(mColors);
+        mScene.AddObject(mProgress);
         mRig = BuildLevelViewRig(*mWorld, *mSceneRenderer, main);
         ASSERT_TRUE(mRig.LevelShader.IsValid()) << "the level shader must compile on GLES 2";
         mRig.Init(mScene);
@@ -104,13 +107,17 @@ class LevelShaderTest : public ::testing::Test
         size_t i = (size_t(y) * SIDE + size_t(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
-    static Vec2 Polar(float angle, float radius) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
+    static Vec2 Polar(float angle, float radius)
+    {
+        return {radius * std::cos(angle), radius * std::sin(angle)};
+    }
 
     std::unique_ptr<platform::GlesRenderDevice> mDevice;
     std::unique_ptr<Renderer2D> mRenderer;
     std::unique_ptr<SceneRenderer> mSceneRenderer;
     LevelShape mShape{0.6f};
     LevelColors mColors;
+    LevelProgress mProgress;
     Scene mScene;
     std::unique_ptr<World> mWorld;
     LevelViewRig mRig;
@@ -129,8 +136,8 @@ TEST_F(LevelShaderTest, DiscFollowsTheGradientAndTheBackgroundStaysTransparent)
     EXPECT_EQ(centre.a, 255);
     // Along the gradient direction (-46 degrees) the second colour takes over.
     const Vec2 direction{0.6946584f, -0.7193398f};
-    Pixel towardSecond = At(pixels, direction * 0.3f);  // t = 0.75
-    Pixel towardFirst = At(pixels, direction * -0.3f);  // t = 0.25
+    Pixel towardSecond = At(pixels, direction * 0.3f); // t = 0.75
+    Pixel towardFirst = At(pixels, direction * -0.3f); // t = 0.25
     EXPECT_NEAR(towardSecond.b, 191, 8);
     EXPECT_NEAR(towardSecond.r, 64, 8);
     EXPECT_NEAR(towardFirst.r, 191, 8);
@@ -149,7 +156,7 @@ TEST_F(LevelShaderTest, DiscFollowsTheGradientAndTheBackgroundStaysTransparent)
 TEST_F(LevelShaderTest, RimLineIsDrawnOnlyOverTheCoveredArcs)
 {
     mColors.SetColors({0, 0.5f, 0, 1}, {0, 0.5f, 0, 1}, {0, 0, 0, 0});
-    mRig.View->OnLevelProgress(0.0f, PI_F / 2); // the upper right quarter
+    mProgress.AddSpanSegment(0.0f, PI_F / 2); // the upper right quarter
     auto pixels = Read();
 
     Pixel covered = At(pixels, Polar(PI_F / 4, 0.6f));
@@ -165,7 +172,7 @@ TEST_F(LevelShaderTest, AProgressRedrawChangesOnlyTheArcRectangle)
 {
     mColors.SetColors({1, 0.5f, 0, 1}, {0.2f, 0, 0.8f, 1}, {0, 0, 0, 0.4f});
     const auto before = Read();
-    mRig.View->OnLevelProgress(PI_F / 4 - 0.1f, PI_F / 4 + 0.1f);
+    mProgress.AddSpanSegment(PI_F / 4 - 0.1f, PI_F / 4 + 0.1f);
     const auto after = Read();
 
     const BoundingBox& box = mRig.View->LastRenderedBounds();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -45,11 +46,13 @@ struct TransitionFixture : LevelViewFixture
 
     TransitionFixture()
     {
-        LevelData::ResetInstance([](const std::string& name) -> std::optional<std::string> {
-            if (name == "level_info")
-                return std::string(LEVEL_INFO);
-            return std::nullopt;
-        });
+        LevelData::ResetInstance(
+            [](const std::string& name) -> std::optional<std::string>
+            {
+                if (name == "level_info")
+                    return std::string(LEVEL_INFO);
+                return std::nullopt;
+            });
         engine::Time::Reset(TICK);
         Transition().mLevelUp = &label;
         Transition().mCurrentLevel = [this] { return currentLevel; };
@@ -87,6 +90,7 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
 {
     TransitionFixture f;
     const auto oldTexture = f.rig.Textures->GetActiveTexture();
+    f.progress.AddSpanSegment(0.0f, 6.0f); // the finished level's painted rim
     f.Start(0);
     EXPECT_EQ(f.sounds, 1);
     EXPECT_EQ(f.rig.AuxQuad->GetMaterial()->MainTexture(), f.device.GetRenderTargetTexture(oldTexture));
@@ -107,6 +111,8 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
     EXPECT_EQ(f.rig.Textures->GetAuxTexture(), oldTexture);
     EXPECT_GE(f.OffscreenDraws(), 1);
     EXPECT_EQ(f.colors.Color1(), (engine::Color{0, 0, 1, 1}));
+    EXPECT_EQ(f.progress.TotalFill(), 0.0f);
+    EXPECT_EQ(std::count(f.View().Pixels().begin(), f.View().Pixels().end(), 255), 0);
     EXPECT_EQ(f.rig.OffscreenQuad->GetMaterial()->GetFloat("_Radius"), 0.8f);
     EXPECT_TRUE(f.View().IsTrackingLevelShapeChanges());
     EXPECT_EQ(f.rig.ScreenQuad->GetMaterial()->MainTexture(),

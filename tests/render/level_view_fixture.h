@@ -1,6 +1,6 @@
 #pragma once
-// A level view on the null device: a scene with its shape and colours, the rig, and stand-in progress
-// events. Members are declared so the World goes first and the device last.
+// A level view on the null device: a scene with its shape, colours and progress, and the rig. Members
+// are declared so the World goes first and the device last.
 
 #include "ecs/scene.h"
 #include "engine/core/event.h"
@@ -13,6 +13,7 @@
 #include "render/level_view.h"
 #include "render/level_view_rig.h"
 #include "render/offscreen_texture_manager.h"
+#include "simulation/level_progress.h"
 
 namespace loopway::test_support
 {
@@ -28,8 +29,7 @@ struct LevelViewFixture
     LevelShape shape{0.8f};
     LevelColors colors;
     Scene scene;
-    engine::Event<float, float> onProgress;
-    engine::Event<> onReset;
+    LevelProgress progress;
     engine::World world;
     engine::CameraComponent* mainCamera = nullptr;
     LevelViewRig rig;
@@ -41,9 +41,9 @@ struct LevelViewFixture
         mainCamera->mCamera.OrthographicSize = CAMERA_HALF_HEIGHT;
         scene.AddObject(shape);
         scene.AddObject(colors);
+        scene.AddObject(progress);
         rig = BuildLevelViewRig(world, sceneRenderer, *mainCamera);
         rig.Init(scene);
-        rig.View->ListenToProgress(onProgress, onReset);
         device.ResetStats();
         device.BeginFrame();
     }

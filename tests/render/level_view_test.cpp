@@ -36,7 +36,8 @@ TEST(LevelView, DrawsNothingUntilTheFirstShapeOrColourChange)
     LevelViewFixture f;
     EXPECT_EQ(f.device.TotalStats().DrawCalls, 0u);
     EXPECT_EQ(f.device.TotalStats().TextureUploads, 0u);
-    // Init made the outline texture: 128 × 128 single channel, all zero, the offscreen material's main texture.
+    // Init made the outline texture: 128 × 128 single channel, all zero, the offscreen material's main
+    // texture.
     const auto& desc = f.device.GetTextureDesc(f.View().OutlineTexture());
     EXPECT_EQ(desc.Width, 128);
     EXPECT_EQ(desc.Height, 128);
@@ -70,8 +71,8 @@ TEST(LevelView, ShapeChangeSetsEveryParameterAndRendersTheWholeSquareOnce)
     EXPECT_EQ(f.View().LastRenderedBounds().max, (engine::Vec2{1, 1}));
 
     const engine::Material& m = *f.rig.OffscreenQuad->GetMaterial();
-    const float worldToInches = LevelViewFixture::SCREEN_HEIGHT /
-                                (2 * LevelViewFixture::CAMERA_HALF_HEIGHT * LevelViewFixture::DPI);
+    const float worldToInches =
+        LevelViewFixture::SCREEN_HEIGHT / (2 * LevelViewFixture::CAMERA_HALF_HEIGHT * LevelViewFixture::DPI);
     EXPECT_FLOAT_EQ(f.View().WorldSpaceToInches(), worldToInches);
     EXPECT_EQ(m.GetTexture("_OutlineTex"), f.View().OutlineTexture());
     EXPECT_EQ(m.GetFloat("_TextureAxisSize"), 128.0f);
@@ -94,7 +95,7 @@ TEST(LevelView, ProgressUploadsTheOutlineOnceAndRendersOnlyTheArcRectangle)
     LevelViewFixture f;
     f.shape.SetRadius(0.8f);
     f.device.BeginFrame();
-    f.onProgress.Raise(4.71f, 4.80f);
+    f.progress.AddSpanSegment(4.71f, 4.80f);
 
     EXPECT_EQ(f.device.FrameStats().TextureUploads, 1u);
     EXPECT_EQ(f.device.FrameStats().UploadedBytes, OUTLINE_BYTES);
@@ -129,11 +130,11 @@ TEST(LevelView, SlicesSetByAnArc)
     };
     const float slice = TWO_PI / 16384;
     const Case cases[] = {
-        {0.0f, 0.0003834952f, 0, 1},                    // exactly one slice: byte 0 only
-        {2.1f * slice, 2.4f * slice, -1, 0},            // shorter than half a slice inside one slice
-        {10.6f * slice, 12.6f * slice, 11, 2},          // rounds to the nearest slice boundary
+        {0.0f, 0.0003834952f, 0, 1},           // exactly one slice: byte 0 only
+        {2.1f * slice, 2.4f * slice, -1, 0},   // shorter than half a slice inside one slice
+        {10.6f * slice, 12.6f * slice, 11, 2}, // rounds to the nearest slice boundary
         {6.25f, TWO_PI, int(6.25f / TWO_PI * 16384 + 0.5f), 16384 - int(6.25f / TWO_PI * 16384 + 0.5f)},
-        {-0.5f, 0.0001f, -1, 0},                        // out of range angles are clamped, not written past
+        {-0.5f, 0.0001f, -1, 0}, // out of range angles are clamped, not written past
         {6.0f, 7.0f, int(6.0f / TWO_PI * 16384 + 0.5f), 16384 - int(6.0f / TWO_PI * 16384 + 0.5f)},
     };
     for (const Case& c : cases)
@@ -165,12 +166,9 @@ TEST(LevelView, ArcRectangleHoldsTheExtremePointsTheArcPasses)
         engine::Vec2 outside; // in units of R; (0, 0) when none is checked
     };
     const Case cases[] = {
-        {6.25f, TWO_PI, {1, 0}, {0, 1}},
-        {0.0f, 0.05f, {1, 0}, {0, 1}},
-        {1.5f, 1.6f, {0, 1}, {1, 0}},
-        {3.1f, 3.2f, {-1, 0}, {0, -1}},
-        {4.7f, 4.8f, {0, -1}, {-1, 0}},
-        {0.5f, 0.6f, {std::cos(0.55f), std::sin(0.55f)}, {1, 0}},
+        {6.25f, TWO_PI, {1, 0}, {0, 1}}, {0.0f, 0.05f, {1, 0}, {0, 1}},
+        {1.5f, 1.6f, {0, 1}, {1, 0}},    {3.1f, 3.2f, {-1, 0}, {0, -1}},
+        {4.7f, 4.8f, {0, -1}, {-1, 0}},  {0.5f, 0.6f, {std::cos(0.55f), std::sin(0.55f)}, {1, 0}},
         {1.0f, 5.0f, {-1, 0}, {1, 0}}, // passes three extremes
     };
     LevelViewFixture f;
@@ -200,7 +198,7 @@ TEST(LevelView, ColourChangeRedrawsEverythingAndKeepsTheCoveredArcs)
 {
     LevelViewFixture f;
     f.shape.SetRadius(0.8f);
-    f.onProgress.Raise(1.0f, 2.0f);
+    f.progress.AddSpanSegment(1.0f, 2.0f);
     const std::vector<std::uint8_t> before(f.View().Pixels().begin(), f.View().Pixels().end());
     f.device.BeginFrame();
 
@@ -221,9 +219,9 @@ TEST(LevelView, ResetZeroesTheOutlineUploadsItAndRendersFully)
 {
     LevelViewFixture f;
     f.shape.SetRadius(0.8f);
-    f.onProgress.Raise(0.0f, 3.0f);
+    f.progress.AddSpanSegment(0.0f, 3.0f);
     f.device.BeginFrame();
-    f.onReset.Raise();
+    f.progress.Reset();
     EXPECT_EQ(CountSet(f.View().Pixels()), 0);
     EXPECT_EQ(CountSet(f.device.TexturePixels(f.View().OutlineTexture())), 0);
     EXPECT_EQ(f.device.FrameStats().TextureUploads, 1u);
@@ -236,9 +234,9 @@ TEST(LevelView, SeveralArcsInOneTickEachReachTheTexture)
     LevelViewFixture f;
     f.shape.SetRadius(0.8f);
     f.device.BeginFrame();
-    f.onProgress.Raise(6.25f, TWO_PI);
-    f.onProgress.Raise(0.0f, 0.02f);
-    f.onProgress.Raise(1.0f, 1.1f);
+    f.progress.AddSpanSegment(6.25f, TWO_PI);
+    f.progress.AddSpanSegment(0.0f, 0.02f);
+    f.progress.AddSpanSegment(1.0f, 1.1f);
     EXPECT_EQ(f.OffscreenDraws(), 3);
     EXPECT_EQ(f.device.FrameStats().TextureUploads, 3u);
 }
@@ -267,11 +265,12 @@ TEST(LevelView, CamerasDrawOnlyTheirOwnQuads)
         EXPECT_FALSE(draw.Target.IsValid()) << "the offscreen camera renders only on request";
         EXPECT_NE(draw.Shader, f.rig.LevelShader) << "the main camera must not draw the offscreen quad";
     }
-    EXPECT_EQ(f.device.Draws()[0].MainTexture, f.device.GetRenderTargetTexture(f.rig.Textures->GetActiveTexture()));
+    EXPECT_EQ(f.device.Draws()[0].MainTexture,
+              f.device.GetRenderTargetTexture(f.rig.Textures->GetActiveTexture()));
     EXPECT_EQ(f.device.Draws()[0].Blend, engine::BlendMode::Premultiplied);
 
     f.device.BeginFrame();
-    f.onProgress.Raise(1.0f, 1.1f);
+    f.progress.AddSpanSegment(1.0f, 1.1f);
     ASSERT_EQ(f.device.Draws().size(), 1u) << "the offscreen camera must not draw the on-screen quads";
     EXPECT_EQ(f.device.Draws()[0].Shader, f.rig.LevelShader);
 }
@@ -280,7 +279,7 @@ TEST(LevelView, AProgressStepAllocatesNothingBeyondTheSceneRenderersOwnOnceWarm)
 {
     LevelViewFixture f;
     f.shape.SetRadius(0.8f);
-    f.onProgress.Raise(0.0f, 0.01f); // warms the renderer's and the mesh's buffers
+    f.progress.AddSpanSegment(0.0f, 0.01f); // warms the renderer's and the mesh's buffers
     // What one on-request render costs by itself (SceneRenderer sorts with a temporary buffer).
     AllocationCounter bare;
     f.sceneRenderer.RenderCamera(f.world, *f.rig.OffscreenCamera);
@@ -288,7 +287,7 @@ TEST(LevelView, AProgressStepAllocatesNothingBeyondTheSceneRenderersOwnOnceWarm)
     constexpr int STEPS = 200;
     AllocationCounter counter;
     for (int i = 1; i <= STEPS; ++i)
-        f.onProgress.Raise(0.01f * float(i), 0.01f * float(i + 1));
+        f.progress.AddSpanSegment(0.01f * float(i), 0.01f * float(i + 1));
     EXPECT_EQ(counter.Stop(), perRender * STEPS);
 }
 
@@ -300,8 +299,8 @@ TEST(LevelView, DestroyingTheViewUnsubscribesAndReleasesTheOutline)
     f.world.FreeDestroyed();
     EXPECT_FALSE(f.device.IsLive(outline));
     f.device.BeginFrame();
-    f.onProgress.Raise(1.0f, 2.0f);
-    f.onReset.Raise();
+    f.progress.AddSpanSegment(1.0f, 2.0f);
+    f.progress.Reset();
     f.colors.SetColors({1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1});
     f.shape.SetRadius(0.5f);
     EXPECT_EQ(f.device.FrameStats().DrawCalls, 0u);
@@ -324,7 +323,8 @@ TEST(Quad, FillsTheRectangleInPlaneToMeshConvention)
         EXPECT_FLOAT_EQ(mesh.Uvs()[i].y, (2 * vertices[i].y + 1) / 2);
     }
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-    EXPECT_TRUE(std::equal(mesh.Triangles().begin(), mesh.Triangles().end(), std::begin(indices), std::end(indices)));
+    EXPECT_TRUE(
+        std::equal(mesh.Triangles().begin(), mesh.Triangles().end(), std::begin(indices), std::end(indices)));
 
     Quad::UpdateMeshWithBounds(mesh, {{-1, -1}, {1, 1}}); // refilling replaces, never appends
     EXPECT_EQ(mesh.Vertices().size(), 4u);

@@ -18,7 +18,8 @@ TEST(OffscreenTextureManager, MakesTwoSquareTexturesAtScreenDensityAndSwaps)
     ASSERT_TRUE(f.device.IsLive(second));
     EXPECT_NE(first, second);
     EXPECT_EQ(f.device.TargetBounds(first), (engine::RectInt{0, 0, 1200, 1200}));
-    EXPECT_EQ(f.device.GetTextureDesc(f.device.GetRenderTargetTexture(first)).Filter, engine::TextureFilter::Point);
+    EXPECT_EQ(f.device.GetTextureDesc(f.device.GetRenderTargetTexture(first)).Filter,
+              engine::TextureFilter::Point);
 
     m.SwapTextures();
     EXPECT_EQ(m.GetActiveTexture(), second);
