@@ -1,0 +1,230 @@
+#include "render/level_view.h"
+
+#include "ecs/scene.h"
+#include "engine/core/assert.h"
+#include "engine/render/material.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "geometry/level_shape.h"
+#include "render/level_colors.h"
+#include "render/quad.h"
+#include "simulation/level_progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace loopway
+{
+namespace
+{
+constexpr float TWO_PI = 6.2831855f;
+constexpr float HALF_PI = 1.5707964f;
+constexpr float THREE_HALVES_PI = 4.712389f;
+constexpr float PI = 3.1415927f;
+
+// The light falls from the upper left: the gradient runs along -46 degrees and the shadow sits 0.03
+// plane units toward -55 degrees.
+constexpr float GRADIENT_DIRECTION[2] = {0.6946584f, -0.7193398f};
+constexpr float SHADOW_CENTER[2] = {0.017207293f, -0.024574559f};
+constexpr float SHADOW_OFFSET = 0.03f;
+constexpr float SHADOW_SIZE = 0.06f;
+
+/// The slice index an angle rounds to, kept inside [0, TEXTURE_SIZE] (NaN counts as 0).
+int SliceIndex(float angle)
+{
+    float slice = angle / TWO_PI * float(LevelView::TEXTURE_SIZE) + 0.5f;
+    if (!(slice >= 0.0f))
+        slice = 0.0f;
+    if (!(slice <= float(LevelView::TEXTURE_SIZE)))
+        slice = float(LevelView::TEXTURE_SIZE);
+    return int(slice);
+}
+} // namespace
+
+LevelView::LevelView(const LevelView& other)
+    : Cloneable(other), mSceneRenderer(other.mSceneRenderer), mMainCamera(other.mMainCamera),
+      mLevelShapeCamera(other.mLevelShapeCamera), mLevelShapeMesh(other.mLevelShapeMesh),
+      mLevelShapeOffscreenMeshFilter(other.mLevelShapeOffscreenMeshFilter)
+{
+}
+
+void LevelView::RemapReferences(const engine::CloneMap& map)
+{
+    mLevelShapeCamera = map.Remap(mLevelShapeCamera);
+    mLevelShapeMesh = map.Remap(mLevelShapeMesh);
+    mLevelShapeOffscreenMeshFilter = map.Remap(mLevelShapeOffscreenMeshFilter);
+}
+
+void LevelView::Init(Scene& scene)
+{
+    LOOPWAY_ASSERT(mSceneRenderer && mMainCamera && mLevelShapeCamera && mLevelShapeMesh &&
+                       mLevelShapeOffscreenMeshFilter,
+                   "LevelView::Init needs every editor-set reference (see the level-view rig)");
+    LOOPWAY_ASSERT(mLevelShapeOffscreenMeshFilter->GetMaterial() && mLevelShapeMesh->GetMaterial(),
+                   "LevelView::Init needs materials on both quads");
+    LOOPWAY_ASSERT(!mOutlineTexture.IsValid(), "LevelView::Init called twice");
+
+    mLevelColors = &scene.GetObject<LevelColors>();
+    mLevelShape = &scene.GetObject<LevelShape>();
+    mLevelProgress = &scene.GetObject<LevelProgress>();
+    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mProgressHandle =
+        mLevelProgress->OnProgress.Add([this](float start, float end) { OnLevelProgress(start, end); });
+    mResetHandle = mLevelProgress->OnReset.Add([this] { OnLevelReset(); });
+    StartTrackingLevelShapeChanges();
+
+    mPixels.fill(0);
+    engine::TextureDesc desc;
+    desc.Width = TEXTURE_AXIS_SIZE;
+    desc.Height = TEXTURE_AXIS_SIZE;
+    desc.Format = engine::TextureFormat::Alpha8;
+    desc.Filter = engine::TextureFilter::Point;
+    desc.Wrap = engine::TextureWrap::Clamp;
+    mOutlineTexture = Device().CreateTexture(desc, mPixels);
+    OffscreenMaterial().SetMainTexture(mOutlineTexture);
+
+    mLevelShapeOffscreenMesh = std::make_shared<engine::Mesh>();
+    mLevelShapeOffscreenMeshFilter->SetMesh(mLevelShapeOffscreenMesh);
+    mLevelShapeMesh->GetTransform().SetLocalScale({2, 2});
+}
+
+void LevelView::SetOffscreenTexture(engine::RenderTargetHandle target)
+{
+    LOOPWAY_ASSERT(mLevelShapeCamera && mLevelShapeMesh && mSceneRenderer,
+                   "LevelView::SetOffscreenTexture needs the offscreen camera and the on-screen quad");
+    mLevelShapeCamera->mCamera.Target = target;
+    mLevelShapeMesh->GetMaterial()->SetMainTexture(Device().GetRenderTargetTexture(target));
+}
+
+void LevelView::StartTrackingLevelShapeChanges()
+{
+    if (mIsTrackingLevelShapeChanged || !mLevelShape)
+        return;
+    mShapeHandle = mLevelShape->OnShapeChanged.Add([this] { OnShapeChanged(); });
+    mIsTrackingLevelShapeChanged = true;
+}
+
+void LevelView::StopTrackingLevelShapeChanges()
+{
+    if (!mIsTrackingLevelShapeChanged)
+        return;
+    mLevelShape->OnShapeChanged.Remove(mShapeHandle);
+    mIsTrackingLevelShapeChanged = false;
+}
+
+float LevelView::WorldSpaceToInches() const
+{
+    const engine::InputState& screen = Owner().GetWorld().Input();
+    const float halfHeight = mMainCamera->mCamera.OrthographicSize;
+    const float denominator = 2.0f * halfHeight * screen.Dpi();
+    // A camera of size 0 or an unknown density has no meaningful scale; one inch per unit keeps
+    // the sizes finite.
+    return denominator > 0 ? screen.ScreenSize().y / denominator : 1.0f;
+}
+
+engine::Material& LevelView::OffscreenMaterial() const
+{
+    return *mLevelShapeOffscreenMeshFilter->GetMaterial();
+}
+
+void LevelView::OnShapeChanged()
+{
+    LOOPWAY_ASSERT(mLevelShape && mLevelColors, "LevelView: call Init before drawing");
+    const float dpi = Owner().GetWorld().Input().Dpi();
+    engine::Material& material = OffscreenMaterial();
+    material.SetTexture("_OutlineTex", mOutlineTexture);
+    material.SetFloat("_TextureAxisSize", float(TEXTURE_AXIS_SIZE));
+    material.SetFloat("_WorldToInches", WorldSpaceToInches());
+    material.SetFloat("_PixelsToInches", dpi > 0 ? 1.0f / dpi : 1.0f / 160.0f);
+    material.SetFloat("_Radius", mLevelShape->Radius());
+    material.SetColor("_GradientColor1", mLevelColors->Color1());
+    material.SetColor("_GradientColor2", mLevelColors->Color2());
+    material.SetColor("_ShadowColor", mLevelColors->ShadowColor());
+    material.SetVector("_GradientDirection", GRADIENT_DIRECTION[0], GRADIENT_DIRECTION[1], 0, 0);
+    material.SetVector("_ShadowCenter", SHADOW_CENTER[0], SHADOW_CENTER[1], 0, 0);
+    material.SetFloat("_ShadowOffset", SHADOW_OFFSET);
+    material.SetFloat("_ShadowSize", SHADOW_SIZE);
+    material.SetColor("_BackgroundColor", mLevelColors->BackgroundColor());
+    material.SetColor("_LineColor", mLevelColors->LineColor());
+    RenderFullShape();
+}
+
+void LevelView::OnLevelProgress(float startAngle, float endAngle)
+{
+    LOOPWAY_ASSERT(mLevelShape, "LevelView: call Init before drawing");
+    UpdateOutlineTexture(startAngle, endAngle);
+    RenderOutlineSegment(startAngle, endAngle);
+}
+
+void LevelView::OnLevelReset()
+{
+    LOOPWAY_ASSERT(mLevelShape, "LevelView: call Init before drawing");
+    mPixels.fill(0);
+    UploadOutline();
+    RenderFullShape();
+}
+
+void LevelView::UpdateOutlineTexture(float startAngle, float endAngle)
+{
+    const int first = SliceIndex(startAngle);
+    const int last = SliceIndex(endAngle);
+    for (int i = first; i < last; ++i)
+        mPixels[std::size_t(i)] = 255;
+    UploadOutline();
+}
+
+void LevelView::UploadOutline()
+{
+    Device().UpdateTexture(mOutlineTexture, {0, 0, TEXTURE_AXIS_SIZE, TEXTURE_AXIS_SIZE}, mPixels);
+}
+
+void LevelView::RenderOutlineSegment(float startAngle, float endAngle)
+{
+    const float r = mLevelShape->Radius();
+    BoundingBox bounds = BoundingBox::Create();
+    bounds.Encapsulate({r * std::cos(startAngle), r * std::sin(startAngle)});
+    bounds.Encapsulate({r * std::cos(endAngle), r * std::sin(endAngle)});
+    // The arc bulges past its ends where it passes an axis.
+    if (startAngle <= 0.0f || endAngle >= TWO_PI)
+        bounds.Encapsulate({r, 0});
+    if (startAngle <= HALF_PI && HALF_PI <= endAngle)
+        bounds.Encapsulate({0, r});
+    if (startAngle <= PI && PI <= endAngle)
+        bounds.Encapsulate({-r, 0});
+    if (startAngle <= THREE_HALVES_PI && THREE_HALVES_PI <= endAngle)
+        bounds.Encapsulate({0, -r});
+    const float margin = SEGMENT_MARGIN_INCHES / WorldSpaceToInches();
+    bounds.min -= engine::Vec2{margin, margin};
+    bounds.max += engine::Vec2{margin, margin};
+    RenderBounds(bounds);
+}
+
+void LevelView::RenderFullShape()
+{
+    RenderBounds({{-1, -1}, {1, 1}});
+}
+
+void LevelView::RenderBounds(const BoundingBox& bounds)
+{
+    Quad::UpdateMeshWithBounds(*mLevelShapeOffscreenMesh, bounds);
+    mLastBounds = bounds;
+    // At once, not deferred: several arcs in one tick must each reach the texture.
+    mSceneRenderer->RenderCamera(Owner().GetWorld(), *mLevelShapeCamera);
+}
+
+void LevelView::OnDestroy()
+{
+    if (mLevelProgress)
+    {
+        mLevelProgress->OnProgress.Remove(mProgressHandle);
+        mLevelProgress->OnReset.Remove(mResetHandle);
+    }
+    StopTrackingLevelShapeChanges();
+    if (mLevelColors)
+        mLevelColors->OnColorsChanged.Remove(mColorsHandle);
+    if (mSceneRenderer && Device().IsLive(mOutlineTexture))
+        Device().DestroyTexture(mOutlineTexture);
+    mOutlineTexture = {};
+}
+} // namespace loopway

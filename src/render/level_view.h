@@ -1,0 +1,114 @@
+#pragma once
+// LevelView: the circle on screen (gradient disc, drop shadow, rim line over the covered arcs).
+//
+// The circle is not drawn every frame. An offscreen camera draws a quad carrying the level shader into
+// a render texture, and an on-screen quad shows that texture. The whole square is redrawn only when the
+// shape, the colours or the covered arcs are reset; each newly covered arc re-renders only the small
+// rectangle around it (the camera never clears, so the rest stays). Which angles are covered reaches
+// the shader as a 128 × 128 single-channel texture, one byte per slice of 2π / 16384.
+//
+// Screen facts: WorldSpaceToInches and "_PixelsToInches" use the screen height and dots per inch of the
+// World's InputState (the backend keeps them current) and the main camera's orthographic size.
+//
+// Editor-set references (filled by the level-view rig or a prefab builder) must outlive the view; the
+// render device behind mSceneRenderer must outlive the World.
+
+#include "engine/core/event.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/behaviour.h"
+#include "geometry/bounding_box.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace loopway
+{
+class Scene;
+class LevelColors;
+class LevelShape;
+class LevelProgress;
+
+class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
+{
+  public:
+    static constexpr int TEXTURE_AXIS_SIZE = 128;
+    static constexpr int TEXTURE_SIZE = TEXTURE_AXIS_SIZE * TEXTURE_AXIS_SIZE;
+    /// Margin around a redrawn arc, in inches (covers the rim line and its soft edge).
+    static constexpr float SEGMENT_MARGIN_INCHES = 0.06f;
+
+    // --- Editor-set ---------------------------------------------------------------------------
+    /// Draws the offscreen camera on request (its device holds the textures).
+    engine::SceneRenderer* mSceneRenderer = nullptr;
+    /// The camera that shows the level on screen.
+    const engine::CameraComponent* mMainCamera = nullptr;
+    /// The offscreen camera: renders on request only and never clears.
+    engine::CameraComponent* mLevelShapeCamera = nullptr;
+    /// The on-screen quad that shows the offscreen texture.
+    engine::MeshRenderer* mLevelShapeMesh = nullptr;
+    /// The quad the offscreen camera renders; its material carries the level shader.
+    engine::MeshRenderer* mLevelShapeOffscreenMeshFilter = nullptr;
+
+    LevelView() = default;
+    /// A clone copies the editor-set references only; it starts uninitialised.
+    LevelView(const LevelView& other);
+
+    /// Fetches LevelColors, LevelProgress and LevelShape, subscribes to them, creates the outline
+    /// texture (all zero) and the offscreen mesh, scales the on-screen quad to (2, 2). Draws nothing yet.
+    void Init(Scene& scene);
+    /// The offscreen camera renders into target and the on-screen quad shows it.
+    void SetOffscreenTexture(engine::RenderTargetHandle target);
+
+    /// Subscribes OnShapeChanged to LevelShape.OnShapeChanged unless already tracking.
+    void StartTrackingLevelShapeChanges();
+    /// Unsubscribes: the drawing stays as it is while the radius changes (level transitions).
+    void StopTrackingLevelShapeChanges();
+    bool IsTrackingLevelShapeChanges() const { return mIsTrackingLevelShapeChanged; }
+
+    /// Shape or colours changed: sets every shader parameter and redraws the whole square.
+    void OnShapeChanged();
+    /// Colours changed: same as OnShapeChanged.
+    void OnLevelColorsChanged() { OnShapeChanged(); }
+    /// An arc was covered: marks its slices, uploads the outline, redraws the arc's rectangle.
+    void OnLevelProgress(float startAngle, float endAngle);
+    /// Covered arcs cleared: zeroes the outline, uploads it, redraws the whole square.
+    void OnLevelReset();
+
+    /// Inches per plane unit on screen.
+    float WorldSpaceToInches() const;
+
+    /// The outline bytes (255 covered, 0 not), byte i for the angles [i, i + 1) · 2π / 16384.
+    std::span<const std::uint8_t> Pixels() const { return mPixels; }
+    engine::TextureHandle OutlineTexture() const { return mOutlineTexture; }
+    /// The rectangle (plane coordinates) the offscreen quad covers now.
+    const BoundingBox& LastRenderedBounds() const { return mLastBounds; }
+
+    /// The device that holds the view's textures.
+    engine::RenderDevice& Device() const { return mSceneRenderer->Renderer().Device(); }
+
+    void OnDestroy() override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+  private:
+    void UpdateOutlineTexture(float startAngle, float endAngle);
+    void RenderOutlineSegment(float startAngle, float endAngle);
+    void RenderFullShape();
+    void RenderBounds(const BoundingBox& bounds);
+    void UploadOutline();
+    engine::Material& OffscreenMaterial() const;
+
+    std::shared_ptr<engine::Mesh> mLevelShapeOffscreenMesh;
+    engine::TextureHandle mOutlineTexture;
+    std::array<std::uint8_t, TEXTURE_SIZE> mPixels{};
+    LevelColors* mLevelColors = nullptr;
+    LevelShape* mLevelShape = nullptr;
+    LevelProgress* mLevelProgress = nullptr;
+    engine::EventHandle mColorsHandle, mShapeHandle, mProgressHandle, mResetHandle;
+    BoundingBox mLastBounds = BoundingBox::Create();
+    bool mIsTrackingLevelShapeChanged = false;
+};
+} // namespace loopway

@@ -1,0 +1,97 @@
+#include "render/level_view_rig.h"
+
+#include "render/level_shader.h"
+#include "render/level_transition.h"
+#include "render/level_view.h"
+#include "render/offscreen_texture_manager.h"
+#include "render/quad.h"
+
+#include <memory>
+
+namespace loopway
+{
+namespace
+{
+constexpr int OFFSCREEN_LAYER_DRAW_ORDER = 1000;
+constexpr int AUX_SORTING_ORDER = 1; // the old drawing stays in front until it has shrunk away
+
+std::shared_ptr<engine::Mesh> UnitQuad()
+{
+    auto mesh = std::make_shared<engine::Mesh>();
+    Quad::UpdateMeshWithBounds(*mesh, {{-1, -1}, {1, 1}});
+    return mesh;
+}
+
+std::shared_ptr<engine::Material> DisplayMaterial(engine::SceneRenderer& sceneRenderer)
+{
+    auto material = std::make_shared<engine::Material>(sceneRenderer.Renderer().ShapeMaterial());
+    material->SetBlend(engine::BlendMode::Premultiplied); // the level shader leaves premultiplied colour
+    return material;
+}
+} // namespace
+
+LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& sceneRenderer,
+                               engine::CameraComponent& mainCamera, engine::SceneObject* levelParent)
+{
+    LevelViewRig rig;
+    engine::LayerRegistry& layers = world.Layers();
+    rig.OffscreenLayer = layers.IdOf(LevelViewRig::OFFSCREEN_LAYER);
+    if (rig.OffscreenLayer == engine::LayerRegistry::INVALID_LAYER)
+        rig.OffscreenLayer = layers.Add(LevelViewRig::OFFSCREEN_LAYER, OFFSCREEN_LAYER_DRAW_ORDER);
+    mainCamera.mCullingMask &= ~(std::uint64_t(1) << rig.OffscreenLayer);
+
+    rig.Root = &world.CreateObject("LevelView");
+
+    engine::SceneObject& cameraObject = world.CreateObject("LevelShapeCamera", rig.Root);
+    cameraObject.SetLayer(rig.OffscreenLayer);
+    rig.OffscreenCamera = &cameraObject.AddComponent<engine::CameraComponent>();
+    engine::Camera& camera = rig.OffscreenCamera->mCamera;
+    camera.OrthographicSize = 1; // the square [-1, 1]² fills the square texture
+    camera.RenderOnRequest = true;
+    camera.ClearMode = engine::CameraClearMode::None;
+    camera.Depth = -100;
+    rig.OffscreenCamera->SetLayers({rig.OffscreenLayer});
+
+    rig.LevelShader = LevelShader::Create(sceneRenderer.Renderer().Device());
+    engine::SceneObject& quadObject = world.CreateObject("LevelShapeOffscreenQuad", rig.Root);
+    quadObject.SetLayer(rig.OffscreenLayer);
+    quadObject.GetTransform().SetLocalScale({2, 2});
+    rig.OffscreenQuad = &quadObject.AddComponent<engine::MeshRenderer>(
+        std::make_shared<engine::Mesh>(),
+        std::make_shared<engine::Material>(rig.LevelShader, engine::BlendMode::Opaque));
+
+    engine::SceneObject& screenObject = world.CreateObject("LevelShape", levelParent);
+    rig.ScreenQuad =
+        &screenObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
+
+    engine::SceneObject& auxObject = world.CreateObject("LevelShapeAux", levelParent);
+    auxObject.GetTransform().SetLocalScale({0, 0});
+    rig.AuxQuad = &auxObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
+    rig.AuxQuad->SetSortingOrder(AUX_SORTING_ORDER);
+
+    rig.Textures = &rig.Root->AddComponent<OffscreenTextureManager>();
+    rig.Textures->mDevice = &sceneRenderer.Renderer().Device();
+    rig.Textures->mMainCamera = &mainCamera;
+
+    rig.View = &rig.Root->AddComponent<LevelView>();
+    rig.View->mSceneRenderer = &sceneRenderer;
+    rig.View->mMainCamera = &mainCamera;
+    rig.View->mLevelShapeCamera = rig.OffscreenCamera;
+    rig.View->mLevelShapeMesh = rig.ScreenQuad;
+    rig.View->mLevelShapeOffscreenMeshFilter = rig.OffscreenQuad;
+
+    rig.Transition = &rig.Root->AddComponent<LevelTransition>();
+    rig.Transition->mLevelView = rig.View;
+    rig.Transition->mOffscreenTextureManager = rig.Textures;
+    rig.Transition->mLevelMeshRendererAux = rig.AuxQuad;
+    return rig;
+}
+
+void LevelViewRig::Init(Scene& scene)
+{
+    Textures->Init();
+    View->Init(scene);
+    View->SetOffscreenTexture(Textures->GetActiveTexture());
+    Transition->Init(scene);
+}
+} // namespace loopway

@@ -1,0 +1,54 @@
+#pragma once
+// The scene objects behind the level view, built in code as an editor would hold them:
+//
+//   LevelView (root)            LevelView, OffscreenTextureManager, LevelTransition behaviours
+//     LevelShapeCamera          offscreen camera: on request only, never clears, sees only its layer
+//     LevelShapeOffscreenQuad   the quad it renders, level shader, scale (2, 2), Opaque blend
+//   <levelParent>/LevelShape    on-screen quad showing the active offscreen texture (Premultiplied)
+//   <levelParent>/LevelShapeAux the transition's quad (in front, scale 0 when idle)
+//
+// The camera and its quad live on the "LevelOffscreen" layer, which the main camera stops seeing, so
+// neither camera draws the other's quads.
+
+#include "engine/render/camera_component.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/world.h"
+
+#include <string_view>
+
+namespace loopway
+{
+class Scene;
+class LevelView;
+class LevelTransition;
+class OffscreenTextureManager;
+
+struct LevelViewRig
+{
+    static constexpr std::string_view OFFSCREEN_LAYER = "LevelOffscreen";
+
+    engine::SceneObject* Root = nullptr;
+    LevelView* View = nullptr;
+    OffscreenTextureManager* Textures = nullptr;
+    LevelTransition* Transition = nullptr;
+    engine::CameraComponent* OffscreenCamera = nullptr;
+    engine::MeshRenderer* OffscreenQuad = nullptr;
+    engine::MeshRenderer* ScreenQuad = nullptr;
+    engine::MeshRenderer* AuxQuad = nullptr;
+    /// The level program (invalid when it failed to compile; the device logged why). Released with the
+    /// device.
+    engine::ShaderHandle LevelShader;
+    int OffscreenLayer = engine::LayerRegistry::INVALID_LAYER;
+
+    /// The bootstrap's part for these objects: textures, then the view (drawing into the active
+    /// texture), then the transition.
+    void Init(Scene& scene);
+};
+
+/// Builds the objects above. levelParent is the node whose origin is the circle's centre (null: a
+/// root). The transition's label, current-level source and sound are left for the caller to set.
+LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& sceneRenderer,
+                               engine::CameraComponent& mainCamera,
+                               engine::SceneObject* levelParent = nullptr);
+} // namespace loopway

@@ -1,0 +1,332 @@
+#include "render/level_view.h"
+
+#include "allocation_counter.h"
+#include "level_view_fixture.h"
+#include "render/quad.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace loopway;
+using loopway::test_support::AllocationCounter;
+using loopway::test_support::LevelViewFixture;
+
+namespace
+{
+constexpr float TWO_PI = 6.2831855f;
+constexpr std::uint64_t OUTLINE_BYTES = LevelView::TEXTURE_SIZE;
+
+int CountSet(std::span<const std::uint8_t> pixels)
+{
+    int n = 0;
+    for (auto p : pixels)
+        n += p == 255 ? 1 : 0;
+    return n;
+}
+
+bool Contains(const BoundingBox& box, engine::Vec2 p)
+{
+    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+}
+} // namespace
+
+TEST(LevelView, DrawsNothingUntilTheFirstShapeOrColourChange)
+{
+    LevelViewFixture f;
+    EXPECT_EQ(f.device.TotalStats().DrawCalls, 0u);
+    EXPECT_EQ(f.device.TotalStats().TextureUploads, 0u);
+    // Init made the outline texture: 128 × 128 single channel, all zero, the offscreen material's main
+    // texture.
+    const auto& desc = f.device.GetTextureDesc(f.View().OutlineTexture());
+    EXPECT_EQ(desc.Width, 128);
+    EXPECT_EQ(desc.Height, 128);
+    EXPECT_EQ(desc.Format, engine::TextureFormat::Alpha8);
+    EXPECT_EQ(desc.Filter, engine::TextureFilter::Point);
+    EXPECT_EQ(desc.Wrap, engine::TextureWrap::Clamp);
+    EXPECT_EQ(CountSet(f.device.TexturePixels(f.View().OutlineTexture())), 0);
+    EXPECT_EQ(f.rig.OffscreenQuad->GetMaterial()->MainTexture(), f.View().OutlineTexture());
+    EXPECT_EQ(f.rig.ScreenQuad->GetTransform().LocalScale(), (engine::Vec2{2, 2}));
+
+    f.shape.SetRadius(0.7f);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+}
+
+TEST(LevelView, ShapeChangeSetsEveryParameterAndRendersTheWholeSquareOnce)
+{
+    LevelViewFixture f;
+    f.colors.SetColors({1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 0.5f});
+    f.device.BeginFrame();
+    f.shape.SetRadius(0.7f);
+
+    ASSERT_EQ(f.device.Draws().size(), 1u);
+    const auto& draw = f.device.Draws()[0];
+    EXPECT_EQ(draw.Target, f.rig.Textures->GetActiveTexture());
+    EXPECT_EQ(draw.Shader, f.rig.LevelShader);
+    EXPECT_EQ(draw.Blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(draw.VertexCount, 4);
+    EXPECT_EQ(f.device.FrameStats().TextureUploads, 0u);
+    EXPECT_EQ(f.device.FrameStats().Clears, 0u) << "the offscreen camera never clears";
+    EXPECT_EQ(f.View().LastRenderedBounds().min, (engine::Vec2{-1, -1}));
+    EXPECT_EQ(f.View().LastRenderedBounds().max, (engine::Vec2{1, 1}));
+
+    const engine::Material& m = *f.rig.OffscreenQuad->GetMaterial();
+    const float worldToInches =
+        LevelViewFixture::SCREEN_HEIGHT / (2 * LevelViewFixture::CAMERA_HALF_HEIGHT * LevelViewFixture::DPI);
+    EXPECT_FLOAT_EQ(f.View().WorldSpaceToInches(), worldToInches);
+    EXPECT_EQ(m.GetTexture("_OutlineTex"), f.View().OutlineTexture());
+    EXPECT_EQ(m.GetFloat("_TextureAxisSize"), 128.0f);
+    EXPECT_FLOAT_EQ(*m.GetFloat("_WorldToInches"), worldToInches);
+    EXPECT_FLOAT_EQ(*m.GetFloat("_PixelsToInches"), 1.0f / LevelViewFixture::DPI);
+    EXPECT_EQ(m.GetFloat("_Radius"), 0.7f);
+    EXPECT_EQ(m.GetVector("_GradientColor1"), (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(m.GetVector("_GradientColor2"), (engine::Color{0, 0, 1, 1}));
+    EXPECT_EQ(m.GetVector("_ShadowColor"), (engine::Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(m.GetVector("_GradientDirection"), (engine::Color{0.6946584f, -0.7193398f, 0, 0}));
+    EXPECT_EQ(m.GetVector("_ShadowCenter"), (engine::Color{0.017207293f, -0.024574559f, 0, 0}));
+    EXPECT_EQ(m.GetFloat("_ShadowOffset"), 0.03f);
+    EXPECT_EQ(m.GetFloat("_ShadowSize"), 0.06f);
+    EXPECT_EQ(m.GetVector("_BackgroundColor"), engine::Color::Clear());
+    EXPECT_EQ(m.GetVector("_LineColor"), engine::Color::White());
+}
+
+TEST(LevelView, ProgressUploadsTheOutlineOnceAndRendersOnlyTheArcRectangle)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.device.BeginFrame();
+    f.progress.AddSpanSegment(4.71f, 4.80f);
+
+    EXPECT_EQ(f.device.FrameStats().TextureUploads, 1u);
+    EXPECT_EQ(f.device.FrameStats().UploadedBytes, OUTLINE_BYTES);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+    EXPECT_EQ(f.device.FrameStats().DrawCalls, 1u);
+    const BoundingBox& box = f.View().LastRenderedBounds();
+    const float margin = LevelView::SEGMENT_MARGIN_INCHES / f.View().WorldSpaceToInches();
+    EXPECT_NEAR(box.max.y, 0.8f * std::sin(4.80f) + margin, 1e-5f);
+    EXPECT_NEAR(box.min.y, -0.8f - margin, 1e-5f) << "the bottom of the circle lies inside the arc";
+    EXPECT_LT(box.max.x - box.min.x, 0.2f);
+    // The offscreen quad covers exactly that rectangle (mesh p / 2, scaled by 2 on its object).
+    auto vertices = f.rig.OffscreenQuad->GetMesh()->Vertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(vertices[1].x * 2, box.min.x);
+    EXPECT_FLOAT_EQ(vertices[3].y * 2, box.max.y);
+
+    auto pixels = f.device.TexturePixels(f.View().OutlineTexture());
+    const int first = int(4.71f / TWO_PI * 16384 + 0.5f), last = int(4.80f / TWO_PI * 16384 + 0.5f);
+    EXPECT_EQ(CountSet(pixels), last - first);
+    EXPECT_EQ(pixels[size_t(first)], 255);
+    EXPECT_EQ(pixels[size_t(first - 1)], 0);
+    EXPECT_EQ(pixels[size_t(last - 1)], 255);
+    EXPECT_EQ(pixels[size_t(last)], 0);
+}
+
+TEST(LevelView, SlicesSetByAnArc)
+{
+    struct Case
+    {
+        float start, end;
+        int firstSet, count;
+    };
+    const float slice = TWO_PI / 16384;
+    const Case cases[] = {
+        {0.0f, 0.0003834952f, 0, 1},           // exactly one slice: byte 0 only
+        {2.1f * slice, 2.4f * slice, -1, 0},   // shorter than half a slice inside one slice
+        {10.6f * slice, 12.6f * slice, 11, 2}, // rounds to the nearest slice boundary
+        {6.25f, TWO_PI, int(6.25f / TWO_PI * 16384 + 0.5f), 16384 - int(6.25f / TWO_PI * 16384 + 0.5f)},
+        {-0.5f, 0.0001f, -1, 0}, // out of range angles are clamped, not written past
+        {6.0f, 7.0f, int(6.0f / TWO_PI * 16384 + 0.5f), 16384 - int(6.0f / TWO_PI * 16384 + 0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        LevelViewFixture f;
+        f.View().OnLevelProgress(c.start, c.end);
+        auto pixels = f.View().Pixels();
+        EXPECT_EQ(CountSet(pixels), c.count) << c.start << " .. " << c.end;
+        if (c.firstSet >= 0)
+        {
+            EXPECT_EQ(pixels[size_t(c.firstSet)], 255) << c.start << " .. " << c.end;
+            if (c.firstSet > 0)
+            {
+                EXPECT_EQ(pixels[size_t(c.firstSet - 1)], 0) << c.start << " .. " << c.end;
+            }
+        }
+        // What the device holds is what the view holds.
+        auto uploaded = f.device.TexturePixels(f.View().OutlineTexture());
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), uploaded.begin(), uploaded.end()));
+    }
+}
+
+TEST(LevelView, ArcRectangleHoldsTheExtremePointsTheArcPasses)
+{
+    struct Case
+    {
+        float start, end;
+        engine::Vec2 inside;  // in units of R
+        engine::Vec2 outside; // in units of R; (0, 0) when none is checked
+    };
+    const Case cases[] = {
+        {6.25f, TWO_PI, {1, 0}, {0, 1}}, {0.0f, 0.05f, {1, 0}, {0, 1}},
+        {1.5f, 1.6f, {0, 1}, {1, 0}},    {3.1f, 3.2f, {-1, 0}, {0, -1}},
+        {4.7f, 4.8f, {0, -1}, {-1, 0}},  {0.5f, 0.6f, {std::cos(0.55f), std::sin(0.55f)}, {1, 0}},
+        {1.0f, 5.0f, {-1, 0}, {1, 0}}, // passes three extremes
+    };
+    LevelViewFixture f;
+    const float r = f.shape.Radius();
+    const float margin = LevelView::SEGMENT_MARGIN_INCHES / f.View().WorldSpaceToInches();
+    for (const Case& c : cases)
+    {
+        f.View().OnLevelProgress(c.start, c.end);
+        const BoundingBox& box = f.View().LastRenderedBounds();
+        EXPECT_TRUE(Contains(box, c.inside * r)) << c.start << " .. " << c.end;
+        // Only the margin lies beyond the extreme point.
+        if (c.inside.x == 1)
+        {
+            EXPECT_NEAR(box.max.x, r + margin, 1e-5f);
+        }
+        if (c.inside.y == 1)
+        {
+            EXPECT_NEAR(box.max.y, r + margin, 1e-5f);
+        }
+        EXPECT_FALSE(Contains(box, c.outside * r)) << c.start << " .. " << c.end;
+        EXPECT_TRUE(Contains(box, engine::Vec2{std::cos(c.start), std::sin(c.start)} * r));
+        EXPECT_TRUE(Contains(box, engine::Vec2{std::cos(c.end), std::sin(c.end)} * r));
+    }
+}
+
+TEST(LevelView, ColourChangeRedrawsEverythingAndKeepsTheCoveredArcs)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.progress.AddSpanSegment(1.0f, 2.0f);
+    const std::vector<std::uint8_t> before(f.View().Pixels().begin(), f.View().Pixels().end());
+    f.device.BeginFrame();
+
+    f.colors.SetColors({0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 0, 0.3f});
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+    EXPECT_EQ(f.View().LastRenderedBounds().max, (engine::Vec2{1, 1}));
+    EXPECT_EQ(f.device.FrameStats().TextureUploads, 0u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), f.View().Pixels().begin()));
+    EXPECT_EQ(f.rig.OffscreenQuad->GetMaterial()->GetVector("_GradientColor1"), (engine::Color{0, 1, 0, 1}));
+
+    f.colors.SetLineColor({0, 0, 0, 1});
+    f.colors.SetBackgroundColor({1, 1, 1, 0});
+    EXPECT_EQ(f.OffscreenDraws(), 3);
+    EXPECT_EQ(f.rig.OffscreenQuad->GetMaterial()->GetVector("_BackgroundColor"), (engine::Color{1, 1, 1, 0}));
+}
+
+TEST(LevelView, ResetZeroesTheOutlineUploadsItAndRendersFully)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.progress.AddSpanSegment(0.0f, 3.0f);
+    f.device.BeginFrame();
+    f.progress.Reset();
+    EXPECT_EQ(CountSet(f.View().Pixels()), 0);
+    EXPECT_EQ(CountSet(f.device.TexturePixels(f.View().OutlineTexture())), 0);
+    EXPECT_EQ(f.device.FrameStats().TextureUploads, 1u);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+    EXPECT_EQ(f.View().LastRenderedBounds().min, (engine::Vec2{-1, -1}));
+}
+
+TEST(LevelView, SeveralArcsInOneTickEachReachTheTexture)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.device.BeginFrame();
+    f.progress.AddSpanSegment(6.25f, TWO_PI);
+    f.progress.AddSpanSegment(0.0f, 0.02f);
+    f.progress.AddSpanSegment(1.0f, 1.1f);
+    EXPECT_EQ(f.OffscreenDraws(), 3);
+    EXPECT_EQ(f.device.FrameStats().TextureUploads, 3u);
+}
+
+TEST(LevelView, ShapeTrackingCanBePausedAndIsNeverDoubled)
+{
+    LevelViewFixture f;
+    f.View().StopTrackingLevelShapeChanges();
+    f.shape.SetRadius(0.5f);
+    EXPECT_EQ(f.OffscreenDraws(), 0);
+    f.View().StartTrackingLevelShapeChanges();
+    f.View().StartTrackingLevelShapeChanges();
+    f.shape.SetRadius(0.6f);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+}
+
+TEST(LevelView, CamerasDrawOnlyTheirOwnQuads)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.device.BeginFrame();
+    f.sceneRenderer.Render(f.world, 1.0f); // the every-frame pass: the main camera only
+    ASSERT_FALSE(f.device.Draws().empty());
+    for (const auto& draw : f.device.Draws())
+    {
+        EXPECT_FALSE(draw.Target.IsValid()) << "the offscreen camera renders only on request";
+        EXPECT_NE(draw.Shader, f.rig.LevelShader) << "the main camera must not draw the offscreen quad";
+    }
+    EXPECT_EQ(f.device.Draws()[0].MainTexture,
+              f.device.GetRenderTargetTexture(f.rig.Textures->GetActiveTexture()));
+    EXPECT_EQ(f.device.Draws()[0].Blend, engine::BlendMode::Premultiplied);
+
+    f.device.BeginFrame();
+    f.progress.AddSpanSegment(1.0f, 1.1f);
+    ASSERT_EQ(f.device.Draws().size(), 1u) << "the offscreen camera must not draw the on-screen quads";
+    EXPECT_EQ(f.device.Draws()[0].Shader, f.rig.LevelShader);
+}
+
+TEST(LevelView, AProgressStepAllocatesNothingBeyondTheSceneRenderersOwnOnceWarm)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.8f);
+    f.progress.AddSpanSegment(0.0f, 0.01f); // warms the renderer's and the mesh's buffers
+    // What one on-request render costs by itself (SceneRenderer sorts with a temporary buffer).
+    AllocationCounter bare;
+    f.sceneRenderer.RenderCamera(f.world, *f.rig.OffscreenCamera);
+    const long perRender = bare.Stop();
+    constexpr int STEPS = 200;
+    AllocationCounter counter;
+    for (int i = 1; i <= STEPS; ++i)
+        f.progress.AddSpanSegment(0.01f * float(i), 0.01f * float(i + 1));
+    EXPECT_EQ(counter.Stop(), perRender * STEPS);
+}
+
+TEST(LevelView, DestroyingTheViewUnsubscribesAndReleasesTheOutline)
+{
+    LevelViewFixture f;
+    const engine::TextureHandle outline = f.View().OutlineTexture();
+    f.world.Destroy(f.rig.Root);
+    f.world.FreeDestroyed();
+    EXPECT_FALSE(f.device.IsLive(outline));
+    f.device.BeginFrame();
+    f.progress.AddSpanSegment(1.0f, 2.0f);
+    f.progress.Reset();
+    f.colors.SetColors({1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1});
+    f.shape.SetRadius(0.5f);
+    EXPECT_EQ(f.device.FrameStats().DrawCalls, 0u);
+}
+
+TEST(Quad, FillsTheRectangleInPlaneToMeshConvention)
+{
+    engine::Mesh mesh;
+    Quad::UpdateMeshWithBounds(mesh, {{-0.4f, -1.0f}, {0.6f, 0.2f}});
+    const engine::Vec3 vertices[] = {{-0.2f, 0.1f, 0}, {-0.2f, -0.5f, 0}, {0.3f, -0.5f, 0}, {0.3f, 0.1f, 0}};
+    ASSERT_EQ(mesh.Vertices().size(), 4u);
+    ASSERT_EQ(mesh.Uvs().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(mesh.Vertices()[i].x, vertices[i].x);
+        EXPECT_FLOAT_EQ(mesh.Vertices()[i].y, vertices[i].y);
+        EXPECT_EQ(mesh.Vertices()[i].z, 0);
+        // Plane point p = 2 · vertex has texture coordinate (p + 1) / 2.
+        EXPECT_FLOAT_EQ(mesh.Uvs()[i].x, (2 * vertices[i].x + 1) / 2);
+        EXPECT_FLOAT_EQ(mesh.Uvs()[i].y, (2 * vertices[i].y + 1) / 2);
+    }
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(
+        std::equal(mesh.Triangles().begin(), mesh.Triangles().end(), std::begin(indices), std::end(indices)));
+
+    Quad::UpdateMeshWithBounds(mesh, {{-1, -1}, {1, 1}}); // refilling replaces, never appends
+    EXPECT_EQ(mesh.Vertices().size(), 4u);
+    EXPECT_EQ(mesh.Triangles().size(), 6u);
+}
