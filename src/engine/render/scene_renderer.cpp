@@ -52,16 +52,18 @@ void SceneRenderer::Collect(World& world)
     for (std::size_t i = 0; i < world.RootCount(); ++i)
         Collect(world.Root(i).GetTransform());
     mCollecting = nullptr;
-    std::stable_sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) {
+    // std::sort with the sequence as the last key: stable_sort would allocate a buffer every frame.
+    std::sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) {
         if (a.layerOrder != b.layerOrder)
             return a.layerOrder < b.layerOrder;
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
         return a.sequence < b.sequence;
     });
-    std::stable_sort(mCameras.begin(), mCameras.end(), [](const CameraComponent* a, const CameraComponent* b) {
-        return a->mCamera.Depth < b->mCamera.Depth;
-    });
+    // A handful of cameras: insertion sort keeps hierarchy order among equal depths, without allocating.
+    for (std::size_t i = 1; i < mCameras.size(); ++i)
+        for (std::size_t k = i; k > 0 && mCameras[k]->mCamera.Depth < mCameras[k - 1]->mCamera.Depth; --k)
+            std::swap(mCameras[k], mCameras[k - 1]);
 }
 
 void SceneRenderer::CaptureTick(World& world)
