@@ -4,7 +4,8 @@
 //
 // Values are deltas from the bone's rest pose (its local transform when the Animator first binds):
 // Rotation adds degrees, OffsetX/OffsetY add to the local position, ScaleX/ScaleY multiply the local
-// scale, Alpha multiplies the alpha of the bone's own renderer. A bone no track of the playing clip
+// scale, Alpha sets the alpha of the bone's own renderer (its rest value is the renderer's alpha at
+// binding, so a prop can rest invisible and fade in). A bone no track of the playing clip
 // names sits at its rest pose.
 
 #include <cstdint>

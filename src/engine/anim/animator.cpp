@@ -133,9 +133,7 @@ void Animator::Bind()
         }
     }
     mPose.assign(mBones.size() * P, 0.0f);
-    for (std::size_t b = 0; b < mBones.size(); ++b)
-        for (int p = 0; p < P; ++p)
-            mPose[b * P + std::size_t(p)] = NeutralValue(BoneProperty(p));
+    EvaluateState(mPose);
     mFromPose = mPose;
 }
 
@@ -248,8 +246,11 @@ void Animator::Step(float dt)
 void Animator::EvaluateState(std::vector<float>& pose) const
 {
     for (std::size_t b = 0; b < mBones.size(); ++b)
+    {
         for (int p = 0; p < P; ++p)
             pose[b * P + std::size_t(p)] = NeutralValue(BoneProperty(p));
+        pose[b * P + std::size_t(BoneProperty::Alpha)] = mBones[b].RestAlpha;
+    }
     const AnimationClip& clip = *mController->States()[std::size_t(mState)].Clip;
     float t = mStateTime;
     if (clip.Loop)
@@ -279,7 +280,7 @@ void Animator::WritePose()
                                   bone.RestScale.y * v[int(BoneProperty::ScaleY)]});
         if (bone.Sprite)
         {
-            float a = std::clamp(bone.RestAlpha * v[int(BoneProperty::Alpha)], 0.0f, 1.0f);
+            float a = std::clamp(v[int(BoneProperty::Alpha)], 0.0f, 1.0f);
             bone.Sprite->SetColor(bone.Sprite->GetColor().WithAlpha(a));
         }
     }
