@@ -37,6 +37,12 @@ struct Pose
     Pose& LegsR(float thigh, float shin) { lR = thigh, sR = shin; return *this; }
     Pose& Legs(float lT, float lS, float rT, float rS) { return LegsL(lT, lS).LegsR(rT, rS); }
     Pose& Scale(float x, float y) { sx = x, sy = y; return *this; }
+    /// Bends at the hips: the torso leans, the legs keep their angles to the ground.
+    Pose& Bow(float degrees)
+    {
+        br += degrees, lL -= degrees, lR -= degrees;
+        return *this;
+    }
 };
 
 struct PoseKey
@@ -133,8 +139,8 @@ std::shared_ptr<AnimationClip> Victory(int n)
     {
     case 1: { // cheering hops, both arms up
         c->Length = 0.7f;
-        const Pose down = Pose{}.Move(0, -0.06f).Arms(160, 10, 170, 10).Legs(25, -50, 25, -50);
-        const Pose up = Pose{}.Move(0, 0.28f).Arms(175, -15, 185, -15).Legs(20, -70, 35, -80);
+        const Pose down = Pose{}.Move(0, -0.06f).Arms(-145, 10, 150, -10).Legs(25, -50, 25, -50);
+        const Pose up = Pose{}.Move(0, 0.28f).Arms(-160, -15, 165, 15).Legs(20, -70, 35, -80);
         Poses(*c, {{0, down, Ease::Out}, {0.3f, up, Ease::In}, {0.6f, down}, {0.7f, down}});
         break;
     }
@@ -189,7 +195,7 @@ std::shared_ptr<AnimationClip> Victory(int n)
     }
     case 8: { // a deep bow with a sweep of the arm
         c->Length = 1.6f;
-        const Pose bow = Pose{}.Move(0, -0.02f).Lean(-65).Nod(-10).Arms(-20, 30, 70, 40).Legs(0, 0, 8, 0);
+        const Pose bow = Pose{}.Move(0, -0.02f).Nod(-10).Arms(-20, 30, 70, 40).Legs(0, 0, 8, 0).Bow(-65);
         const Pose flourish = Pose{}.Lean(5).Arms(-20, 30, 140, -20).Legs(0, 0, 8, 0);
         Poses(*c, {{0, stand}, {0.35f, flourish}, {0.8f, bow}, {1.2f, bow}, {1.6f, stand}});
         break;
@@ -354,8 +360,8 @@ std::shared_ptr<AnimationClip> Death(int n)
     }
     case 16: { // drops to the knees, then slowly onto the face
         c->Length = 2.0f;
-        const Pose kneel = Pose{}.Move(0, -0.235f).Lean(-5).Nod(-20).Arms(-10, 30, 10, 40).Legs(0, -90, 5, -92);
-        const Pose slump = Pose{}.Move(0, -0.26f).Lean(-35).Nod(-30).Arms(20, 10, 30, 10).Legs(30, -110, 35, -115);
+        const Pose kneel = Pose{}.Move(0, -0.235f).Nod(-20).Arms(-10, 30, 10, 40).Legs(0, -90, 5, -92).Bow(-5);
+        const Pose slump = Pose{}.Move(0, -0.26f).Nod(-30).Arms(20, 10, 30, 10).Legs(0, -90, 5, -92).Bow(-40);
         const Pose flat = Pose{}.Move(0.28f, LYING).Lean(-90).Arms(-10, 0, 5, 0).Legs(0, -20, -5, -10);
         Poses(*c, {{0, stand}, {0.35f, kneel, Ease::Out}, {1.0f, slump}, {1.6f, flat, Ease::In}, {2.0f, flat}});
         break;

@@ -32,9 +32,9 @@ struct Stage
         ground.AddComponent<engine::SpriteRenderer>(line).SetSortingOrder(-10);
         runner = &world.Instantiate(templ);
         engine::SceneObject& cam = world.CreateObject("Camera");
-        cam.GetTransform().SetLocalPosition({0, 0.45f, 0});
+        cam.GetTransform().SetLocalPosition({0, 0.6f, 0});
         camera = &cam.AddComponent<engine::CameraComponent>();
-        camera->mCamera.OrthographicSize = 0.75f;
+        camera->mCamera.OrthographicSize = 0.85f;
         camera->mCamera.BackgroundColor = {0.96f, 0.95f, 0.92f, 1};
     }
 };
