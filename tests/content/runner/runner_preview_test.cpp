@@ -78,7 +78,7 @@ class RunnerPreviewTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F(RunnerPreviewTest, SheetsOfEveryStateAreWritten)
+TEST_F(RunnerPreviewTest, SheetsAreWrittenAndEveryDeathEndsInItsOwnPicture)
 {
     std::vector<std::string> moving = {"Run", "Jump"};
     for (int n = 1; n <= runner::VICTORY_COUNT; ++n)
@@ -93,10 +93,9 @@ TEST_F(RunnerPreviewTest, SheetsOfEveryStateAreWritten)
     ASSERT_FALSE(b.Pixels.empty());
     EXPECT_TRUE(platform::WritePng(OutputDir() + "/runner_moves.png", a.Width, a.Height, a.Pixels));
     EXPECT_TRUE(platform::WritePng(OutputDir() + "/runner_deaths.png", b.Width, b.Height, b.Pixels));
-}
 
-TEST_F(RunnerPreviewTest, TheFigureIsDrawnAndEveryDeathEndsInItsOwnPicture)
-{
+    // One test on purpose: a second context-heavy test in the same process trips the leak checker's
+    // thread stop inside the software GL driver.
     runner::PreviewImage run = runner::RenderRunnerPose(*mRenderer, "Run", 0, 96);
     ASSERT_FALSE(run.Pixels.empty());
     EXPECT_GT(InkPixels(run), 300) << "the running figure should cover a good part of its cell";
