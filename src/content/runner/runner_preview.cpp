@@ -86,7 +86,9 @@ PreviewImage RenderRunnerSheet(engine::Renderer2D& renderer, std::span<const std
             int y0 = sheet.Height - int(row + 1) * cellSize;
             for (int y = 0; y < cellSize; ++y)
                 std::copy_n(&cell.Pixels[std::size_t(y * cellSize) * 4], std::size_t(cellSize) * 4,
-                            &sheet.Pixels[(std::size_t(y0 + y) * std::size_t(sheet.Width) + std::size_t(f * cellSize)) * 4]);
+                            &sheet.Pixels[(std::size_t(y0 + y) * std::size_t(sheet.Width) +
+                                           std::size_t(f * cellSize)) *
+                                          4]);
         }
     }
     return sheet;

@@ -113,8 +113,9 @@ void Animator::Bind()
                 Transform* node = root.Find(track.Bone);
                 if (!node)
                 {
-                    Log::Warning("Animator::Bind", Format("object '{0}': clip '{1}' animates '{2}', which is missing",
-                                                          Owner().Name(), state.Clip->Name, track.Bone));
+                    Log::Warning("Animator::Bind",
+                                 Format("object '{0}': clip '{1}' animates '{2}', which is missing",
+                                        Owner().Name(), state.Clip->Name, track.Bone));
                     map.push_back(-1);
                     continue;
                 }
@@ -157,7 +158,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const
             if (mParameterValues[std::size_t(c.Parameter)] == c.Value)
                 return false;
             break;
-        case ConditionKind::ExitTimeReached: {
+        case ConditionKind::ExitTimeReached:
+        {
             const AnimationClip& clip = *mController->States()[std::size_t(mState)].Clip;
             if (mStateTime * 1000.0f < float(c.Value) * clip.Length - 1e-3f)
                 return false;
@@ -275,7 +277,8 @@ void Animator::WritePose()
         const float* v = &mPose[b * P];
         bone.Node->SetLocalRotation(bone.RestRotation + v[int(BoneProperty::Rotation)]);
         bone.Node->SetLocalPosition({bone.RestPosition.x + v[int(BoneProperty::OffsetX)],
-                                     bone.RestPosition.y + v[int(BoneProperty::OffsetY)], bone.RestPosition.z});
+                                     bone.RestPosition.y + v[int(BoneProperty::OffsetY)],
+                                     bone.RestPosition.z});
         bone.Node->SetLocalScale({bone.RestScale.x * v[int(BoneProperty::ScaleX)],
                                   bone.RestScale.y * v[int(BoneProperty::ScaleY)]});
         if (bone.Sprite)

@@ -42,7 +42,8 @@ int AnimatorController::RequireParameter(std::string_view name, ParameterType ty
 {
     int index = FindParameter(name);
     LOOPWAY_ASSERT(index >= 0, "condition on an animator parameter that was not declared");
-    LOOPWAY_ASSERT(mParameters[std::size_t(index)].Type == type, "condition on a parameter of the wrong type");
+    LOOPWAY_ASSERT(mParameters[std::size_t(index)].Type == type,
+                   "condition on a parameter of the wrong type");
     return index;
 }
 

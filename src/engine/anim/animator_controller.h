@@ -33,7 +33,8 @@ enum class ConditionKind : std::uint8_t
     TriggerSet,
     IntEquals,
     IntNotEquals,
-    /// The state has played at least Value / 1000 of its clip's length (one-shot clips: reached the end at 1000).
+    /// The state has played at least Value / 1000 of its clip's length (one-shot clips: reached the end at
+    /// 1000).
     ExitTimeReached,
 };
 
@@ -76,7 +77,10 @@ class AnimatorController
     AnimatorCondition WhenTrigger(std::string_view trigger) const;
     AnimatorCondition WhenEquals(std::string_view integer, int value) const;
     AnimatorCondition WhenNotEquals(std::string_view integer, int value) const;
-    static AnimatorCondition WhenFinished(float normalizedTime = 1) { return {ConditionKind::ExitTimeReached, -1, int(normalizedTime * 1000)}; }
+    static AnimatorCondition WhenFinished(float normalizedTime = 1)
+    {
+        return {ConditionKind::ExitTimeReached, -1, int(normalizedTime * 1000)};
+    }
 
     /// -1 when missing.
     int FindParameter(std::string_view name) const;

@@ -33,7 +33,7 @@ struct ParticleSettings
     float SizeMin = 0.1f, SizeMax = 0.1f;   // diameter
     float EndSizeScale = 1;                 // size multiplier reached at the end of a life
     Color ColorMin = Color::White(), ColorMax = Color::White(); // each particle picks between them
-    float EndAlpha = 0;                     // alpha multiplier reached at the end of a life
+    float EndAlpha = 0; // alpha multiplier reached at the end of a life
     /// Direction: the emitter's local +y, turned by up to SpreadDegrees either way.
     float SpreadDegrees = 0;
     /// Particles start anywhere within this radius of the emitter's origin.

@@ -74,11 +74,13 @@ void TrailRenderer::Draw(Renderer2D& renderer, const Affine2D& world)
     const float scale = std::sqrt(std::abs(world.Determinant()));
     const Color tint = GetColor();
     renderer.SetTransform({});
-    auto widthAt = [&](int i) {
+    auto widthAt = [&](int i)
+    {
         float t = float(i) / float(mCount - 1);
         return (mSettings.StartWidth + (mSettings.EndWidth - mSettings.StartWidth) * t) * scale * 0.5f;
     };
-    auto normalAt = [&](int i) {
+    auto normalAt = [&](int i)
+    {
         Vec2 a = At(std::max(0, i - 1)).Position, b = At(std::min(mCount - 1, i + 1)).Position;
         return Perp((b - a).Normalized());
     };

@@ -20,8 +20,9 @@ void CoinParticleSystem::Start()
 {
     if (!mTarget || !mParticleSystem)
     {
-        engine::Log::Error("CoinParticleSystem::Start",
-                           engine::Format("object '{0}' has no target or no particle emitter", Owner().Name()));
+        engine::Log::Error(
+            "CoinParticleSystem::Start",
+            engine::Format("object '{0}' has no target or no particle emitter", Owner().Name()));
         return;
     }
     engine::Transform& self = GetTransform();

@@ -25,10 +25,12 @@ namespace
 platform::SdlWindow* SharedWindow()
 {
     // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-    static platform::SdlWindow* window = [] {
+    static platform::SdlWindow* window = []
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = Log::SetSink([](LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w = platform::SdlWindow::Create({"runner preview", 64, 64, false, true, false}).release();
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"runner preview", 64, 64, false, true, false}).release();
         Log::SetSink(std::move(previous));
         return w;
     }();
@@ -106,5 +108,6 @@ TEST_F(RunnerPreviewTest, SheetsAreWrittenAndEveryDeathEndsInItsOwnPicture)
     for (int i = 0; i < runner::DEATH_COUNT; ++i)
         for (int j = i + 1; j < runner::DEATH_COUNT; ++j)
             EXPECT_GT(DifferingPixels(ends[std::size_t(i)], ends[std::size_t(j)]), 40)
-                << runner::DeathStateName(i + 1) << " and " << runner::DeathStateName(j + 1) << " look the same at 0.7 s";
+                << runner::DeathStateName(i + 1) << " and " << runner::DeathStateName(j + 1)
+                << " look the same at 0.7 s";
 }
