@@ -21,7 +21,7 @@ namespace
 {
 using namespace loopway::engine;
 
-constexpr float RING_RADIUS = 0.6f;
+constexpr float RING_RADIUS = 0.42f; // inside the width of a 9:16 screen (half-width 0.5625)
 
 // Runs the dot round the ring; a held touch lifts it off, back asks the shell to quit.
 class ShellRunner : public Cloneable<ShellRunner, Behaviour>
@@ -59,7 +59,7 @@ platform::GameHooks ShellSceneHooks()
 
         auto track = std::make_shared<VectorSprite>();
         track->FillRing({0, 0}, RING_RADIUS - 0.01f, RING_RADIUS + 0.01f, Color::White());
-        track->FillCircle({0, 0}, 0.3f, Color{0.95f, 0.45f, 0.35f, 1});
+        track->FillCircle({0, 0}, 0.2f, Color{0.95f, 0.45f, 0.35f, 1});
         world.CreateObject("Track").AddComponent<SpriteRenderer>(track);
 
         auto dot = std::make_shared<VectorSprite>();

@@ -104,6 +104,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
     {
         app->mFpsFont = engine::Font::Default();
         app->mFpsText.reserve(64);
+        app->mFpsText = "counting…";
         app->mScene->SetOverlay([raw = app.get()](engine::Renderer2D& r) { raw->DrawFps(r); });
     }
     return app;
@@ -322,6 +323,14 @@ int SdlApp::Run(const GameHooks& hooks)
         }
     }
     return 0;
+}
+
+void SdlApp::RunRefresh(const GameHooks& hooks, int ticks, float alpha)
+{
+    for (int i = 0; i < ticks; ++i)
+        Tick(hooks);
+    DrawRefresh(alpha);
+    mWindow->SwapBuffers();
 }
 
 bool SdlApp::RunScreenshot(const GameHooks& hooks, std::uint64_t ticks, const std::string& path)

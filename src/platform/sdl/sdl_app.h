@@ -80,6 +80,11 @@ public:
     /// Screenshot mode: builds the game, runs `ticks` ticks back to back (no real-time pacing, no
     /// input), draws the last one and writes it to path as a PNG. False when a step failed (logged).
     bool RunScreenshot(const GameHooks& hooks, std::uint64_t ticks, const std::string& path);
+    /// Builds the game into the World (Run and RunScreenshot do this first). Only for use with RunRefresh.
+    bool Build(const GameHooks& hooks);
+    /// One refresh with no events and no pacing: `ticks` ticks, one draw at alpha, the swap.
+    /// For benchmarks and frame-stepped tests, after Build.
+    void RunRefresh(const GameHooks& hooks, int ticks, float alpha = 1.0f);
     /// Makes Run return after the refresh in progress (callable from game code).
     void RequestQuit() { mQuit = true; }
 
@@ -126,7 +131,6 @@ private:
     };
 
     explicit SdlApp(const SdlAppConfig& config);
-    bool Build(const GameHooks& hooks);
     void Tick(const GameHooks& hooks);
     void DrawRefresh(float alpha);
     void HandleEvent(const SDL_Event& event);
