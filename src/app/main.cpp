@@ -1,5 +1,6 @@
 // loopway: parse the command line, pick a backend, run.
 
+#include "app/desktop_run.h"
 #include "app/headless_run.h"
 #include "app/options.h"
 
@@ -30,6 +31,5 @@ int main(int argc, char** argv)
     }
     if (options.Headless)
         return RunHeadless(options);
-    std::fputs("loopway: nothing to run yet; see --help\n", stderr);
-    return 1;
+    return RunDesktop(options, ShellSceneHooks());
 }

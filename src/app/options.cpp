@@ -35,6 +35,22 @@ bool ParseDouble(const std::string& text, double& out)
     }
 }
 
+// "WxH", both sides within what a window can be.
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    std::uint64_t w = 0, h = 0;
+    if (!ParseUInt(text.substr(0, x), w) || !ParseUInt(text.substr(x + 1), h))
+        return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 const std::vector<OptionSpec>& Specs()
 {
     static const std::vector<OptionSpec> specs = {
@@ -66,6 +82,13 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.ScriptPath = v).empty(); }},
         {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",
          [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
+        {"--size", "WxH", "window size in screen coordinates, 16 to 16384 each (default 540x960)",
+         [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); }},
+        {"--fullscreen", nullptr, "fill the screen", [](Options& o, const std::string&) { return o.Fullscreen = true; }},
+        {"--fps", nullptr, "show display refreshes and simulation ticks per second",
+         [](Options& o, const std::string&) { return o.ShowFps = true; }},
+        {"--screenshot", "FILE", "run --frames ticks (default 1) without pacing, save the picture as a PNG, exit",
+         [](Options& o, const std::string& v) { return !(o.ScreenshotPath = v).empty(); }},
     };
     return specs;
 }
@@ -106,6 +129,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args)
         if (!spec->Apply(result.Values, value))
         {
             result.Error = "option " + name + ": bad value '" + value + "'";
+            if (spec->Argument)
+                result.Error += std::string(" (expected ") + spec->Argument + ")";
             return result;
         }
     }

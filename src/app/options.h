@@ -19,6 +19,11 @@ struct Options
     std::string AssetsDir;  // empty: the built-in default
     std::string DataDir;    // empty: the user data directory
     std::string ScriptPath; // headless: scripted touches (press/release times); empty: none
+    int WindowWidth = 540;  // window size in screen coordinates, portrait 9:16 by default
+    int WindowHeight = 960;
+    bool Fullscreen = false;
+    bool ShowFps = false;
+    std::string ScreenshotPath; // non-empty: run --frames ticks (default 1), save this PNG, exit
 };
 
 struct ParseResult

@@ -1,0 +1,284 @@
+// The desktop shell on a real GLES 2 context (SDL's offscreen driver, Mesa's software renderer).
+// Every test skips, with the reason, where no context can be made.
+
+#include "platform/sdl/sdl_app.h"
+
+#include "engine/core/log.h"
+#include "engine/io/test_temp_directory.h"
+#include "engine/io/user_data_directory.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+using namespace loopway::engine;
+using namespace loopway::platform;
+
+namespace
+{
+struct Image
+{
+    int Width = 0, Height = 0;
+    std::vector<unsigned char> Rgba; // top row first, as the file holds it
+
+    bool Load(const std::filesystem::path& path)
+    {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &Width, &Height, &channels, 4);
+        if (!data)
+            return false;
+        Rgba.assign(data, data + std::size_t(Width) * std::size_t(Height) * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    // Row 0 is the top of the picture.
+    Color At(int x, int row) const
+    {
+        const unsigned char* p = &Rgba[(std::size_t(row) * std::size_t(Width) + std::size_t(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+};
+
+void ExpectColor(Color actual, Color expected, const char* where)
+{
+    SCOPED_TRACE(where);
+    EXPECT_NEAR(actual.r, expected.r, 0.02f);
+    EXPECT_NEAR(actual.g, expected.g, 0.02f);
+    EXPECT_NEAR(actual.b, expected.b, 0.02f);
+}
+
+// Moves its object up by Step every Update and notes pauses.
+class Climber : public Cloneable<Climber, Behaviour>
+{
+public:
+    float Step = 0;
+    int Updates = 0;
+    std::vector<bool> Pauses;
+    void Update() override
+    {
+        ++Updates;
+        Vec3 p = GetTransform().LocalPosition();
+        GetTransform().SetLocalPosition({p.x, p.y + Step, 0});
+    }
+    void OnApplicationPause(bool paused) override { Pauses.push_back(paused); }
+};
+
+constexpr Color BACKGROUND{0, 0, 1, 1};
+constexpr Color DISC{1, 0, 0, 1};
+
+class SdlAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display needed; an existing choice wins
+        SdlAppConfig config;
+        config.Window = {"loopway test", 90, 160, false, true, false};
+        config.Audio = false;
+        config.TickLimit = mTickLimit;
+        std::string reason;
+        auto previous = Log::SetSink([&](LogLevel level, std::string_view, std::string_view m) {
+            if (level == LogLevel::Error)
+                reason = m;
+        });
+        mApp = SdlApp::Create(config);
+        Log::SetSink(std::move(previous));
+        if (!mApp)
+            GTEST_SKIP() << "no GLES 2 context: " << reason;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // start from a quiet queue
+    }
+    void TearDown() override { UserDataDirectory::SetOverride({}); }
+
+    // A camera showing two world units of height and a red disc of radius 0.5 that climbs.
+    GameHooks Scene(float step)
+    {
+        GameHooks hooks;
+        hooks.Build = [this, step](SdlApp& app) {
+            World& world = app.GetWorld();
+            auto& camera = world.CreateObject("Camera").AddComponent<CameraComponent>();
+            camera.mCamera.OrthographicSize = 1;
+            camera.mCamera.BackgroundColor = BACKGROUND;
+            auto disc = std::make_shared<VectorSprite>();
+            disc->FillCircle({0, 0}, 0.5f, DISC);
+            SceneObject& obj = world.CreateObject("Disc");
+            obj.AddComponent<SpriteRenderer>(disc);
+            mClimber = &obj.AddComponent<Climber>();
+            mClimber->Step = step;
+            return true;
+        };
+        hooks.AfterTick = [this](SdlApp&) { ++mAfterTicks; };
+        return hooks;
+    }
+
+    void Push(SDL_Event event)
+    {
+        event.window.windowID = SDL_GetWindowID(mApp->Window().Handle());
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void PushWindowEvent(SDL_WindowEventID id)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        Push(e);
+    }
+    void PushQuit()
+    {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        Push(e);
+    }
+
+    std::optional<std::uint64_t> mTickLimit;
+    std::unique_ptr<SdlApp> mApp;
+    Climber* mClimber = nullptr;
+    int mAfterTicks = 0;
+};
+
+class SdlAppTickLimitTest : public SdlAppTest
+{
+protected:
+    void SetUp() override
+    {
+        mTickLimit = 3;
+        SdlAppTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(SdlAppTest, ScreenshotModeRunsTheTicksBackToBackAndDrawsTheLastOne)
+{
+    loopway::test::TempDirectory dir;
+    ASSERT_TRUE(mApp->RunScreenshot(Scene(0.1f), 5, (dir / "shot.png").string()));
+    EXPECT_EQ(mClimber->Updates, 5);
+    EXPECT_EQ(mAfterTicks, 5);
+    EXPECT_EQ(mApp->TicksRun(), 5u);
+
+    Image image;
+    ASSERT_TRUE(image.Load(dir / "shot.png"));
+    ASSERT_EQ(image.Width, 90);
+    ASSERT_EQ(image.Height, 160);
+    // 80 pixels per unit: after five steps of 0.1 the disc's centre is 40 pixels above the middle
+    // (row 40 from the top), radius 40. Where it started (row 80) only its upper half remains.
+    ExpectColor(image.At(45, 30), DISC, "inside the disc where the last tick put it");
+    ExpectColor(image.At(45, 110), BACKGROUND, "where the disc was before it climbed");
+    ExpectColor(image.At(2, 2), BACKGROUND, "corner");
+}
+
+TEST_F(SdlAppTest, FocusLossPausesTheWorldAndFocusGainResumesIt)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED); // still without focus: stays paused
+    PushQuit();
+    EXPECT_EQ(mApp->Run(Scene(0)), 0);
+    EXPECT_EQ(mClimber->Pauses, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(mApp->IsPaused());
+}
+
+TEST_F(SdlAppTickLimitTest, F12SavesANumberedScreenshotInTheUserDataDirectory)
+{
+    loopway::test::TempDirectory dir;
+    UserDataDirectory::SetOverride(dir.Path());
+    std::FILE* older = std::fopen((dir / "screenshot-0001.png").c_str(), "wb");
+    ASSERT_NE(older, nullptr);
+    std::fclose(older);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F12;
+    Push(key);
+    EXPECT_EQ(mApp->Run(Scene(0)), 0); // until the tick limit
+    EXPECT_EQ(std::filesystem::file_size(dir / "screenshot-0001.png"), 0u); // never overwritten
+    Image image;
+    ASSERT_TRUE(image.Load(dir / "screenshot-0002.png"));
+    EXPECT_EQ(image.Width, 90);
+    ExpectColor(image.At(45, 80), DISC, "centre");
+}
+
+TEST_F(SdlAppTickLimitTest, RunStopsAfterTheTickLimit)
+{
+    EXPECT_EQ(mApp->Run(Scene(0)), 0);
+    EXPECT_EQ(mApp->TicksRun(), 3u);
+    EXPECT_EQ(mClimber->Updates, 3);
+    EXPECT_EQ(mAfterTicks, 3);
+}
+
+// The `loopway` program itself: command line → shell → its own scene → PNG.
+TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheShellScene)
+{
+    loopway::test::TempDirectory dir;
+    const std::filesystem::path shot = dir / "shell.png";
+    std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
+                          " --data-dir '" + dir.Path().string() + "' --screenshot '" + shot.string() + "' 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    int status = pclose(pipe);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 3)
+        GTEST_SKIP() << "no GLES 2 context: " << out;
+    ASSERT_EQ(code, 0) << out;
+
+    Image image;
+    ASSERT_TRUE(image.Load(shot)) << out;
+    EXPECT_EQ(image.Width, 90);
+    EXPECT_EQ(image.Height, 160);
+    ExpectColor(image.At(45, 80), Color{0.95f, 0.45f, 0.35f, 1}, "the disc in the middle of the ring");
+    ExpectColor(image.At(2, 2), Color{0.16f, 0.2f, 0.3f, 1}, "background");
+}
+
+TEST(LoopwayDesktop, BadWindowOptionsAreOneClearMessage)
+{
+    struct Case
+    {
+        const char* Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"--size 12x7", "option --size: bad value '12x7' (expected WxH)"},
+        {"--size 540", "option --size: bad value '540' (expected WxH)"},
+        {"--size", "option --size needs a value WxH"},
+        {"--screenshot", "option --screenshot needs a value FILE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Args);
+        std::string command = std::string(LOOPWAY_BINARY) + " " + c.Args + " 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+        EXPECT_EQ(out, std::string("loopway: ") + c.Message + "\n");
+    }
+}
