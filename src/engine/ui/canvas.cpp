@@ -95,16 +95,18 @@ void Canvas::UpdateSafeRect()
     mSafeRect = {lo / mScaleFactor - half, hi / mScaleFactor - half};
 }
 
-void Canvas::RefreshTree(SceneObject& object)
+void Canvas::RefreshTree(SceneObject& object, RectTransform* parent)
 {
     if (!object.ActiveSelf())
         return;
+    RectTransform* rt = object.GetComponent<RectTransform>();
+    if (rt)
+        rt->RefreshFrom(parent);
+    // After its own rect and before the children read theirs.
     if (GridLayoutGroup* group = object.GetComponent<GridLayoutGroup>())
         group->ApplyIfChanged(true);
-    if (RectTransform* rt = object.GetComponent<RectTransform>())
-        rt->Refresh();
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        RefreshTree(object.Child(i));
+        RefreshTree(object.Child(i), rt);
 }
 
 void Canvas::RefreshLayout()
@@ -132,7 +134,7 @@ void Canvas::RefreshLayout()
             camera->mCamera.Depth = CANVAS_CAMERA_DEPTH + mSortingOrder;
         }
     }
-    RefreshTree(Owner());
+    RefreshTree(Owner(), nullptr);
 }
 
 Vec2 Canvas::ScreenToWorld(Vec2 pixels) const

@@ -27,7 +27,7 @@ class World;
 
 enum class CanvasScaleMode : std::uint8_t
 {
-    ConstantPixelSize,  // ScaleFactor as set
+    ConstantPixelSize,   // ScaleFactor as set
     ScaleWithScreenSize, // from the reference resolution and the match blend
 };
 
@@ -81,7 +81,7 @@ class Canvas : public Cloneable<Canvas, Behaviour>
 
   private:
     void UpdateScale(Vec2 screen);
-    void RefreshTree(SceneObject& object);
+    void RefreshTree(SceneObject& object, RectTransform* parent);
     void UpdateSafeRect();
 
     CanvasScaleMode mScaleMode = CanvasScaleMode::ScaleWithScreenSize;

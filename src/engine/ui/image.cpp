@@ -103,7 +103,8 @@ void Image::Draw(Renderer2D& renderer, const Affine2D& world)
         if (!(bsize.x > 0) || !(bsize.y > 0))
             return;
         const Vec2 scale{size.x / bsize.x, size.y / bsize.y};
-        const Affine2D local{scale.x, 0, 0, scale.y, rect.Min.x - bmin.x * scale.x, rect.Min.y - bmin.y * scale.y};
+        const Affine2D local{
+            scale.x, 0, 0, scale.y, rect.Min.x - bmin.x * scale.x, rect.Min.y - bmin.y * scale.y};
         renderer.SetTransform(world * local);
         mSprite->Draw(renderer, color);
         renderer.SetTransform(world);
@@ -117,8 +118,8 @@ void Image::Draw(Renderer2D& renderer, const Affine2D& world)
         case ImageShape::Rectangle:
             break;
         case ImageShape::RoundedRectangle:
-            renderer.FillRoundedRect(rect.Min, rect.Max, std::min(mCornerRadius, std::min(size.x, size.y) * 0.5f),
-                                     color);
+            renderer.FillRoundedRect(rect.Min, rect.Max,
+                                     std::min(mCornerRadius, std::min(size.x, size.y) * 0.5f), color);
             return;
         case ImageShape::Ellipse:
             if (std::fabs(size.x - size.y) < 1e-3f * size.x)

@@ -79,7 +79,7 @@ Vec2 RayExit(const FillPolygon& poly, Vec2 origin, Vec2 dir)
         const float denom = Cross(dir, e);
         if (std::fabs(denom) < 1e-12f)
             continue;
-        const float t = Cross(a - origin, e) / denom; // distance along dir
+        const float t = Cross(a - origin, e) / denom;   // distance along dir
         const float u = Cross(a - origin, dir) / denom; // position along the edge
         if (t >= 0 && u >= -1e-5f && u <= 1 + 1e-5f)
             best = std::max(best, t);
@@ -132,19 +132,29 @@ void ApplyFill(const FillPolygon& outline, const Rect& rect, FillMethod method, 
     float start = 0;
     switch (origin)
     {
-    case FillOrigin::Right: start = 0; break;
-    case FillOrigin::Top: start = 0.5f * PI; break;
-    case FillOrigin::Left: start = PI; break;
-    case FillOrigin::Bottom: start = 1.5f * PI; break;
+    case FillOrigin::Right:
+        start = 0;
+        break;
+    case FillOrigin::Top:
+        start = 0.5f * PI;
+        break;
+    case FillOrigin::Left:
+        start = PI;
+        break;
+    case FillOrigin::Bottom:
+        start = 1.5f * PI;
+        break;
     }
     const float direction = clockwise ? -1.0f : 1.0f;
     const float sweep = amount * 2 * PI;
-    auto relative = [&](Vec2 p) {
+    auto relative = [&](Vec2 p)
+    {
         const Vec2 q = p - centre;
         const float a = std::atan2(q.y / half.y, q.x / half.x);
         return WrapAngle(direction * (a - start));
     };
-    auto rayAt = [&](float rel) {
+    auto rayAt = [&](float rel)
+    {
         const float a = start + direction * rel;
         const Vec2 dir = Vec2{std::cos(a) * half.x, std::sin(a) * half.y}.Normalized();
         return RayExit(outline, centre, dir);

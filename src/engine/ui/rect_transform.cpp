@@ -113,6 +113,11 @@ void RectTransform::Refresh()
         if (GridLayoutGroup* group = parent->Owner().GetComponent<GridLayoutGroup>())
             group->ApplyIfChanged(false);
     }
+    RefreshFrom(parent);
+}
+
+void RectTransform::RefreshFrom(RectTransform* parent)
+{
     const std::uint32_t parentVersion = parent ? parent->mVersion : 0;
     if (!mDirty && parent == mSeenParent && parentVersion == mSeenParentVersion)
         return;

@@ -71,6 +71,9 @@ class RectTransform : public Cloneable<RectTransform, Component>
 
     /// Brings this rect (and its ancestors) up to date; writes the Transform's local position.
     void Refresh();
+    /// Refresh for a layout pass walking down the tree: parent (this object's parent's rect, or
+    /// null) is already up to date and its layout group applied.
+    void RefreshFrom(RectTransform* parent);
     /// Marks the rect for recomputation; children follow because their parent's rect changes.
     void MarkDirty() { mDirty = true; }
     /// Bumped whenever the computed rect or position changes (children compare it).

@@ -11,8 +11,14 @@ namespace loopway::engine
 {
 namespace
 {
-float& Axis(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& Axis(Vec2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+float Axis(const Vec2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
 
 /// How far content pulled overStretch past an edge is shown: less and less as it is pulled further.
 float RubberDelta(float overStretch, float viewSize)

@@ -46,10 +46,18 @@ void Selectable::ApplyTint()
         return;
     switch (State())
     {
-    case SelectionState::Normal: mTargetGraphic->SetStateTint(mColors.Normal); break;
-    case SelectionState::Highlighted: mTargetGraphic->SetStateTint(mColors.Highlighted); break;
-    case SelectionState::Pressed: mTargetGraphic->SetStateTint(mColors.Pressed); break;
-    case SelectionState::Disabled: mTargetGraphic->SetStateTint(mColors.Disabled); break;
+    case SelectionState::Normal:
+        mTargetGraphic->SetStateTint(mColors.Normal);
+        break;
+    case SelectionState::Highlighted:
+        mTargetGraphic->SetStateTint(mColors.Highlighted);
+        break;
+    case SelectionState::Pressed:
+        mTargetGraphic->SetStateTint(mColors.Pressed);
+        break;
+    case SelectionState::Disabled:
+        mTargetGraphic->SetStateTint(mColors.Disabled);
+        break;
     }
 }
 

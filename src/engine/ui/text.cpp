@@ -17,10 +17,10 @@ TextLayouter& SharedLayouter()
 } // namespace
 
 Text::Text(const Text& other)
-    : Cloneable(other), mText(other.mText), mFontSize(other.mFontSize), mBold(other.mBold), mFont(other.mFont),
-      mBestFit(other.mBestFit), mBestFitMin(other.mBestFitMin), mBestFitMax(other.mBestFitMax),
-      mHAlign(other.mHAlign), mVAlign(other.mVAlign), mWrap(other.mWrap), mRichText(other.mRichText),
-      mLineSpacing(other.mLineSpacing)
+    : Cloneable(other), mText(other.mText), mFontSize(other.mFontSize), mBold(other.mBold),
+      mFont(other.mFont), mBestFit(other.mBestFit), mBestFitMin(other.mBestFitMin),
+      mBestFitMax(other.mBestFitMax), mHAlign(other.mHAlign), mVAlign(other.mVAlign), mWrap(other.mWrap),
+      mRichText(other.mRichText), mLineSpacing(other.mLineSpacing)
 {
 }
 

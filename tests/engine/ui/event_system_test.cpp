@@ -162,7 +162,8 @@ TEST(Button, TopmostTargetTakesThePressAndAChildImagePressesItsButton)
 {
     ButtonWorld ui;
     // An icon inside the button: hitting it presses the button.
-    RectTransform& icon = ui.Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 50}, &ui.button->Owner());
+    RectTransform& icon =
+        ui.Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 50}, &ui.button->Owner());
     icon.Owner().AddComponent<Image>();
     ui.Frame(TouchPhase::Began, CENTRE);
     ui.Frame(TouchPhase::Ended, CENTRE);

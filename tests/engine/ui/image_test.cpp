@@ -42,15 +42,19 @@ TEST(ImageFill, AmountsCoverTheirShareOfTheShape)
     };
     const Case cases[] = {
         {"radial quarter", FillMethod::Radial360, FillOrigin::Top, ImageShape::Rectangle, 0.25f, 0.25f},
-        {"radial three quarters from the left", FillMethod::Radial360, FillOrigin::Left, ImageShape::Rectangle,
-         0.75f, 0.75f},
+        {"radial three quarters from the left", FillMethod::Radial360, FillOrigin::Left,
+         ImageShape::Rectangle, 0.75f, 0.75f},
         // Radial fills go by angle, so only an ellipse (or a rectangle at quarter steps) gets the same
         // share of the area.
-        {"radial tenth of an ellipse", FillMethod::Radial360, FillOrigin::Bottom, ImageShape::Ellipse, 0.1f, 0.1f},
-        {"radial half of an ellipse", FillMethod::Radial360, FillOrigin::Right, ImageShape::Ellipse, 0.5f, 0.5f},
+        {"radial tenth of an ellipse", FillMethod::Radial360, FillOrigin::Bottom, ImageShape::Ellipse, 0.1f,
+         0.1f},
+        {"radial half of an ellipse", FillMethod::Radial360, FillOrigin::Right, ImageShape::Ellipse, 0.5f,
+         0.5f},
         {"horizontal 30%", FillMethod::Horizontal, FillOrigin::Left, ImageShape::Rectangle, 0.3f, 0.3f},
-        {"horizontal from the right", FillMethod::Horizontal, FillOrigin::Right, ImageShape::Rectangle, 0.6f, 0.6f},
-        {"vertical half of an ellipse", FillMethod::Vertical, FillOrigin::Bottom, ImageShape::Ellipse, 0.5f, 0.5f},
+        {"horizontal from the right", FillMethod::Horizontal, FillOrigin::Right, ImageShape::Rectangle, 0.6f,
+         0.6f},
+        {"vertical half of an ellipse", FillMethod::Vertical, FillOrigin::Bottom, ImageShape::Ellipse, 0.5f,
+         0.5f},
         {"nothing", FillMethod::Radial360, FillOrigin::Top, ImageShape::Rectangle, 0, 0},
         {"everything", FillMethod::Vertical, FillOrigin::Top, ImageShape::Rectangle, 1, 1},
     };

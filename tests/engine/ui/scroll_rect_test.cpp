@@ -63,9 +63,9 @@ TEST(ScrollRect, EdgesClampOrSpringBack)
     {
         const char* name;
         ScrollMovement movement;
-        Vec2 swipeBy;   // pixels, from the lower part of the viewport
-        float maxPull;  // furthest past the edge seen while held
-        float restY;    // where it comes to rest
+        Vec2 swipeBy;  // pixels, from the lower part of the viewport
+        float maxPull; // furthest past the edge seen while held
+        float restY;   // where it comes to rest
     };
     const Case cases[] = {
         {"clamped at the top", ScrollMovement::Clamped, {0, -400}, 0, 0},
@@ -88,8 +88,8 @@ TEST(ScrollRect, EdgesClampOrSpringBack)
             EXPECT_NEAR(furthest, 0, 1e-3f) << c.name;
         else
         {
-            EXPECT_GT(furthest, 1) << c.name;          // it does go past the edge …
-            EXPECT_LT(furthest, c.maxPull) << c.name;  // … by less than the finger moved
+            EXPECT_GT(furthest, 1) << c.name;         // it does go past the edge …
+            EXPECT_LT(furthest, c.maxPull) << c.name; // … by less than the finger moved
         }
         ui.Frame(TouchPhase::Ended, start + c.swipeBy);
         ui.Settle();
