@@ -6,6 +6,7 @@
 #include "tutorial/tutorial_revolution_component.h"
 #include "simulation/blink_component.h"
 #include "simulation/collider_component.h"
+#include "simulation/dirt_trail_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/index_component.h"
@@ -16,6 +17,7 @@
 #include "simulation/movement_component.h"
 #include "simulation/npc_input_component.h"
 #include "simulation/physics_component.h"
+#include "simulation/player_animation_component.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/projectile_component.h"
@@ -30,7 +32,6 @@ namespace loopway
 void RegisterAllComponentFactories()
 {
     // The one list of stores that recipes may name, in the scene's store order. The stores that hold
-    // engine handles (PlayerAnimationComponent, DirtTrailComponent) join here when they are written.
     // InteractiveTutorialComponent stays out: the level builder creates it directly.
     EntityUtils::RegisterComponentFactory<EntityDefinitionComponent>();
     EntityUtils::RegisterComponentFactory<PlayerComponent>();
@@ -43,6 +44,7 @@ void RegisterAllComponentFactories()
     EntityUtils::RegisterComponentFactory<ReboundComponent>();
     EntityUtils::RegisterComponentFactory<JumpComponent>();
     EntityUtils::RegisterComponentFactory<InputComponent>();
+    EntityUtils::RegisterComponentFactory<PlayerAnimationComponent>();
     EntityUtils::RegisterComponentFactory<NpcInputComponent>();
     EntityUtils::RegisterComponentFactory<LineFillerComponent>();
     EntityUtils::RegisterComponentFactory<EntityLifetimeComponent>();
@@ -51,6 +53,7 @@ void RegisterAllComponentFactories()
     EntityUtils::RegisterComponentFactory<BlinkComponent>();
     EntityUtils::RegisterComponentFactory<ProjectileComponent>();
     EntityUtils::RegisterComponentFactory<ProjectileSpawnerComponent>();
+    EntityUtils::RegisterComponentFactory<DirtTrailComponent>();
     EntityUtils::RegisterComponentFactory<StepsSoundComponent>();
     EntityUtils::RegisterComponentFactory<IndexComponent>();
     EntityUtils::RegisterComponentFactory<TutorialInputComponent>();

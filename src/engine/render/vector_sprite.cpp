@@ -68,6 +68,17 @@ VectorSprite& VectorSprite::FillRoundedRect(Vec2 min, Vec2 max, float cornerRadi
     return *this;
 }
 
+VectorSprite& VectorSprite::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, StrokeStyle style, Color color)
+{
+    Grow(min, style.Width * 0.5f);
+    Grow(max, style.Width * 0.5f);
+    Shape s{Kind::StrokeRoundedRect, color, {min, max}};
+    s.radius = cornerRadius;
+    s.stroke = style;
+    mShapes.push_back(std::move(s));
+    return *this;
+}
+
 VectorSprite& VectorSprite::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, StrokeStyle style,
                                       Color color)
 {
@@ -96,6 +107,7 @@ void VectorSprite::Draw(Renderer2D& r, Color tint) const
         case Kind::StrokeCircle: r.StrokeCircle(s.points[0], s.radius, s.stroke, c); break;
         case Kind::FillRing: r.FillRing(s.points[0], s.radius, s.radius2, c); break;
         case Kind::FillRoundedRect: r.FillRoundedRect(s.points[0], s.points[1], s.radius, c); break;
+        case Kind::StrokeRoundedRect: r.StrokeRoundedRect(s.points[0], s.points[1], s.radius, s.stroke, c); break;
         case Kind::StrokeArc: r.StrokeArc(s.points[0], s.radius, s.angle0, s.angle1, s.stroke, c); break;
         }
     }

@@ -23,6 +23,7 @@ class VectorSprite
         StrokeCircle,
         FillRing,
         FillRoundedRect,
+        StrokeRoundedRect,
         StrokeArc,
     };
     struct Shape
@@ -41,6 +42,7 @@ class VectorSprite
     VectorSprite& StrokeCircle(Vec2 center, float radius, StrokeStyle style, Color color);
     VectorSprite& FillRing(Vec2 center, float innerRadius, float outerRadius, Color color);
     VectorSprite& FillRoundedRect(Vec2 min, Vec2 max, float cornerRadius, Color color);
+    VectorSprite& StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, StrokeStyle style, Color color);
     VectorSprite& StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, StrokeStyle style,
                             Color color);
 

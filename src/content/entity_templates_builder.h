@@ -1,0 +1,18 @@
+#pragma once
+// The element, warning-sign and runner templates the factory clones: vector art with trigger
+// shapes that match what is drawn.
+
+#include "level/entity_templates.h"
+
+namespace loopway
+{
+namespace engine
+{
+class World;
+}
+
+/// Builds every template into world (templates are never live); the runner comes from the rig.
+EntityTemplates BuildEntityTemplates(engine::World& world);
+/// One runner template per skin, all wearing the default figure until skins dress them.
+SkinsHolder BuildSkinsHolder(engine::World& world);
+} // namespace loopway
