@@ -32,7 +32,7 @@ std::string ReadText(const fs::path& path)
 
 class ShippedLevels : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         auto parsed = Gld::ParseLevelsInfo("level_info", ReadText(ASSETS / "level_info.json"));
@@ -98,9 +98,10 @@ TEST_F(ShippedLevels, FirstLevelSuitsTheTutorial)
 
 TEST(ShippedLevelsGenerator, CommittedFilesAreTheGeneratorsOutput)
 {
-    const fs::path out = fs::temp_directory_path() / ("loopway_levels_" + std::to_string(std::random_device{}()));
-    const std::string command = std::string("\"") + LOOPWAY_LEVEL_GENERATOR + "\" --curve \"" + LOOPWAY_LEVEL_CURVE +
-                                "\" --out \"" + out.string() + "\" > /dev/null 2>&1";
+    const fs::path out =
+        fs::temp_directory_path() / ("loopway_levels_" + std::to_string(std::random_device{}()));
+    const std::string command = std::string("\"") + LOOPWAY_LEVEL_GENERATOR + "\" --curve \"" +
+                                LOOPWAY_LEVEL_CURVE + "\" --out \"" + out.string() + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int compared = 0;
     for (const auto& entry : fs::directory_iterator(out))

@@ -39,11 +39,14 @@ const std::map<std::string, std::vector<std::string>>& RequiredParams()
     static const std::map<std::string, std::vector<std::string>> params = {
         {"triangle", {"width", "lifespan", "indicatorLifespan", "reappearanceCount", "reappearanceDelay"}},
         {"rectangle", {"width", "height", "movementSpeed", "indicatorLifespan"}},
-        {"circle", {"width", "movementSpeed", "indicatorLifespan", "jumpHeight", "jumpTime", "jumpDelayInterval"}},
-        {"rebound", {"width", "height", "lifespan", "indicatorLifespan", "reappearanceCount", "reappearanceDelay"}},
+        {"circle",
+         {"width", "movementSpeed", "indicatorLifespan", "jumpHeight", "jumpTime", "jumpDelayInterval"}},
+        {"rebound",
+         {"width", "height", "lifespan", "indicatorLifespan", "reappearanceCount", "reappearanceDelay"}},
         {"cannon", {"width", "movementSpeed", "projectileWidth", "projectileVelocity", "shootingInterval"}},
         {"perimeterCannon",
-         {"width", "movementSpeed", "indicatorLifespan", "projectileWidth", "projectileVelocity", "shootingInterval"}},
+         {"width", "movementSpeed", "indicatorLifespan", "projectileWidth", "projectileVelocity",
+          "shootingInterval"}},
     };
     return params;
 }
@@ -51,7 +54,7 @@ const std::map<std::string, std::vector<std::string>>& RequiredParams()
 /// Walks the curve's JSON and keeps the first fault with the key path it was found at.
 class Reader
 {
-public:
+  public:
     explicit Reader(std::string file) : mFile(std::move(file)) {}
 
     bool Failed() const { return !mError.empty(); }
@@ -94,7 +97,8 @@ public:
         out = int(d);
     }
 
-    void Text(const json& o, const char* key, const std::string& path, std::string& out, bool required = false)
+    void Text(const json& o, const char* key, const std::string& path, std::string& out,
+              bool required = false)
     {
         if (const json* v = Find(o, key, path, required))
         {
@@ -122,7 +126,7 @@ public:
         return path.empty() ? key : path + "." + key;
     }
 
-private:
+  private:
     std::string mFile;
     std::string mError;
 };
@@ -264,7 +268,8 @@ void ReadLooks(Reader& r, const json& root, Curve& c)
         const json* colors = r.Find(p, "colors", path, true);
         if (!colors)
             return;
-        if (!colors->is_array() || colors->size() != 2 || !(*colors)[0].is_string() || !(*colors)[1].is_string())
+        if (!colors->is_array() || colors->size() != 2 || !(*colors)[0].is_string() ||
+            !(*colors)[1].is_string())
             return r.Fail(path + ".colors", "expected two colour strings");
         Palette pal{(*colors)[0].get<std::string>(), (*colors)[1].get<std::string>(), ""};
         r.Text(p, "shadow", path, pal.shadow, true);
@@ -315,7 +320,8 @@ CurveResult ParseCurve(const std::string& fileName, const std::string& text)
     r.Text(root, "difficultMusic", "", c.difficultMusic);
     r.Pair(root, "radiusLimits", "", c.radiusLimits);
     // The level is drawn into the square [-1, 1]², shadow and rim line included.
-    if (!r.Failed() && (c.radiusLimits[0] <= 0.3 || c.radiusLimits[1] > 0.85 || c.radiusLimits[0] > c.radiusLimits[1]))
+    if (!r.Failed() &&
+        (c.radiusLimits[0] <= 0.3 || c.radiusLimits[1] > 0.85 || c.radiusLimits[0] > c.radiusLimits[1]))
         r.Fail("radiusLimits", "must lie within (0.3, 0.85]");
     r.Number(root, "elementIntensityJitter", "", c.elementIntensityJitter);
     r.Pair(root, "firstElementDelay", "", c.firstElementDelay);
@@ -333,8 +339,8 @@ CurveResult ParseCurve(const std::string& fileName, const std::string& text)
         r.Pair(*player, "scale", "player", c.player.scale, true);
         r.Number(*player, "speedSpread", "player", c.player.speedSpread);
         if (const json* jump = r.Find(*player, "jump", "player", true))
-            for (const char* key :
-                 {"timeToApex", "timeToGround", "maxHeight", "terminationVelocity", "jumpSpeedIncreaseFactor"})
+            for (const char* key : {"timeToApex", "timeToGround", "maxHeight", "terminationVelocity",
+                                    "jumpSpeedIncreaseFactor"})
             {
                 std::string p = std::string("player.jump.") + key;
                 const json* b = r.Find(*jump, key, "player.jump", true);

@@ -15,13 +15,31 @@ namespace
 {
 // Written numbers are rounded so the files stay readable and print the same everywhere.
 // Dividing by an exact power of ten gives the double nearest the decimal, which prints short.
-double Round(double v, double scale) { return std::round(v * scale) / scale; }
-double R1(double v) { return Round(v, 1); }
-double R2(double v) { return Round(v, 100); }
-double R3(double v) { return Round(v, 1000); }
+double Round(double v, double scale)
+{
+    return std::round(v * scale) / scale;
+}
+double R1(double v)
+{
+    return Round(v, 1);
+}
+double R2(double v)
+{
+    return Round(v, 100);
+}
+double R3(double v)
+{
+    return Round(v, 1000);
+}
 
-double Lerp(const Span& s, double t) { return s[0] + (s[1] - s[0]) * t; }
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Lerp(const Span& s, double t)
+{
+    return s[0] + (s[1] - s[0]) * t;
+}
+double Clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
 
 ojson RangeJson(const Span& s, double (*round)(double))
 {
@@ -84,7 +102,8 @@ ojson PlayerJson(const LevelContext& c)
     player["speed"] = SignedRange({speed, speed + p.speedSpread}, clockwise ? -1 : 1, R1);
     player["scale"] = ojson::array({p.scale[0], p.scale[1]});
     ojson jump;
-    for (const char* key : {"timeToApex", "timeToGround", "maxHeight", "terminationVelocity", "jumpSpeedIncreaseFactor"})
+    for (const char* key :
+         {"timeToApex", "timeToGround", "maxHeight", "terminationVelocity", "jumpSpeedIncreaseFactor"})
         jump[key] = R3(p.jump.at(key).At(c.intensity));
     player["jump"] = jump;
     return player;
@@ -96,7 +115,8 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
     std::vector<std::string> kinds;
     std::map<std::string, int> taken;
     int shooters = 0, spawned = 0;
-    auto fits = [&](const std::string& kind) {
+    auto fits = [&](const std::string& kind)
+    {
         bool shooter = kind == "cannon" || kind == "perimeterCannon";
         auto cap = c.curve.maxPerLevel.find(kind);
         if (cap != c.curve.maxPerLevel.end() && taken[kind] >= cap->second)
@@ -105,7 +125,8 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
             return false;
         return kind == "cannon" || spawned < c.curve.maxSpawnedElements;
     };
-    auto take = [&](const std::string& kind) {
+    auto take = [&](const std::string& kind)
+    {
         kinds.push_back(kind);
         ++taken[kind];
         shooters += kind == "cannon" || kind == "perimeterCannon";
@@ -156,7 +177,8 @@ ojson ProjectileJson(const LevelContext& c, const std::string& kind, double inte
     return projectile;
 }
 
-ojson ElementJson(const LevelContext& c, const std::string& kind, double intensity, double angle, double delay)
+ojson ElementJson(const LevelContext& c, const std::string& kind, double intensity, double angle,
+                  double delay)
 {
     auto param = [&](const char* name) { return c.curve.Param(kind, name).At(intensity); };
     const double spread = c.curve.positionSpread;
@@ -286,12 +308,24 @@ std::string ShiftHue(const std::string& color, double degrees)
     double out[3] = {0, 0, 0};
     switch (int(hue / 60) % 6)
     {
-    case 0: out[0] = chroma, out[1] = x; break;
-    case 1: out[0] = x, out[1] = chroma; break;
-    case 2: out[1] = chroma, out[2] = x; break;
-    case 3: out[1] = x, out[2] = chroma; break;
-    case 4: out[0] = x, out[2] = chroma; break;
-    default: out[0] = chroma, out[2] = x; break;
+    case 0:
+        out[0] = chroma, out[1] = x;
+        break;
+    case 1:
+        out[0] = x, out[1] = chroma;
+        break;
+    case 2:
+        out[1] = chroma, out[2] = x;
+        break;
+    case 3:
+        out[1] = x, out[2] = chroma;
+        break;
+    case 4:
+        out[0] = x, out[2] = chroma;
+        break;
+    default:
+        out[0] = chroma, out[2] = x;
+        break;
     }
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround((out[0] + mn) * 255)),
@@ -305,7 +339,8 @@ std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
     // The tutorial follows slot 0 of the spawner, kill and reappearance stores: a second element
     // would take one of those slots and the lessons would point at the wrong obstacle.
     if (level.gameElements.size() != 1)
-        return "the tutorial level must hold exactly one element, found " + std::to_string(level.gameElements.size());
+        return "the tutorial level must hold exactly one element, found " +
+               std::to_string(level.gameElements.size());
     const Gld::GameElement& e = level.gameElements[0];
     if (e.item != "triangle")
         return "the tutorial's element must be a triangle, found '" + e.item + "'";
@@ -323,8 +358,8 @@ std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
     const double firstShow = e.indicator.delay + std::max(e.indicator.lifespan.a, e.indicator.lifespan.b);
     if (firstShow >= (80 * PI / 180 - 0.2) / omega)
         return "the tutorial's triangle shows too late: the runner reaches it first";
-    const double secondShow =
-        std::max(e.reappearance.delay.a, e.reappearance.delay.b) + std::max(e.indicator.lifespan.a, e.indicator.lifespan.b);
+    const double secondShow = std::max(e.reappearance.delay.a, e.reappearance.delay.b) +
+                              std::max(e.indicator.lifespan.a, e.indicator.lifespan.b);
     if (secondShow >= (PI / 2 - 0.3) / omega)
         return "the tutorial's triangle comes back too late for the hold lesson";
     return {};
@@ -343,7 +378,8 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed)
     for (int number = 1; number <= count; ++number)
     {
         const Stage& stage = curve.StageOf(number);
-        double t = stage.last > stage.first ? Clamp01(double(number - stage.first) / (stage.last - stage.first)) : 0;
+        double t =
+            stage.last > stage.first ? Clamp01(double(number - stage.first) / (stage.last - stage.first)) : 0;
         double intensity = Lerp(stage.intensity, t);
         if (IsDifficult(curve, number))
             intensity = Clamp01(intensity + curve.difficultBoost);

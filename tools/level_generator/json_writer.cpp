@@ -57,7 +57,8 @@ void Write(const nlohmann::ordered_json& v, int depth, std::string& out)
         }
         out += closePad + "]";
     }
-    else if (v.is_number_float() && std::trunc(v.get<double>()) == v.get<double>() && std::fabs(v.get<double>()) < 1e9)
+    else if (v.is_number_float() && std::trunc(v.get<double>()) == v.get<double>() &&
+             std::fabs(v.get<double>()) < 1e9)
     {
         out += std::to_string(static_cast<long long>(v.get<double>())); // 60, not 60.0
     }

@@ -98,7 +98,8 @@ int main(int argc, char** argv)
             count = ParseNumber<int>(value);
             if (!count || *count < 1)
             {
-                engine::Log::Error(SOURCE, "--count needs a whole number of at least 1, got '" + std::string(value) + "'");
+                engine::Log::Error(SOURCE, "--count needs a whole number of at least 1, got '" +
+                                               std::string(value) + "'");
                 return 2;
             }
         }
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
             seed = ParseNumber<uint64_t>(value);
             if (!seed)
             {
-                engine::Log::Error(SOURCE, "--seed needs a whole number of 0 or more, got '" + std::string(value) + "'");
+                engine::Log::Error(SOURCE, "--seed needs a whole number of 0 or more, got '" +
+                                               std::string(value) + "'");
                 return 2;
             }
         }
@@ -125,8 +127,8 @@ int main(int argc, char** argv)
         engine::Log::Error(SOURCE, curve.error);
         return 1;
     }
-    tools::GenerateResult result =
-        tools::GenerateLevels(*curve.value, count.value_or(curve.value->levelCount), seed.value_or(curve.value->seed));
+    tools::GenerateResult result = tools::GenerateLevels(
+        *curve.value, count.value_or(curve.value->levelCount), seed.value_or(curve.value->seed));
     if (!result.Ok())
     {
         engine::Log::Error(SOURCE, curvePath + ": " + result.error);
@@ -143,7 +145,8 @@ int main(int argc, char** argv)
     for (const tools::GeneratedFile& file : result.files)
         if (!WriteFile(std::filesystem::path(outDir) / file.name, file.text))
         {
-            engine::Log::Error(SOURCE, (std::filesystem::path(outDir) / file.name).string() + ": cannot be written");
+            engine::Log::Error(SOURCE,
+                               (std::filesystem::path(outDir) / file.name).string() + ": cannot be written");
             return 1;
         }
     engine::Log::Info(SOURCE, "wrote " + std::to_string(result.files.size() - 1) + " levels to " + outDir);

@@ -9,7 +9,7 @@ namespace loopway::tools
 {
 class Prng
 {
-public:
+  public:
     explicit Prng(uint64_t seed) : mState(seed) {}
 
     /// A stream for one level: mixing the level number in keeps a level's draws independent of
@@ -35,7 +35,7 @@ public:
     /// Uniform integer in [0, n); n must be above 0.
     int Below(int n) { return int(Next() % uint64_t(n)); }
 
-private:
+  private:
     uint64_t mState;
 };
 } // namespace loopway::tools

@@ -34,29 +34,49 @@ TEST(Curve, ShippedCurveParses)
     EXPECT_GE(curve.value->levelCount, 120);
     EXPECT_GE(int(curve.value->narratives.size()), curve.value->levelCount);
     EXPECT_EQ(curve.value->StageOf(1).name, "First steps");
-    EXPECT_EQ(&curve.value->StageOf(1000), &curve.value->stages.back()) << "levels past the curve use its last stage";
+    EXPECT_EQ(&curve.value->StageOf(1000), &curve.value->stages.back())
+        << "levels past the curve use its last stage";
 }
 
 TEST(Curve, FaultsNameTheFileAndTheKey)
 {
     const CurveFault cases[] = {
-        {"gap between stages", [](ojson& c) { c["stages"][2]["levels"] = {12, 20}; },
-         "level_curve.json: stages[2].levels: stages must follow each other without gaps: expected to start at level 11"},
+        {"gap between stages",
+         [](ojson& c) {
+             c["stages"][2]["levels"] = {12, 20};
+         },
+         "level_curve.json: stages[2].levels: stages must follow each other without gaps: expected to start "
+         "at level 11"},
         {"unknown kind", [](ojson& c) { c["stages"][1]["mix"]["spike"] = 1; },
          "stages[1].mix: unknown element kind 'spike'"},
         {"focus outside the mix", [](ojson& c) { c["stages"][1]["focus"] = "circle"; },
          "stages[1].focus: 'circle' is not in the stage's mix"},
-        {"resting rectangles", [](ojson& c) { c["kinds"]["rectangle"]["movementSpeed"]["easy"] = {0, 20}; },
+        {"resting rectangles",
+         [](ojson& c) {
+             c["kinds"]["rectangle"]["movementSpeed"]["easy"] = {0, 20};
+         },
          "kinds.rectangle.movementSpeed: must stay above 0"},
-        {"triangle that never leaves", [](ojson& c) { c["kinds"]["triangle"]["lifespan"]["hard"] = {0, 3}; },
+        {"triangle that never leaves",
+         [](ojson& c) {
+             c["kinds"]["triangle"]["lifespan"]["hard"] = {0, 3};
+         },
          "kinds.triangle.lifespan: must stay above 0"},
         {"missing parameter", [](ojson& c) { c["kinds"]["cannon"].erase("shootingInterval"); },
          "kinds.cannon.shootingInterval: missing"},
-        {"reversed range", [](ojson& c) { c["kinds"]["circle"]["width"]["easy"] = {0.07, 0.05}; },
+        {"reversed range",
+         [](ojson& c) {
+             c["kinds"]["circle"]["width"]["easy"] = {0.07, 0.05};
+         },
          "kinds.circle.width: a range must be [min, max]"},
-        {"radius past the drawing square", [](ojson& c) { c["radiusLimits"] = {0.55, 0.9}; },
+        {"radius past the drawing square",
+         [](ojson& c) {
+             c["radiusLimits"] = {0.55, 0.9};
+         },
          "radiusLimits: must lie within (0.3, 0.85]"},
-        {"stage radius past the limits", [](ojson& c) { c["stages"][3]["radius"] = {0.5, 0.7}; },
+        {"stage radius past the limits",
+         [](ojson& c) {
+             c["stages"][3]["radius"] = {0.5, 0.7};
+         },
          "stages[3].radius: outside radiusLimits"},
         {"bad colour", [](ojson& c) { c["palettes"]["list"][4]["shadow"] = "navy"; },
          "palettes.list[4]: 'navy' is not a colour of the form #RRGGBB"},

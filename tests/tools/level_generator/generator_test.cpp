@@ -99,7 +99,8 @@ TEST(LevelGenerator, DifficultLevelsAreStageEndsAndEveryTenth)
     {
         int level;
         bool difficult;
-    } cases[] = {{1, false}, {2, false}, {9, false}, {10, true}, {20, true}, {52, true}, {53, false}, {64, true}, {65, false}};
+    } cases[] = {{1, false}, {2, false},  {9, false}, {10, true}, {20, true},
+                 {52, true}, {53, false}, {64, true}, {65, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsDifficult(curve, c.level), c.difficult) << "level " << c.level;
 }
@@ -131,17 +132,21 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
         const char* fault; // "" when the level suits the tutorial
     } cases[] = {
         {"{" + player + R"(, "gameElements": [)" + triangle + "]}", ""},
-        {"{" + player + R"(, "gameElements": [)" + triangle + R"(, {"item": "rectangle"}]})", "exactly one element"},
+        {"{" + player + R"(, "gameElements": [)" + triangle + R"(, {"item": "rectangle"}]})",
+         "exactly one element"},
         {"{" + player + R"(, "gameElements": [{"item": "cannon"}]})", "must be a triangle"},
         {"{" + player + R"(, "gameElements": []})", "exactly one element"},
         {R"({"player": {"speed": [-62, -60], "scale": [0.09, 0.09]}, "gameElements": [)" + triangle + "]}",
          "counter-clockwise"},
-        {"{" + player + R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "reappearance": {"count": [1, 3]}}]})",
+        {"{" + player +
+             R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "reappearance": {"count": [1, 3]}}]})",
          "at least twice"},
-        {"{" + player + R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
+        {"{" + player +
+             R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
             "indicator": {"delay": 1.5, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3]}}]})",
          "shows too late"},
-        {"{" + player + R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
+        {"{" + player +
+             R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
             "indicator": {"lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [1, 1]}}]})",
          "comes back too late"},
     };
@@ -151,6 +156,7 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
         if (std::string(c.fault).empty())
             EXPECT_EQ(fault, "");
         else
-            EXPECT_NE(fault.find(c.fault), std::string::npos) << "expected '" << c.fault << "', got '" << fault << "'";
+            EXPECT_NE(fault.find(c.fault), std::string::npos)
+                << "expected '" << c.fault << "', got '" << fault << "'";
     }
 }

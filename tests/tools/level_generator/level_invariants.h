@@ -24,7 +24,8 @@ inline std::vector<std::string> LevelFaults(const Gld::LevelDefinition& level)
         if ((e.item == "rectangle" || e.item == "circle" || e.item == "perimeterCannon") &&
             !(e.movementSpeed.a * e.movementSpeed.b > 0))
             faults.push_back(at + "must always move (movementSpeed range may not reach 0)");
-        if ((e.item == "triangle" || e.item == "rebound") && !(e.lifespan.a > 0 && e.lifespan.b >= e.lifespan.a))
+        if ((e.item == "triangle" || e.item == "rebound") &&
+            !(e.lifespan.a > 0 && e.lifespan.b >= e.lifespan.a))
             faults.push_back(at + "needs a positive lifespan [min, max]");
         if (e.item == "circle" && (e.jump.maxHeight <= 0 || e.jump.maxHeight > 0.15f))
             faults.push_back(at + "hops outside (0, 0.15]");
