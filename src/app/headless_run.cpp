@@ -5,7 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "flow/game_context.h"
+#include "flow/level_session.h"
+#include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
 
 #include <nlohmann/json.hpp>
@@ -14,11 +18,52 @@
 
 namespace loopway::app
 {
+namespace
+{
+// A level nobody wins or loses in ten minutes of game time ends as a timeout.
+constexpr double DEFAULT_LEVEL_SECONDS = 600;
+
+int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine::World& world)
+{
+    LevelData& levels = LevelData::Instance();
+    if (!levels.IsValid())
+        return 1; // level_info's fault is already reported
+    int number = *options.Level;
+    if (number > levels.LevelCount())
+    {
+        std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", number, levels.LevelCount());
+        return 2;
+    }
+    GameContext context(world);
+    auto& session = world.CreateObject("LevelSession").AddComponent<LevelSession>();
+    session.Init(context);
+    if (!session.StartLevel(number - 1))
+        return 1; // the level file's fault is already reported
+    session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+
+    std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
+    backend.RunFrames(limit);
+
+    SessionOutcome outcome = session.Outcome();
+    nlohmann::json report = {
+        {"level", number},
+        {"outcome", outcome == SessionOutcome::Running ? "timeout" : SessionOutcomeName(outcome)},
+        {"frames", backend.FramesRun()},
+        {"painted", session.Painted()},
+        {"seconds", session.Seconds()},
+    };
+    std::printf("%s\n", report.dump().c_str());
+    // The session listens to the context's events: it goes first.
+    world.Destroy(&session.Owner());
+    return 0;
+}
+} // namespace
+
 int RunHeadless(const Options& options)
 {
-    if (!options.Frames)
+    if (!options.Frames && !options.Level)
     {
-        std::fputs("loopway: --headless needs --frames N (nothing else to run yet)\n", stderr);
+        std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
         return 2;
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
@@ -38,8 +83,10 @@ int RunHeadless(const Options& options)
             return 1; // the loader logged the file and the fault
         backend.SetScript(std::move(*script));
     }
-    backend.RunFrames(*options.Frames);
+    if (options.Level)
+        return RunLevel(options, backend, world);
 
+    backend.RunFrames(*options.Frames);
     nlohmann::json report = {{"frames", backend.FramesRun()}, {"seconds", backend.SecondsRun()}};
     std::printf("%s\n", report.dump().c_str());
     return 0;

@@ -78,6 +78,14 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; }},
         {"--assets", "DIR", "read levels and option sets from DIR",
          [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
+        {"--level", "N", "play level N (1 is the first level)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n) || n < 1 || n > 100000)
+                 return false;
+             o.Level = int(n);
+             return true;
+         }},
         {"--script", "FILE", "headless: press and release the touch at the times listed in FILE",
          [](Options& o, const std::string& v) { return !(o.ScriptPath = v).empty(); }},
         {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",

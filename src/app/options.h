@@ -14,6 +14,7 @@ struct Options
     bool ShowVersion = false;
     bool Headless = false;
     std::optional<std::uint64_t> Frames; // frame limit
+    std::optional<int> Level;            // one-based level number, as players see it
     std::optional<std::uint64_t> Seed;
     double TickRate = 120.0;
     std::string AssetsDir;  // empty: the built-in default

@@ -3,6 +3,10 @@
 #include "ecs/scene.h"
 #include "level/entity_definition_component.h"
 #include "simulation/blink_component.h"
+#include "simulation/collider_component.h"
+#include "simulation/dirt_trail_component.h"
+#include "simulation/kill_system.h"
+#include "simulation/player_animation_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/facing_system.h"
@@ -32,8 +36,6 @@
 #include "tutorial/interactive_tutorial_component.h"
 #include "tutorial/tutorial_input_component.h"
 #include "tutorial/tutorial_revolution_component.h"
-#include "simulation/index_component.h"
-
 #include <memory>
 
 namespace loopway
@@ -52,10 +54,12 @@ void AddGameStores(Scene& scene)
     Store<MovementComponent>(scene);            // 4
     Store<PhysicsComponent>(scene);             // 5
     Store<FacingComponent>(scene);              // 6
+    Store<ColliderComponent>(scene);            // 7
     Store<KillComponent>(scene);                // 8
     Store<ReboundComponent>(scene);             // 9
     Store<JumpComponent>(scene);                // 10
     Store<InputComponent>(scene);               // 11
+    Store<PlayerAnimationComponent>(scene);     // 12
     Store<NpcInputComponent>(scene);            // 13
     Store<LineFillerComponent>(scene);          // 14
     Store<EntityLifetimeComponent>(scene);      // 15
@@ -64,6 +68,7 @@ void AddGameStores(Scene& scene)
     Store<BlinkComponent>(scene);               // 18
     Store<ProjectileComponent>(scene);          // 19
     Store<ProjectileSpawnerComponent>(scene);   // 20
+    Store<DirtTrailComponent>(scene);           // 21
     Store<StepsSoundComponent>(scene);          // 22
     Store<InteractiveTutorialComponent>(scene); // 23
     Store<IndexComponent>(scene);               // 24
@@ -81,5 +86,6 @@ void AddGameSystems(Scene& scene)
     System<FacingSystem>(scene);      // 11: rotation from angle
     System<LineFillerSystem>(scene);  // 12: grounded arcs → progress
     System<PositioningSystem>(scene); // 13: copies the state onto the scene objects
+    System<KillSystem>(scene);        // 15: contacts with killers end the run
 }
 } // namespace loopway

@@ -1,0 +1,73 @@
+#pragma once
+// Everything a level needs in one World: the ECS scene with its shared objects, stores and systems,
+// the templates and the factory, the level's parent node, touch input, trigger physics and (with a
+// render device) the level view. The headless runner, the window and the tests all build it the same
+// way, so a level runs identically everywhere.
+
+#include "ecs/scene.h"
+#include "geometry/level_shape.h"
+#include "level/factory.h"
+#include "render/level_colors.h"
+#include "render/level_view_rig.h"
+#include "simulation/level_progress.h"
+
+#include <memory>
+#include <optional>
+
+namespace loopway
+{
+namespace engine
+{
+class CameraComponent;
+class PhysicsWorld;
+class SceneObject;
+class SceneRenderer;
+class World;
+} // namespace engine
+class InputManager;
+
+struct GameContextOptions
+{
+    /// With a scene renderer the level view (offscreen textures, level shader) is built too.
+    engine::SceneRenderer* SceneRenderer = nullptr;
+};
+
+class GameContext
+{
+public:
+    GameContext(engine::World& world, GameContextOptions options = {});
+    /// Empties the level first, so trigger exits still find the stores alive.
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+    engine::World& World() { return mWorld; }
+    Scene& GetScene() { return mScene; }
+    LevelShape& Shape() { return mLevelShape; }
+    LevelProgress& Progress() { return mLevelProgress; }
+    LevelColors& Colors() { return mLevelColors; }
+    Factory& GetFactory() { return *mFactory; }
+    /// The node whose origin is the circle's centre: parent of every level object.
+    engine::SceneObject& LevelRoot() { return *mLevelRoot; }
+    engine::CameraComponent& MainCamera() { return *mMainCamera; }
+    /// Null when built without a renderer.
+    LevelViewRig* View() { return mView ? &*mView : nullptr; }
+
+    /// The main camera's half height: the larger of the screen's aspect (height / width) and 1, so
+    /// the whole square around the track stays in view on tall and on wide screens.
+    static float CameraSize(float screenWidth, float screenHeight);
+
+private:
+    engine::World& mWorld;
+    Scene mScene;
+    LevelShape mLevelShape;
+    LevelProgress mLevelProgress;
+    LevelColors mLevelColors;
+    std::unique_ptr<Factory> mFactory;
+    std::unique_ptr<engine::PhysicsWorld> mPhysics;
+    engine::SceneObject* mLevelRoot = nullptr;
+    engine::CameraComponent* mMainCamera = nullptr;
+    InputManager* mInputManager = nullptr;
+    std::optional<LevelViewRig> mView;
+};
+} // namespace loopway
