@@ -98,6 +98,8 @@ int RunDesktop(const Options& options, const platform::GameHooks& hooks)
             code = app->RunScreenshot(hooks, options.Frames.value_or(1), options.ScreenshotPath) ? 0 : 1;
         else
             code = app->Run(hooks);
+        if (app && hooks.Teardown)
+            hooks.Teardown(*app);
     }
     // No SDL_Quit: it would unload the GL driver the shell keeps loaded (see SdlApp::Create), and
     // the process ends here anyway.

@@ -1,6 +1,7 @@
 // loopway: parse the command line, pick a backend, run.
 
 #include "app/desktop_run.h"
+#include "app/desktop_game.h"
 #include "app/headless_run.h"
 #include "app/options.h"
 
@@ -31,5 +32,5 @@ int main(int argc, char** argv)
     }
     if (options.Headless)
         return RunHeadless(options);
-    return RunDesktop(options, ShellSceneHooks());
+    return RunDesktop(options, GameHooks(options));
 }

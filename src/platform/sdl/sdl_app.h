@@ -62,6 +62,9 @@ struct GameHooks
     std::function<bool(SdlApp& app)> Build;
     /// Called after every tick's World::RunFrame, before the tick is captured for drawing.
     std::function<void(SdlApp& app)> AfterTick;
+    /// Called once after the run, while the World and the device still exist (the game releases
+    /// what it built there).
+    std::function<void(SdlApp& app)> Teardown;
 };
 
 class SdlApp

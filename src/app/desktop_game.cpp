@@ -1,0 +1,94 @@
+#include "app/desktop_game.h"
+
+#include "engine/core/sequence.h"
+#include "engine/render/camera_component.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "flow/game_context.h"
+#include "flow/level_session.h"
+#include "level/level_data.h"
+
+#include <memory>
+
+namespace loopway::app
+{
+namespace
+{
+// Keeps the track framed when the window changes shape, quits on back, and moves between levels.
+class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
+{
+public:
+    platform::SdlApp* App = nullptr;
+    GameContext* Context = nullptr;
+    LevelSession* Session = nullptr;
+
+    void Update() override
+    {
+        const engine::InputState& input = GetWorld().Input();
+        if (input.BackPressed() && App)
+            App->RequestQuit();
+        engine::Vec2 screen = input.ScreenSize();
+        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+    }
+
+    void OnEnded(SessionOutcome outcome)
+    {
+        int next = Session->LevelIndex() + (outcome == SessionOutcome::Won ? 1 : 0);
+        if (next >= LevelData::Instance().LevelCount())
+            next = 0;
+        StartSequence(Restart(next));
+    }
+
+private:
+    engine::Sequence Restart(int levelIndex)
+    {
+        co_await engine::WaitSeconds{1.5f};
+        Session->StartLevel(levelIndex);
+    }
+};
+
+struct DesktopState
+{
+    std::unique_ptr<GameContext> Context;
+    engine::SceneObject* Driver = nullptr;
+};
+} // namespace
+
+platform::GameHooks GameHooks(const Options& options)
+{
+    auto state = std::make_shared<DesktopState>();
+    int levelIndex = options.Level.value_or(1) - 1;
+    platform::GameHooks hooks;
+    hooks.Build = [state, levelIndex](platform::SdlApp& app) {
+        engine::World& world = app.GetWorld();
+        // The first tick has not run yet: hand the screen size over now so the camera and the
+        // level's textures are sized for this window.
+        app.Queue().Tick(world.Input());
+        if (!LevelData::Instance().IsValid())
+            return false; // level_info's fault is already reported
+        if (levelIndex >= LevelData::Instance().LevelCount())
+            return false;
+        GameContextOptions contextOptions;
+        contextOptions.SceneRenderer = &app.Scene();
+        state->Context = std::make_unique<GameContext>(world, contextOptions);
+
+        engine::SceneObject& driver = world.CreateObject("Game");
+        state->Driver = &driver;
+        auto& session = driver.AddComponent<LevelSession>();
+        session.Init(*state->Context);
+        auto& loop = driver.AddComponent<DesktopLoop>();
+        loop.App = &app;
+        loop.Context = state->Context.get();
+        loop.Session = &session;
+        session.OnEnded.Add([&loop](SessionOutcome outcome) { loop.OnEnded(outcome); });
+        return session.StartLevel(levelIndex);
+    };
+    hooks.Teardown = [state](platform::SdlApp& app) {
+        // The session listens to the context: it goes first, then the context, while the World lives.
+        app.GetWorld().Destroy(state->Driver);
+        state->Context.reset();
+    };
+    return hooks;
+}
+} // namespace loopway::app
