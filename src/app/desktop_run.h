@@ -9,7 +9,4 @@ namespace loopway::app
 /// Opens the window and runs the game the hooks build (real time, or one screenshot with
 /// --screenshot); returns the process exit code.
 int RunDesktop(const Options& options, const platform::GameHooks& hooks);
-/// The shell's own scene: a camera, a ring, a disc in its middle and a dot running round the ring
-/// that jumps while the touch is held; back quits. Shown until the game is wired in.
-platform::GameHooks ShellSceneHooks();
 } // namespace loopway::app

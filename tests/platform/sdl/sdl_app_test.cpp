@@ -228,12 +228,13 @@ TEST_F(SdlAppTickLimitTest, RunStopsAfterTheTickLimit)
 }
 
 // The `loopway` program itself: command line → shell → its own scene → PNG.
-TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheShellScene)
+TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheFirstLevel)
 {
     loopway::test::TempDirectory dir;
-    const std::filesystem::path shot = dir / "shell.png";
+    const std::filesystem::path shot = dir / "level.png";
     std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
-                          " --data-dir '" + dir.Path().string() + "' --screenshot '" + shot.string() + "' 2>&1";
+                          " --assets '" LOOPWAY_TEST_FIXTURES "/levels' --level 1" + " --data-dir '" +
+                          dir.Path().string() + "' --screenshot '" + shot.string() + "' 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -250,8 +251,16 @@ TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheShellScene)
     ASSERT_TRUE(image.Load(shot)) << out;
     EXPECT_EQ(image.Width, 90);
     EXPECT_EQ(image.Height, 160);
-    ExpectColor(image.At(45, 80), Color{0.95f, 0.45f, 0.35f, 1}, "the disc in the middle of the ring");
-    ExpectColor(image.At(2, 2), Color{0.16f, 0.2f, 0.3f, 1}, "background");
+    // The fixture's first level paints its disc from #5ED3F3 to #3A7BD5: the centre lies between.
+    Color centre = image.At(45, 80);
+    const Color a{0x5E / 255.0f, 0xD3 / 255.0f, 0xF3 / 255.0f, 1}, b{0x3A / 255.0f, 0x7B / 255.0f, 0xD5 / 255.0f, 1};
+    EXPECT_GE(centre.r, std::min(a.r, b.r) - 0.03f);
+    EXPECT_LE(centre.r, std::max(a.r, b.r) + 0.03f);
+    EXPECT_GE(centre.g, std::min(a.g, b.g) - 0.03f);
+    EXPECT_LE(centre.g, std::max(a.g, b.g) + 0.03f);
+    EXPECT_GE(centre.b, std::min(a.b, b.b) - 0.03f);
+    EXPECT_LE(centre.b, std::max(a.b, b.b) + 0.03f);
+    ExpectColor(image.At(2, 2), Color{0.07f, 0.08f, 0.12f, 1}, "background around the track");
 }
 
 TEST(LoopwayDesktop, BadWindowOptionsAreOneClearMessage)
