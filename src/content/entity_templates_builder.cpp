@@ -166,17 +166,4 @@ EntityTemplates BuildEntityTemplates(engine::World& world)
     t.WarningSigns[size_t(EntityType::Rebound)] = &WarningSign(world, "ReboundSign", EntityType::Rebound);
     return t;
 }
-
-SkinsHolder BuildSkinsHolder(engine::World& world)
-{
-    SkinsHolder holder;
-    // The default figure needs no extra parts: an empty skin tree merges nothing.
-    engine::SceneObject& plain = world.CreateTemplate("DefaultSkin");
-    for (int i = 0; i < SkinUtils::SKIN_COUNT; ++i)
-    {
-        holder.Skins.push_back(&plain);
-        holder.SkinNames.emplace_back(SkinUtils::SkinNameFromSkin(Skin(i)));
-    }
-    return holder;
-}
 } // namespace loopway
