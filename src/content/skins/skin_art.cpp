@@ -427,9 +427,9 @@ VectorSpritePtr DizzyStars()
     for (int k = 0; k < 3; ++k)
     {
         float a = float(k) * 2 * PI / 3;
-        s->FillPolygon(Star({std::cos(a) * 0.12f, std::sin(a) * 0.035f}, 0.034f, 0.014f), colours[k]);
+        s->FillPolygon(Star({std::cos(a) * 0.13f, std::sin(a) * 0.04f}, 0.05f, 0.021f), colours[k]);
     }
-    s->StrokePolyline(Ellipse({0, 0}, 0.12f, 0.035f, 28), true, Line(0.006f), WHITE.WithAlpha(0.6f));
+    s->StrokePolyline(Ellipse({0, 0}, 0.13f, 0.04f, 28), true, Line(0.008f), WHITE.WithAlpha(0.7f));
     return s;
 }
 
@@ -552,37 +552,29 @@ VectorSpritePtr Goatee(Color color)
 VectorSpritePtr Wings(Color feather, Color outline)
 {
     auto s = New();
-    const Vec2 root{-0.02f, runner::TORSO_LENGTH - 0.06f};
-    auto wing = [&](float lift, float scale, Color fill)
+    const Vec2 root{-0.02f, runner::TORSO_LENGTH - 0.05f};
+    auto wing = [&](Vec2 offset, float scale, Color fill)
     {
-        Points p = {root};
-        const Vec2 tip = root + Vec2{-0.3f, 0.16f + lift} * scale;
-        // Top edge arches up to the tip; the bottom edge is scalloped by three feathers.
+        Vec2 o = root + offset;
+        // The leading edge arches up and back to the tip; the trailing edge is four feather ends.
+        Points p = {o};
         for (int i = 1; i <= 8; ++i)
         {
             float t = float(i) / 8;
-            p.push_back(root + (tip - root) * t + Vec2{0.0f, 0.06f * std::sin(t * PI)} * scale);
+            p.push_back(o + Vec2{-0.26f * t, 0.2f * std::sin(t * PI * 0.6f) + 0.04f * t} * scale);
         }
-        for (int i = 1; i <= 3; ++i)
+        const Vec2 tips[] = {{-0.27f, 0.1f}, {-0.22f, 0.02f}, {-0.16f, -0.04f}, {-0.09f, -0.07f}};
+        for (Vec2 tip : tips)
         {
-            float t = float(i) / 3;
-            Vec2 end = tip + (root + Vec2{-0.05f, -0.14f} * scale - tip) * t;
-            Vec2 mid = tip + (root + Vec2{-0.05f, -0.14f} * scale - tip) * (t - 1.0f / 6);
-            p.push_back(mid + Vec2{-0.03f, -0.035f} * scale);
-            p.push_back(end);
+            p.push_back(o + (tip + Vec2{0.025f, 0.045f}) * scale);
+            p.push_back(o + tip * scale);
         }
-        s->FillPolygon(p, outline);
-        Points inner;
-        Vec2 c{};
-        for (Vec2 q : p)
-            c += q;
-        c = c / float(p.size());
-        for (Vec2 q : p)
-            inner.push_back(c + (q - c) * 0.85f);
-        s->FillPolygon(inner, fill);
+        p.push_back(o + Vec2{-0.02f, -0.03f} * scale);
+        s->FillPolygon(p, fill);
+        s->StrokePolyline(p, true, Line(0.01f), outline);
     };
-    wing(0.06f, 0.85f, feather * Color{0.88f, 0.9f, 0.95f, 1}); // far wing, a little darker
-    wing(0.0f, 1.0f, feather);
+    wing({0.03f, 0.03f}, 0.85f, feather * Color{0.86f, 0.88f, 0.94f, 1}); // far wing, a little darker
+    wing({0, 0}, 1.0f, feather);
     return s;
 }
 
@@ -704,8 +696,8 @@ VectorSpritePtr Tie(Color color)
     const float y = runner::TORSO_LENGTH - 0.015f;
     s->FillPolygon({{-0.035f, y + 0.01f}, {0.06f, y + 0.01f}, {0.04f, y - 0.04f}, {0.0f, y - 0.035f}}, WHITE);
     s->FillPolygon({{0.01f, y - 0.005f}, {0.04f, y - 0.005f}, {0.035f, y - 0.03f}, {0.015f, y - 0.03f}}, color);
-    s->FillPolygon({{0.015f, y - 0.03f}, {0.035f, y - 0.03f}, {0.06f, y - 0.17f}, {0.035f, y - 0.2f},
-                    {0.02f, y - 0.17f}},
+    s->FillPolygon({{0.012f, y - 0.03f}, {0.038f, y - 0.03f}, {0.075f, y - 0.18f}, {0.045f, y - 0.22f},
+                    {0.022f, y - 0.18f}},
                    color);
     return s;
 }

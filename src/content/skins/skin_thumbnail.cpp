@@ -79,9 +79,9 @@ struct SkinThumbnailStage::World
 
         world.CreateObject("Shadow").AddComponent<engine::SpriteRenderer>(Shadow()).SetSortingOrder(-10);
         engine::SceneObject& cam = world.CreateObject("Camera");
-        cam.GetTransform().SetLocalPosition({0, 0.6f, 0});
+        cam.GetTransform().SetLocalPosition({0, 0.63f, 0});
         camera = &cam.AddComponent<engine::CameraComponent>();
-        camera->mCamera.OrthographicSize = 0.76f;
+        camera->mCamera.OrthographicSize = 0.68f;
         camera->mCamera.BackgroundColor = BACKDROP;
     }
 };

@@ -166,6 +166,7 @@ void Dress(Skin skin, Dresser& d)
         d.Part(bones::HEAD, "Headband", art::Headband(RED, true), ON_HEAD);
         break;
     case Skin::Pirate:
+        d.Tint({0.16f, 0.2f, 0.42f, 1}, SKIN); // a bare face, so the patch shows
         d.Part(bones::HEAD, "EyePatch", art::EyePatch(), ON_HEAD);
         d.Part(bones::HEAD, "Hat", art::PirateHat(), ON_HEAD);
         break;
@@ -209,7 +210,7 @@ void Dress(Skin skin, Dresser& d)
         d.Part(bones::HEAD, "Beanie", art::PropellerBeanie(), ON_HEAD);
         d.Part(bones::HEAD, "SpiralEye", art::SpiralEye(), ON_HEAD);
         d.Part(bones::HEAD, "DizzyStars", art::DizzyStars(), ABOVE,
-               {0, runner::HEAD_RADIUS * 2 + 0.01f + 0.1f}, 12);
+               {0, runner::HEAD_RADIUS * 2 + 0.01f + 0.12f}, 12);
         break;
     case Skin::KingScreamNinja:
         d.Tint(BLACK);
@@ -218,7 +219,7 @@ void Dress(Skin skin, Dresser& d)
         d.Crown();
         break;
     case Skin::Astronaut:
-        d.Tint({0.82f, 0.84f, 0.9f, 1}, {0.2f, 0.2f, 0.25f, 1});
+        d.Tint({0.7f, 0.72f, 0.79f, 1}, {0.2f, 0.2f, 0.25f, 1});
         d.Part(bones::BODY, "Backpack", art::Backpack(), BEHIND);
         d.Part(bones::HEAD, "Helmet", art::SpaceHelmet(), ON_HEAD);
         break;
