@@ -53,7 +53,8 @@ bool SkinState::IsSkinUnlocked(Skin skin)
 {
     EnsureStarted();
     std::string_view name = SkinUtils::SkinNameFromSkin(skin);
-    return !name.empty() && std::find(smUnlockedSkins.begin(), smUnlockedSkins.end(), name) != smUnlockedSkins.end();
+    return !name.empty() &&
+           std::find(smUnlockedSkins.begin(), smUnlockedSkins.end(), name) != smUnlockedSkins.end();
 }
 
 const std::vector<std::string>& SkinState::UnlockedSkins()

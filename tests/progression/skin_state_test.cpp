@@ -76,7 +76,8 @@ TEST_F(SkinStateTest, FreshInstallationWearsDefaultOwnsOnlyDefaultAndShowsNoBadg
 TEST_F(SkinStateTest, UnlockStoresTheRecordInOrderAndAnnouncesTheLatest)
 {
     SkinState::UnlockSkin(Skin::Pirate);
-    EXPECT_EQ(Preferences::GetString(SkinState::UNLOCKED_SKINS_KEY), R"({"unlockedSkins":["Default","Pirate"]})");
+    EXPECT_EQ(Preferences::GetString(SkinState::UNLOCKED_SKINS_KEY),
+              R"({"unlockedSkins":["Default","Pirate"]})");
     EXPECT_EQ(SkinState::PendingSkin(), Skin::Pirate);
     EXPECT_TRUE(SkinState::HasUnseenSkins());
     EXPECT_EQ(Preferences::GetInt(SkinState::HAS_UNSEEN_SKINS_KEY), 1);
@@ -166,7 +167,11 @@ TEST_F(SkinStateTest, StoredValueFallbacks)
         {"Cowboy", R"({"unlockedSkins":"Pirate"})", Skin::Cowboy, {"Default"}, true},
         {"Cowboy", R"({"unlockedSkins":[]})", Skin::Cowboy, {"Default"}, false},
         // A damaged record without Default still leaves the plain figure wearable; unknown names are kept.
-        {"Cowboy", R"({"unlockedSkins":["Cowboy","Dragon"]})", Skin::Cowboy, {"Default", "Cowboy", "Dragon"}, false},
+        {"Cowboy",
+         R"({"unlockedSkins":["Cowboy","Dragon"]})",
+         Skin::Cowboy,
+         {"Default", "Cowboy", "Dragon"},
+         false},
     };
     for (const Case& c : cases)
     {
@@ -184,7 +189,8 @@ TEST_F(SkinStateTest, StoredValueFallbacks)
         EXPECT_EQ(SkinState::UnlockedSkins(), c.expectedUnlocked);
         EXPECT_EQ(CountLines(LogLevel::Warning), c.warns ? 1 : 0);
         // Nothing stored is rewritten just by reading it.
-        EXPECT_EQ(Preferences::GetString(SkinState::UNLOCKED_SKINS_KEY), c.unlockedSkins ? c.unlockedSkins : "");
+        EXPECT_EQ(Preferences::GetString(SkinState::UNLOCKED_SKINS_KEY),
+                  c.unlockedSkins ? c.unlockedSkins : "");
         EXPECT_EQ(Preferences::GetString(SkinState::CURRENT_SKIN_KEY), c.currentSkin ? c.currentSkin : "");
     }
 }

@@ -23,7 +23,10 @@ constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1};
 constexpr Color BONE{0.95f, 0.93f, 0.86f, 1};
 
-std::shared_ptr<VectorSprite> New() { return std::make_shared<VectorSprite>(); }
+std::shared_ptr<VectorSprite> New()
+{
+    return std::make_shared<VectorSprite>();
+}
 
 StrokeStyle Line(float width)
 {
@@ -227,7 +230,8 @@ VectorSpritePtr UnicornHorn()
         float t = float(i) / 5;
         Vec2 c = base + (tip - base) * t;
         Vec2 w = side * (1 - t);
-        s->StrokePolyline({c - w, c + w + (tip - base) * 0.06f}, false, Line(0.008f), Color{0.9f, 0.6f, 0.2f, 1});
+        s->StrokePolyline({c - w, c + w + (tip - base) * 0.06f}, false, Line(0.008f),
+                          Color{0.9f, 0.6f, 0.2f, 1});
     }
     return s;
 }
@@ -240,7 +244,8 @@ VectorSpritePtr RainbowMane()
     for (int i = 0; i < 6; ++i)
     {
         float a = 95 + float(i) * 22; // from the crown round the back of the head
-        Vec2 from = HEAD + Vec2{std::cos(a * engine::DEG_TO_RAD), std::sin(a * engine::DEG_TO_RAD)} * (R * 0.9f);
+        Vec2 from =
+            HEAD + Vec2{std::cos(a * engine::DEG_TO_RAD), std::sin(a * engine::DEG_TO_RAD)} * (R * 0.9f);
         Points p;
         for (int k = 0; k <= 6; ++k)
         {
@@ -257,10 +262,13 @@ VectorSpritePtr CowboyHat()
     auto s = New();
     const Color felt{0.55f, 0.35f, 0.18f, 1}, dark{0.4f, 0.24f, 0.12f, 1};
     const float brim = HEAD.y + R * 0.55f;
-    Points crown = {{-0.075f, brim}, {0.075f, brim}, {0.07f, brim + 0.11f}, {0.035f, brim + 0.125f},
-                    {0, brim + 0.105f}, {-0.035f, brim + 0.125f}, {-0.07f, brim + 0.11f}};
+    Points crown = {{-0.075f, brim},         {0.075f, brim},     {0.07f, brim + 0.11f},
+                    {0.035f, brim + 0.125f}, {0, brim + 0.105f}, {-0.035f, brim + 0.125f},
+                    {-0.07f, brim + 0.11f}};
     s->FillPolygon(crown, felt);
-    s->FillPolygon({{-0.075f, brim + 0.012f}, {0.075f, brim + 0.012f}, {0.073f, brim + 0.036f},
+    s->FillPolygon({{-0.075f, brim + 0.012f},
+                    {0.075f, brim + 0.012f},
+                    {0.073f, brim + 0.036f},
                     {-0.073f, brim + 0.036f}},
                    dark);
     // The brim curls up at both ends.
@@ -299,8 +307,10 @@ VectorSpritePtr PirateHat()
     s->StrokePolyline({{-0.17f, base + 0.035f}, {0, base + 0.012f}, {0.17f, base + 0.035f}}, false,
                       Line(0.012f), GOLD);
     Vec2 skull{0.01f, base + 0.08f};
-    s->StrokePolyline({skull + Vec2{-0.035f, -0.03f}, skull + Vec2{0.035f, 0.01f}}, false, Line(0.012f), WHITE);
-    s->StrokePolyline({skull + Vec2{-0.035f, 0.01f}, skull + Vec2{0.035f, -0.03f}}, false, Line(0.012f), WHITE);
+    s->StrokePolyline({skull + Vec2{-0.035f, -0.03f}, skull + Vec2{0.035f, 0.01f}}, false, Line(0.012f),
+                      WHITE);
+    s->StrokePolyline({skull + Vec2{-0.035f, 0.01f}, skull + Vec2{0.035f, -0.03f}}, false, Line(0.012f),
+                      WHITE);
     s->FillCircle(skull, 0.022f, WHITE);
     s->FillCircle(skull + Vec2{-0.008f, 0.002f}, 0.006f, DARK);
     s->FillCircle(skull + Vec2{0.008f, 0.002f}, 0.006f, DARK);
@@ -320,11 +330,12 @@ VectorSpritePtr FeatherCap(Color cap, Color feather)
 {
     auto s = New();
     const float brim = HEAD.y + R * 0.35f;
-    Points p = {{0.12f, brim - 0.005f}, {0.09f, brim + 0.07f}, {0.02f, brim + 0.12f}, {-0.07f, brim + 0.13f},
+    Points p = {{0.12f, brim - 0.005f}, {0.09f, brim + 0.07f},  {0.02f, brim + 0.12f}, {-0.07f, brim + 0.13f},
                 {-0.25f, brim + 0.16f}, {-0.12f, brim + 0.06f}, {-0.115f, brim}};
     s->FillPolygon(p, cap);
-    s->FillPolygon({{0.125f, brim - 0.012f}, {0.125f, brim + 0.012f}, {-0.12f, brim + 0.02f}, {-0.12f, brim - 0.01f}},
-                   cap * Color{0.75f, 0.75f, 0.75f, 1});
+    s->FillPolygon(
+        {{0.125f, brim - 0.012f}, {0.125f, brim + 0.012f}, {-0.12f, brim + 0.02f}, {-0.12f, brim - 0.01f}},
+        cap * Color{0.75f, 0.75f, 0.75f, 1});
     // The feather: a long curved quill sticking up and back from the band.
     Vec2 root{-0.06f, brim + 0.06f};
     Points vane;
@@ -339,7 +350,8 @@ VectorSpritePtr FeatherCap(Color cap, Color feather)
         vane.push_back(root + Vec2{-0.1f * t, 0.2f * t - 0.05f * t * t} - Vec2{0.018f, 0} * std::sin(t * PI));
     }
     s->FillPolygon(vane, feather);
-    s->StrokePolyline({root, root + Vec2{-0.1f, 0.15f}}, false, Line(0.006f), feather * Color{0.6f, 0.5f, 0.5f, 1});
+    s->StrokePolyline({root, root + Vec2{-0.1f, 0.15f}}, false, Line(0.006f),
+                      feather * Color{0.6f, 0.5f, 0.5f, 1});
     return s;
 }
 
@@ -347,8 +359,8 @@ VectorSpritePtr WizardHat(Color hat, Color stars)
 {
     auto s = New();
     const float brim = HEAD.y + R * 0.5f;
-    Points cone = {{-0.085f, brim}, {0.085f, brim}, {0.03f, brim + 0.2f}, {-0.03f, brim + 0.3f},
-                   {-0.12f, brim + 0.33f}, {-0.04f, brim + 0.25f}};
+    Points cone = {{-0.085f, brim},       {0.085f, brim},         {0.03f, brim + 0.2f},
+                   {-0.03f, brim + 0.3f}, {-0.12f, brim + 0.33f}, {-0.04f, brim + 0.25f}};
     s->FillPolygon(cone, hat);
     s->FillPolygon(Ellipse({0, brim + 0.005f}, 0.16f, 0.028f, 28), hat * Color{0.8f, 0.8f, 0.8f, 1});
     s->FillPolygon(Star({0.015f, brim + 0.09f}, 0.03f, 0.013f), stars);
@@ -362,10 +374,11 @@ VectorSpritePtr Beard()
 {
     auto s = New();
     const Color hair{0.93f, 0.93f, 0.95f, 1};
-    Points p = {{0.11f, 0.12f}, {0.105f, 0.06f}, {0.09f, -0.02f}, {0.06f, -0.13f}, {0.035f, -0.07f},
-                {0.0f, -0.02f},  {-0.05f, 0.05f}, {-0.08f, 0.1f}};
+    Points p = {{0.11f, 0.12f},   {0.105f, 0.06f}, {0.09f, -0.02f}, {0.06f, -0.13f},
+                {0.035f, -0.07f}, {0.0f, -0.02f},  {-0.05f, 0.05f}, {-0.08f, 0.1f}};
     s->FillPolygon(p, hair);
-    s->FillPolygon({{0.12f, 0.11f}, {0.06f, 0.095f}, {0.05f, 0.085f}, {0.12f, 0.09f}}, hair * Color{0.85f, 0.85f, 0.88f, 1});
+    s->FillPolygon({{0.12f, 0.11f}, {0.06f, 0.095f}, {0.05f, 0.085f}, {0.12f, 0.09f}},
+                   hair * Color{0.85f, 0.85f, 0.88f, 1});
     return s;
 }
 
@@ -617,8 +630,10 @@ VectorSpritePtr Quiver()
         s->FillPolygon({at({x, 0.14f}), at({x - 0.018f, 0.19f}), at({x, 0.18f}), at({x + 0.018f, 0.19f})},
                        x == 0 ? Color{0.85f, 0.2f, 0.2f, 1} : fletch);
     }
-    s->FillPolygon({at({-0.04f, -0.11f}), at({0.04f, -0.11f}), at({0.045f, 0.12f}), at({-0.045f, 0.12f})}, leather);
-    s->StrokePolyline({at({-0.045f, 0.1f}), at({0.045f, 0.1f})}, false, Line(0.012f), leather * Color{0.7f, 0.7f, 0.7f, 1});
+    s->FillPolygon({at({-0.04f, -0.11f}), at({0.04f, -0.11f}), at({0.045f, 0.12f}), at({-0.045f, 0.12f})},
+                   leather);
+    s->StrokePolyline({at({-0.045f, 0.1f}), at({0.045f, 0.1f})}, false, Line(0.012f),
+                      leather * Color{0.7f, 0.7f, 0.7f, 1});
     return s;
 }
 
@@ -665,10 +680,12 @@ VectorSpritePtr Ribs()
     {
         float y = 0.24f - 0.045f * float(i);
         float w = 0.065f - 0.008f * float(i);
-        s->StrokePolyline({{-w, y - 0.025f}, {-w * 0.6f, y + 0.005f}, {0, y}, {w * 0.6f, y + 0.005f}, {w, y - 0.025f}},
-                          false, Line(0.012f), BONE);
+        s->StrokePolyline(
+            {{-w, y - 0.025f}, {-w * 0.6f, y + 0.005f}, {0, y}, {w * 0.6f, y + 0.005f}, {w, y - 0.025f}},
+            false, Line(0.012f), BONE);
     }
-    s->StrokePolyline({{-0.06f, 0.0f}, {-0.03f, 0.03f}, {0.03f, 0.03f}, {0.06f, 0.0f}}, false, Line(0.016f), BONE);
+    s->StrokePolyline({{-0.06f, 0.0f}, {-0.03f, 0.03f}, {0.03f, 0.03f}, {0.06f, 0.0f}}, false, Line(0.016f),
+                      BONE);
     return s;
 }
 
@@ -695,8 +712,12 @@ VectorSpritePtr Tie(Color color)
     auto s = New();
     const float y = runner::TORSO_LENGTH - 0.015f;
     s->FillPolygon({{-0.035f, y + 0.01f}, {0.06f, y + 0.01f}, {0.04f, y - 0.04f}, {0.0f, y - 0.035f}}, WHITE);
-    s->FillPolygon({{0.01f, y - 0.005f}, {0.04f, y - 0.005f}, {0.035f, y - 0.03f}, {0.015f, y - 0.03f}}, color);
-    s->FillPolygon({{0.012f, y - 0.03f}, {0.038f, y - 0.03f}, {0.075f, y - 0.18f}, {0.045f, y - 0.22f},
+    s->FillPolygon({{0.01f, y - 0.005f}, {0.04f, y - 0.005f}, {0.035f, y - 0.03f}, {0.015f, y - 0.03f}},
+                   color);
+    s->FillPolygon({{0.012f, y - 0.03f},
+                    {0.038f, y - 0.03f},
+                    {0.075f, y - 0.18f},
+                    {0.045f, y - 0.22f},
                     {0.022f, y - 0.18f}},
                    color);
     return s;
@@ -708,8 +729,8 @@ VectorSpritePtr Slime(Color color)
     const float y = runner::TORSO_LENGTH - 0.04f;
     for (Vec2 d : {Vec2{0.03f, y}, Vec2{-0.03f, y - 0.1f}, Vec2{0.028f, y - 0.2f}})
     {
-        s->FillPolygon({d + Vec2{-0.022f, 0}, d + Vec2{0.022f, 0}, d + Vec2{0.01f, -0.05f}, d + Vec2{0, -0.065f},
-                        d + Vec2{-0.01f, -0.05f}},
+        s->FillPolygon({d + Vec2{-0.022f, 0}, d + Vec2{0.022f, 0}, d + Vec2{0.01f, -0.05f},
+                        d + Vec2{0, -0.065f}, d + Vec2{-0.01f, -0.05f}},
                        color);
         s->FillCircle(d + Vec2{0, -0.065f}, 0.014f, color);
     }
@@ -735,7 +756,8 @@ VectorSpritePtr Staff(float forearmLength)
 {
     auto s = New();
     const float hand = -forearmLength;
-    s->StrokePolyline({{0.0f, hand - 0.2f}, {0.0f, hand + 0.35f}}, false, Line(0.022f), {0.5f, 0.32f, 0.16f, 1});
+    s->StrokePolyline({{0.0f, hand - 0.2f}, {0.0f, hand + 0.35f}}, false, Line(0.022f),
+                      {0.5f, 0.32f, 0.16f, 1});
     s->FillCircle({0.0f, hand + 0.38f}, 0.05f, {0.5f, 0.85f, 1.0f, 0.3f});
     s->FillCircle({0.0f, hand + 0.38f}, 0.03f, {0.6f, 0.9f, 1.0f, 1});
     s->FillCircle({-0.01f, hand + 0.39f}, 0.01f, WHITE);

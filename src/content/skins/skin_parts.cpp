@@ -28,7 +28,8 @@ void SkinTint::Awake()
     if (!runner)
         return;
     namespace bones = runner::bones;
-    for (const char* path : {bones::BODY, bones::ARM_R, bones::FOREARM_R, bones::LEG_R, bones::SHIN_R, bones::PUDDLE})
+    for (const char* path :
+         {bones::BODY, bones::ARM_R, bones::FOREARM_R, bones::LEG_R, bones::SHIN_R, bones::PUDDLE})
         Recolour(*runner, path, mNear);
     for (const char* path : {bones::ARM_L, bones::FOREARM_L, bones::LEG_L, bones::SHIN_L})
         Recolour(*runner, path, mFar);

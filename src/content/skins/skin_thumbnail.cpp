@@ -38,7 +38,8 @@ engine::VectorSpritePtr Padlock()
     s->StrokePolyline({{0.12f, 0.05f}, {0.12f, -0.02f}}, false, line, shackle);
     s->FillRoundedRect({-0.2f, -0.25f}, {0.2f, 0.02f}, 0.04f, body);
     s->FillCircle({0, -0.1f}, 0.04f, {0.15f, 0.15f, 0.2f, 1});
-    s->FillPolygon({{-0.018f, -0.1f}, {0.018f, -0.1f}, {0.012f, -0.2f}, {-0.012f, -0.2f}}, {0.15f, 0.15f, 0.2f, 1});
+    s->FillPolygon({{-0.018f, -0.1f}, {0.018f, -0.1f}, {0.012f, -0.2f}, {-0.012f, -0.2f}},
+                   {0.15f, 0.15f, 0.2f, 1});
     return s;
 }
 
@@ -72,7 +73,8 @@ struct SkinThumbnailStage::World
         // The locked look is a skin of its own: a grey figure and a padlock in front.
         locked = &world.CreateTemplate("LockedSkin");
         const Color grey{0.62f, 0.64f, 0.7f, 1};
-        world.CreateObject(SKIN_TINT_CHILD, locked).AddComponent<SkinTint>(grey, engine::Lerp(grey, Color::White(), 0.2f), grey);
+        world.CreateObject(SKIN_TINT_CHILD, locked)
+            .AddComponent<SkinTint>(grey, engine::Lerp(grey, Color::White(), 0.2f), grey);
         engine::SceneObject& padlock = world.CreateObject("Padlock", locked);
         padlock.GetTransform().SetLocalPosition({0, 0.55f, 0});
         padlock.AddComponent<engine::SpriteRenderer>(Padlock()).SetSortingOrder(10);
@@ -93,7 +95,8 @@ SkinThumbnailStage::SkinThumbnailStage(engine::Renderer2D& renderer)
 
 SkinThumbnailStage::~SkinThumbnailStage() = default;
 
-void SkinThumbnailStage::DrawDressed(const engine::SceneObject& skinTemplate, engine::RenderTargetHandle target)
+void SkinThumbnailStage::DrawDressed(const engine::SceneObject& skinTemplate,
+                                     engine::RenderTargetHandle target)
 {
     Factory& factory = *mStage->factory;
     engine::SceneObject& runner = factory.CreatePlayerSceneObject({0, 0, 0}, nullptr, Skin::Default);
@@ -115,7 +118,10 @@ void SkinThumbnailStage::Draw(Skin skin, engine::RenderTargetHandle target)
     DrawDressed(*skins.Skins[index], target);
 }
 
-void SkinThumbnailStage::DrawLocked(engine::RenderTargetHandle target) { DrawDressed(*mStage->locked, target); }
+void SkinThumbnailStage::DrawLocked(engine::RenderTargetHandle target)
+{
+    DrawDressed(*mStage->locked, target);
+}
 
 runner::PreviewImage SkinThumbnailStage::Image(const Skin* skin, int size)
 {
@@ -125,7 +131,8 @@ runner::PreviewImage SkinThumbnailStage::Image(const Skin* skin, int size)
         Draw(*skin, target);
     else
         DrawLocked(target);
-    runner::PreviewImage image{size, size, std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size) * 4)};
+    runner::PreviewImage image{size, size,
+                               std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size) * 4)};
     device.SetRenderTarget(target);
     bool read = device.ReadPixels({0, 0, size, size}, image.Pixels);
     device.SetRenderTarget({});
@@ -177,15 +184,17 @@ runner::PreviewImage RenderSkinSheet(engine::Renderer2D& renderer, std::span<con
     sheet.Pixels.assign(std::size_t(sheet.Width) * std::size_t(sheet.Height) * 4, 0);
     for (int c = 0; c < cells; ++c)
     {
-        runner::PreviewImage cell = stage.Image(c < int(skins.size()) ? &skins[std::size_t(c)] : nullptr, cellSize);
+        runner::PreviewImage cell =
+            stage.Image(c < int(skins.size()) ? &skins[std::size_t(c)] : nullptr, cellSize);
         if (cell.Pixels.empty())
             return {};
         // Rows go bottom-up: the first row of cells is the top of the sheet.
         int x0 = (c % columns) * cellSize;
         int y0 = sheet.Height - (c / columns + 1) * cellSize;
         for (int y = 0; y < cellSize; ++y)
-            std::copy_n(&cell.Pixels[std::size_t(y * cellSize) * 4], std::size_t(cellSize) * 4,
-                        &sheet.Pixels[(std::size_t(y0 + y) * std::size_t(sheet.Width) + std::size_t(x0)) * 4]);
+            std::copy_n(
+                &cell.Pixels[std::size_t(y * cellSize) * 4], std::size_t(cellSize) * 4,
+                &sheet.Pixels[(std::size_t(y0 + y) * std::size_t(sheet.Width) + std::size_t(x0)) * 4]);
     }
     return sheet;
 }

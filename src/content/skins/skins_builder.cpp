@@ -32,7 +32,10 @@ constexpr Color RED{0.86f, 0.16f, 0.16f, 1};
 constexpr Color GOLD{1.0f, 0.8f, 0.2f, 1};
 
 /// The far limbs of a tinted figure: the same colour, a little lighter, as the rig does for ink.
-Color FarOf(Color c) { return engine::Lerp(c, Color::White(), 0.22f); }
+Color FarOf(Color c)
+{
+    return engine::Lerp(c, Color::White(), 0.22f);
+}
 
 class Dresser
 {
@@ -113,7 +116,8 @@ void Dress(Skin skin, Dresser& d)
 {
     switch (skin)
     {
-    case Skin::Default: break; // the plain figure: nothing to add
+    case Skin::Default:
+        break; // the plain figure: nothing to add
     case Skin::StickyVorla:
         d.Tint({0.27f, 0.62f, 0.2f, 1});
         d.Part(bones::HEAD, "Antennae", art::Antennae({0.2f, 0.5f, 0.15f, 1}), ON_HEAD);
@@ -125,7 +129,9 @@ void Dress(Skin skin, Dresser& d)
         d.Part(bones::HEAD, "Hair", art::CombedHair({0.97f, 0.8f, 0.38f, 1}), ON_HEAD);
         d.Part(bones::BODY, "Tie", art::Tie(RED), ON_BODY);
         break;
-    case Skin::Angel: d.Angelic(0.06f); break;
+    case Skin::Angel:
+        d.Angelic(0.06f);
+        break;
     case Skin::Fashionista:
         d.Tint({0.78f, 0.22f, 0.52f, 1}, INK);
         d.Part(bones::HEAD, "Hair", art::LongHair({0.98f, 0.78f, 0.32f, 1}), BEHIND);
@@ -138,7 +144,9 @@ void Dress(Skin skin, Dresser& d)
         d.Part(bones::HEAD, "Goatee", art::Goatee({0.25f, 0.04f, 0.05f, 1}), ON_HEAD);
         d.Part(bones::BODY, "Tail", art::DevilTail({0.55f, 0.05f, 0.08f, 1}), BEHIND);
         break;
-    case Skin::Ninja: d.NinjaMask(BLACK, RED); break;
+    case Skin::Ninja:
+        d.NinjaMask(BLACK, RED);
+        break;
     case Skin::Unicorn:
         d.Tint({0.58f, 0.42f, 0.85f, 1});
         d.Part(bones::HEAD, "Mane", art::RainbowMane(), BEHIND);
@@ -153,14 +161,20 @@ void Dress(Skin skin, Dresser& d)
         d.Tint(BLACK);
         d.Part(bones::HEAD, "Mask", art::ScreamMask(), ON_HEAD);
         break;
-    case Skin::SkeletMan: d.Skeleton(); break;
-    case Skin::BlueNinja: d.NinjaMask({0.12f, 0.3f, 0.74f, 1}, {0.6f, 0.85f, 1.0f, 1}); break;
+    case Skin::SkeletMan:
+        d.Skeleton();
+        break;
+    case Skin::BlueNinja:
+        d.NinjaMask({0.12f, 0.3f, 0.74f, 1}, {0.6f, 0.85f, 1.0f, 1});
+        break;
     case Skin::ScreamNinja:
         d.Tint(BLACK);
         d.Part(bones::HEAD, "Mask", art::ScreamMask(), ON_HEAD);
         d.Part(bones::HEAD, "Headband", art::Headband(RED, true), ON_HEAD);
         break;
-    case Skin::YellowNinja: d.NinjaMask({0.93f, 0.7f, 0.08f, 1}, {0.2f, 0.2f, 0.26f, 1}); break;
+    case Skin::YellowNinja:
+        d.NinjaMask({0.93f, 0.7f, 0.08f, 1}, {0.2f, 0.2f, 0.26f, 1});
+        break;
     case Skin::SkeletNinja:
         d.Skeleton();
         d.Part(bones::HEAD, "Headband", art::Headband(RED, true), ON_HEAD);

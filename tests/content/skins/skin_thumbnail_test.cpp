@@ -30,7 +30,8 @@ platform::SdlWindow* SharedWindow()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = Log::SetSink([](LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w = platform::SdlWindow::Create({"skin thumbnails", 64, 64, false, true, false}).release();
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"skin thumbnails", 64, 64, false, true, false}).release();
         Log::SetSink(std::move(previous));
         return w;
     }();
@@ -47,7 +48,8 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
 {
     int n = 0;
     for (std::size_t i = 0; i + 3 < a.Pixels.size(); i += 4)
-        n += std::abs(int(a.Pixels[i]) - int(b.Pixels[i])) + std::abs(int(a.Pixels[i + 1]) - int(b.Pixels[i + 1])) +
+        n += std::abs(int(a.Pixels[i]) - int(b.Pixels[i])) +
+                 std::abs(int(a.Pixels[i + 1]) - int(b.Pixels[i + 1])) +
                  std::abs(int(a.Pixels[i + 2]) - int(b.Pixels[i + 2])) >
              60;
     return n;
@@ -72,7 +74,8 @@ TEST(SkinThumbnailTest, SheetOfAllSkinsIsWrittenAndEverySkinLooksItsOwn)
     ASSERT_FALSE(sheet.Pixels.empty());
     EXPECT_EQ(sheet.Width, 9 * 256);
     EXPECT_EQ(sheet.Height, 3 * 256);
-    EXPECT_TRUE(platform::WritePng(OutputDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height, sheet.Pixels));
+    EXPECT_TRUE(
+        platform::WritePng(OutputDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height, sheet.Pixels));
 
     SkinThumbnailStage stage(renderer);
     std::vector<runner::PreviewImage> images;

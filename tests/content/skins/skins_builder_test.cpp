@@ -85,23 +85,24 @@ TEST_F(SkinsBuilderTest, LockedTextsStateTheUnlockThresholds)
 {
     // The number (or deed) each locked skin's text must name, from the unlock rules.
     const std::pair<Skin, const char*> cases[] = {
-        {Skin::PotusStick, "17"},   {Skin::RobinHood, "42"},     {Skin::StickyVorla, "69"},
-        {Skin::TurtleNinja, "82"},  {Skin::Merlin, "100"},       {Skin::Unicorn, "2 days"},
-        {Skin::Unicorn, "15"},      {Skin::Lucifer, "3 days"},   {Skin::Pirate, "3"},
-        {Skin::Angel, "10"},        {Skin::AngelNinja, "25"},    {Skin::AngelKing, "50"},
-        {Skin::Scream, "25"},       {Skin::ScreamNinja, "250"},  {Skin::KingScreamNinja, "2500"},
-        {Skin::Cowboy, "20"},       {Skin::SkeletMan, "5"},      {Skin::SkeletNinja, "20"},
-        {Skin::SkeltKing, "50"},    {Skin::Fashionista, "4"},    {Skin::FashionNinja, "10"},
-        {Skin::Ninja, "10"},        {Skin::BlueNinja, "20"},     {Skin::YellowNinja, "35"},
-        {Skin::DizzyDude, "50"},    {Skin::Astronaut, "mission"},
+        {Skin::PotusStick, "17"},  {Skin::RobinHood, "42"},      {Skin::StickyVorla, "69"},
+        {Skin::TurtleNinja, "82"}, {Skin::Merlin, "100"},        {Skin::Unicorn, "2 days"},
+        {Skin::Unicorn, "15"},     {Skin::Lucifer, "3 days"},    {Skin::Pirate, "3"},
+        {Skin::Angel, "10"},       {Skin::AngelNinja, "25"},     {Skin::AngelKing, "50"},
+        {Skin::Scream, "25"},      {Skin::ScreamNinja, "250"},   {Skin::KingScreamNinja, "2500"},
+        {Skin::Cowboy, "20"},      {Skin::SkeletMan, "5"},       {Skin::SkeletNinja, "20"},
+        {Skin::SkeltKing, "50"},   {Skin::Fashionista, "4"},     {Skin::FashionNinja, "10"},
+        {Skin::Ninja, "10"},       {Skin::BlueNinja, "20"},      {Skin::YellowNinja, "35"},
+        {Skin::DizzyDude, "50"},   {Skin::Astronaut, "mission"},
     };
     for (auto [skin, text] : cases)
     {
         EXPECT_NE(mHolder.RequiredActions[std::size_t(skin)].find(text), std::string::npos)
-            << SkinUtils::SkinNameFromSkin(skin) << ": \"" << mHolder.RequiredActions[std::size_t(skin)] << "\"";
-        EXPECT_NE(mHolder.AchievementDescriptions[std::size_t(skin)].find(text), std::string::npos)
-            << SkinUtils::SkinNameFromSkin(skin) << ": \"" << mHolder.AchievementDescriptions[std::size_t(skin)]
+            << SkinUtils::SkinNameFromSkin(skin) << ": \"" << mHolder.RequiredActions[std::size_t(skin)]
             << "\"";
+        EXPECT_NE(mHolder.AchievementDescriptions[std::size_t(skin)].find(text), std::string::npos)
+            << SkinUtils::SkinNameFromSkin(skin) << ": \""
+            << mHolder.AchievementDescriptions[std::size_t(skin)] << "\"";
     }
 }
 
@@ -140,7 +141,8 @@ TEST_F(SkinsBuilderTest, EverySkinMergesIntoTheRunnerByBoneName)
         // The rig's own bones all stay, with their own components.
         for (const std::string& bone : plain)
             EXPECT_TRUE(dressed.count(bone)) << bone;
-        EXPECT_TRUE(looks.insert(skinParts).second || skin == Skin::Default || skinParts.count(SKIN_TINT_CHILD))
+        EXPECT_TRUE(looks.insert(skinParts).second || skin == Skin::Default ||
+                    skinParts.count(SKIN_TINT_CHILD))
             << "same parts as another skin and no tint of its own";
     }
 }
@@ -150,7 +152,8 @@ TEST_F(SkinsBuilderTest, TintRecoloursTheFigureAndKeepsAlpha)
     SceneObject& ninja = Dressed(Skin::BlueNinja);
     const SkinTint* tint = ninja.FindChild(SKIN_TINT_CHILD)->GetComponent<SkinTint>();
     ASSERT_NE(tint, nullptr);
-    auto colour = [&](const char* bone) { return ninja.FindChild(bone)->GetComponent<engine::SpriteRenderer>()->GetColor(); };
+    auto colour = [&](const char* bone)
+    { return ninja.FindChild(bone)->GetComponent<engine::SpriteRenderer>()->GetColor(); };
     EXPECT_EQ(colour(runner::bones::BODY), tint->Near());
     EXPECT_EQ(colour(runner::bones::SHIN_R), tint->Near());
     EXPECT_EQ(colour(runner::bones::FOREARM_L), tint->Far());
@@ -159,7 +162,8 @@ TEST_F(SkinsBuilderTest, TintRecoloursTheFigureAndKeepsAlpha)
     EXPECT_EQ(colour(runner::bones::PUDDLE).a, 0.0f);
 
     SceneObject& plain = Dressed(Skin::Default);
-    EXPECT_EQ(plain.FindChild(runner::bones::BODY)->GetComponent<engine::SpriteRenderer>()->GetColor(), runner::INK);
+    EXPECT_EQ(plain.FindChild(runner::bones::BODY)->GetComponent<engine::SpriteRenderer>()->GetColor(),
+              runner::INK);
 }
 
 TEST_F(SkinsBuilderTest, PartsFadeWithTheirBone)
