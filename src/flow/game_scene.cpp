@@ -3,6 +3,16 @@
 #include "ecs/scene.h"
 #include "level/entity_definition_component.h"
 #include "simulation/blink_component.h"
+#include "simulation/blink_system.h"
+#include "simulation/dirt_trail_system.h"
+#include "simulation/entity_lifetime_system.h"
+#include "simulation/player_animation_system.h"
+#include "simulation/projectile_spawner_system.h"
+#include "simulation/projectile_system.h"
+#include "simulation/reappearance_system.h"
+#include "simulation/rebound_system.h"
+#include "simulation/spawner_system.h"
+#include "simulation/steps_sound_system.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/facing_system.h"
@@ -73,6 +83,11 @@ void AddGameStores(Scene& scene)
 
 void AddGameSystems(Scene& scene)
 {
+    System<BlinkSystem>(scene);             // 1: warning signs shown / hidden
+    System<EntityLifetimeSystem>(scene);    // 2: projectiles whose time ran out
+    System<SpawnerSystem>(scene);           // 3: sign timelines → elements
+    System<ProjectileSpawnerSystem>(scene); // 4: cannons fire
+    System<ProjectileSystem>(scene);        // 5: projectiles fly
     System<InputSystem>(scene);       // 6: touch → jump request
     System<NpcInputSystem>(scene);    // 7: bouncing obstacles' timers → jump request
     System<JumpSystem>(scene);        // 8: requests → launch velocity, landings
@@ -81,5 +96,12 @@ void AddGameSystems(Scene& scene)
     System<FacingSystem>(scene);      // 11: rotation from angle
     System<LineFillerSystem>(scene);  // 12: grounded arcs → progress
     System<PositioningSystem>(scene); // 13: copies the state onto the scene objects
+    System<ReappearanceSystem>(scene);  // 14: expired triangles and rebounders → comeback signs
+    System<ReboundSystem>(scene);       // 16: a touched rebounder turns the runner around
+    System<PlayerAnimationSystem>(scene); // 17: run / jump / victory / death animations (needs KillSystem)
+    System<DirtTrailSystem>(scene);     // 18: dust while grounded
+    // 19: footsteps. The run controller's OnGameCancelled is handed to the constructor once the run
+    // controller is a shared object of the scene.
+    System<StepsSoundSystem>(scene);
 }
 } // namespace loopway
