@@ -13,7 +13,8 @@ BackgroundController::BackgroundController(engine::SceneObject* backgroundImageO
 }
 
 BackgroundController::BackgroundController(const BackgroundController& other)
-    : Cloneable(other), backgroundImage(other.backgroundImage), mBannerStatusChanged(other.mBannerStatusChanged)
+    : Cloneable(other), backgroundImage(other.backgroundImage),
+      mBannerStatusChanged(other.mBannerStatusChanged)
 {
 }
 
@@ -38,7 +39,8 @@ void BackgroundController::Awake()
     smInstance = this;
     backgroundRect = backgroundImage ? backgroundImage->GetComponent<engine::RectTransform>() : nullptr;
     if (mBannerStatusChanged && !mBannerStatusHandle.IsValid())
-        mBannerStatusHandle = mBannerStatusChanged->Add([this](int height) { ShowBannersBackground(height); });
+        mBannerStatusHandle =
+            mBannerStatusChanged->Add([this](int height) { ShowBannersBackground(height); });
     if (smBackgroundLastHeight > 0)
         ShowBannersBackground(smBackgroundLastHeight);
 }

@@ -12,7 +12,8 @@
 namespace loopway
 {
 BlinkSystem::BlinkSystem(Scene& scene)
-    : mBlinkComponent(scene.GetComponent<BlinkComponent>()), mPositionComponent(scene.GetComponent<PositionComponent>())
+    : mBlinkComponent(scene.GetComponent<BlinkComponent>()),
+      mPositionComponent(scene.GetComponent<PositionComponent>())
 {
 }
 

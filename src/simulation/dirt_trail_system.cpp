@@ -20,7 +20,8 @@ void DirtTrailSystem::RunFrame()
         engine::ParticleEmitter* emitter = mDirtTrailComponent.mParticleSystems[i];
         if (!emitter)
             continue;
-        const PhysicsComponent::Index p = mPhysicsComponent.GetComponentIndexOptional(mDirtTrailComponent.GetOwner(i));
+        const PhysicsComponent::Index p =
+            mPhysicsComponent.GetComponentIndexOptional(mDirtTrailComponent.GetOwner(i));
         emitter->SetEmissionEnabled(p.IsValid() && mPhysicsComponent.mIsGrounded[p]);
     }
 }

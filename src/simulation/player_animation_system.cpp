@@ -18,11 +18,12 @@ namespace loopway
 PlayerAnimationSystem::PlayerAnimationSystem(Scene& scene)
     : mPlayerAnimationComponent(scene.GetComponent<PlayerAnimationComponent>()),
       mPhysicsComponent(scene.GetComponent<PhysicsComponent>()),
-      mPlayerComponent(scene.GetComponent<PlayerComponent>()), mLevelProgress(scene.GetObject<LevelProgress>()),
-      mKillSystem(scene.GetSystem<KillSystem>())
+      mPlayerComponent(scene.GetComponent<PlayerComponent>()),
+      mLevelProgress(scene.GetObject<LevelProgress>()), mKillSystem(scene.GetSystem<KillSystem>())
 {
     mLevelCompleteHandle = mLevelProgress.OnComplete.Add([this] { OnLevelComplete(); });
-    mPlayerKilledHandle = mKillSystem.OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
+    mPlayerKilledHandle =
+        mKillSystem.OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
 }
 
 void PlayerAnimationSystem::Teardown()
@@ -40,7 +41,8 @@ void PlayerAnimationSystem::RunFrame()
         engine::Animator* animator = mPlayerAnimationComponent.mAnimators[i];
         if (!animator)
             continue;
-        const PhysicsComponent::Index p = mPhysicsComponent.GetComponentIndexOptional(mPlayerAnimationComponent.GetOwner(i));
+        const PhysicsComponent::Index p =
+            mPhysicsComponent.GetComponentIndexOptional(mPlayerAnimationComponent.GetOwner(i));
         const bool grounded = p.IsValid() && mPhysicsComponent.mIsGrounded[p];
         animator->SetTrigger(grounded ? "Grounded" : "Jump");
     }
@@ -69,7 +71,8 @@ void PlayerAnimationSystem::OnLevelComplete()
 
 void PlayerAnimationSystem::OnPlayerKilled(PlayerDeathInfo info)
 {
-    const PlayerAnimationComponent::Index a = mPlayerAnimationComponent.GetComponentIndexOptional(info.playerEntity);
+    const PlayerAnimationComponent::Index a =
+        mPlayerAnimationComponent.GetComponentIndexOptional(info.playerEntity);
     if (!a.IsValid() || !mPlayerAnimationComponent.mAnimators[a])
         return;
     mPlayerAnimationComponent.mAnimators[a]->SetInteger(

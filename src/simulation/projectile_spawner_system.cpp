@@ -47,7 +47,8 @@ void ProjectileSpawnerSystem::RunFrame()
     for (ProjectileSpawnerComponent::Index i{0}; i < mProjectileSpawnerComponent.GetComponentCount(); ++i)
     {
         mProjectileSpawnerComponent.mTimeSinceLastSpawn[i] += dt;
-        if (mProjectileSpawnerComponent.mTimeSinceLastSpawn[i] < mProjectileSpawnerComponent.mSpawnInterval[i])
+        if (mProjectileSpawnerComponent.mTimeSinceLastSpawn[i] <
+            mProjectileSpawnerComponent.mSpawnInterval[i])
             continue;
         // The excess is dropped: the rhythm restarts from this shot.
         mProjectileSpawnerComponent.mTimeSinceLastSpawn[i] = 0.0f;

@@ -22,8 +22,10 @@ void ProjectileSystem::RunFrame()
     {
         const Entity owner = mProjectileComponent.GetOwner(i);
         const float v = mProjectileComponent.mVelocities[i];
-        const bool outwards = mFacingComponent.mFacings[mFacingComponent.GetComponentIndex(owner)] == Facing::OUTWARDS;
-        mPositionComponent.mPositions[mPositionComponent.GetComponentIndex(owner)].y += (outwards ? v : -v) * dt;
+        const bool outwards =
+            mFacingComponent.mFacings[mFacingComponent.GetComponentIndex(owner)] == Facing::OUTWARDS;
+        mPositionComponent.mPositions[mPositionComponent.GetComponentIndex(owner)].y +=
+            (outwards ? v : -v) * dt;
     }
 }
 } // namespace loopway

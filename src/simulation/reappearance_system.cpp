@@ -33,7 +33,8 @@ void ReappearanceSystem::RunFrame()
             mReappearanceComponent.mDefinitionEntities[mReappearanceComponent.GetComponentIndex(expired)];
         mEntityManager.DestroyEntity(expired);
 
-        const EntityDefinitionComponent::Index d = mEntityDefinitionComponent.GetComponentIndex(definitionEntity);
+        const EntityDefinitionComponent::Index d =
+            mEntityDefinitionComponent.GetComponentIndex(definitionEntity);
         EntityDefinition& definition = mEntityDefinitionComponent.mEntityDefinitions[d];
         if (definition.reappearanceCount <= 0)
         {

@@ -43,10 +43,12 @@ void ReboundSystem::RunFrame()
         if (!runner.IsValid())
             continue;
 
-        if (const MovementComponent::Index m = mMovementComponent.GetComponentIndexOptional(runner); m.IsValid())
+        if (const MovementComponent::Index m = mMovementComponent.GetComponentIndexOptional(runner);
+            m.IsValid())
             mMovementComponent.mPerimeterVelocities[m] = -mMovementComponent.mPerimeterVelocities[m];
         // The art faces its running direction: mirror it.
-        if (const PositionComponent::Index p = mPositionComponent.GetComponentIndexOptional(runner); p.IsValid())
+        if (const PositionComponent::Index p = mPositionComponent.GetComponentIndexOptional(runner);
+            p.IsValid())
         {
             if (engine::Transform* transform = mPositionComponent.GetTransform(p))
             {

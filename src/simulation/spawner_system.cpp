@@ -64,7 +64,8 @@ void SpawnerSystem::RunFrame()
         const Entity sign = mSpawnerComponent.GetOwner(i);
         const Entity definitionEntity = mSpawnerComponent.mDefinitionEntities[i];
         const EntityDefinition& definition =
-            mEntityDefinitionComponent.mEntityDefinitions[mEntityDefinitionComponent.GetComponentIndex(definitionEntity)];
+            mEntityDefinitionComponent
+                .mEntityDefinitions[mEntityDefinitionComponent.GetComponentIndex(definitionEntity)];
         if (!mBlinkComponent.HasComponent(sign))
         {
             // Blinking starts with the next frame's BlinkSystem pass; a full store leaves the sign unseen.
@@ -82,7 +83,8 @@ void SpawnerSystem::RunFrame()
         if (IsCollidingWithPlayer(sign))
             continue;
 
-        const engine::Vec2 position = mPositionComponent.mPositions[mPositionComponent.GetComponentIndex(sign)];
+        const engine::Vec2 position =
+            mPositionComponent.mPositions[mPositionComponent.GetComponentIndex(sign)];
         const EntityType type = definition.entityType; // the record may move when entities die below
         const Entity element = mFactory.CreateEntity(definitionEntity, position);
         if (element.IsValid())
@@ -93,8 +95,8 @@ void SpawnerSystem::RunFrame()
         }
         else
         {
-            engine::Log::Error("SpawnerSystem",
-                               engine::Format("Failed to create entity of type: {0}", GetEntityTypeName(type)));
+            engine::Log::Error("SpawnerSystem", engine::Format("Failed to create entity of type: {0}",
+                                                               GetEntityTypeName(type)));
             // Nothing refers to the definition any more (its sign goes below): free its entity id, or
             // every failure would leave one fewer id for the rest of the run.
             mEntityManager.DestroyEntity(definitionEntity);

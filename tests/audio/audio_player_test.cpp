@@ -35,10 +35,7 @@ float Level(engine::AudioMixer& mixer)
 class AudioPlayerTest : public test::PrefsFixture
 {
   protected:
-    AudioPlayer& Create()
-    {
-        return world.CreateObject("Audio").AddComponent<AudioPlayer>(&mixer);
-    }
+    AudioPlayer& Create() { return world.CreateObject("Audio").AddComponent<AudioPlayer>(&mixer); }
     engine::AudioMixer mixer; // declared first: outlives the world and the player's sources
     engine::World world;
 };
@@ -52,8 +49,8 @@ TEST_F(AudioPlayerTest, VolumesFollowTheSwitchesAndTheMute)
         float musicVolume, effectVolume;
     };
     const Case cases[] = {
-        {true, true, false, 1, 1}, {false, true, false, 1, 0}, {true, false, false, 0, 1},
-        {false, false, false, 0, 0}, {true, true, true, 0, 0},  {false, true, true, 0, 0},
+        {true, true, false, 1, 1},   {false, true, false, 1, 0}, {true, false, false, 0, 1},
+        {false, false, false, 0, 0}, {true, true, true, 0, 0},   {false, true, true, 0, 0},
     };
     AudioPlayer& audio = Create();
     ASSERT_EQ(AudioPlayer::Instance(), &audio);

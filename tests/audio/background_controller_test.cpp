@@ -36,7 +36,8 @@ TEST(BackgroundController, StripFollowsTheBannerHeight)
     engine::Event<int> banner; // outlives the world's controllers
     engine::World world;
     Strip strip(world);
-    auto& controller = world.CreateObject("Background").AddComponent<BackgroundController>(&strip.object, &banner);
+    auto& controller =
+        world.CreateObject("Background").AddComponent<BackgroundController>(&strip.object, &banner);
     for (const Case& c : cases)
     {
         strip.object.SetActive(false);

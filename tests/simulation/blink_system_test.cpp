@@ -18,9 +18,9 @@ TEST(BlinkSystem, PhaseDecidesVisibilityOfEveryRendererInTheTree)
         bool visible;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, 0.1f, true},  {{0.5f, 0.5f}, 0.6f, false}, {{0.5f, 0.5f}, 1.1f, true},
+        {{0.5f, 0.5f}, 0.1f, true},   {{0.5f, 0.5f}, 0.6f, false}, {{0.5f, 0.5f}, 1.1f, true},
         {{0.2f, 0.1f}, 0.25f, false}, {{0.2f, 0.1f}, 0.32f, true}, {{0, 0}, 0.1f, false},
-        {{0, 0}, 5.0f, false},       {{1, 0}, 7.3f, true},        {{0, 1}, 0.5f, false},
+        {{0, 0}, 5.0f, false},        {{1, 0}, 7.3f, true},        {{0, 1}, 0.5f, false},
     };
     for (const Case& c : cases)
     {
@@ -37,7 +37,8 @@ TEST(BlinkSystem, PhaseDecidesVisibilityOfEveryRendererInTheTree)
         sim.blinks->mBlinkIntervals[b] = c.interval;
         sim.blinks->mTime[b] = c.time - ObstacleTestScene::TICK;
         sim.Frame();
-        EXPECT_EQ(sim.IsVisible(sign), c.visible) << "on " << c.interval.on << " off " << c.interval.off << " t " << c.time;
+        EXPECT_EQ(sim.IsVisible(sign), c.visible)
+            << "on " << c.interval.on << " off " << c.interval.off << " t " << c.time;
         EXPECT_EQ(extra.IsEnabled(), c.visible);
     }
 }

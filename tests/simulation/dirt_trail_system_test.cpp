@@ -14,7 +14,8 @@ TEST(DirtTrailSystem, EmissionFollowsTheGroundedFlagFrameByFrame)
 {
     ObstacleTestScene sim;
     const Entity runner = sim.CreateRunner(1.0f);
-    engine::ParticleEmitter* dust = sim.dirtTrails->mParticleSystems[sim.dirtTrails->GetComponentIndex(runner)];
+    engine::ParticleEmitter* dust =
+        sim.dirtTrails->mParticleSystems[sim.dirtTrails->GetComponentIndex(runner)];
     ASSERT_NE(dust, nullptr) << "the runner art carries a dust emitter";
     auto& system = sim.scene.GetSystem<DirtTrailSystem>();
     for (const bool grounded : {true, false, false, true, false, true})

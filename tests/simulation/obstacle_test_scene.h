@@ -121,10 +121,11 @@ struct ObstacleTestScene
     Entity CreateRunner(float angle, float angularVelocity = 1.0f)
     {
         const Entity e = EntityUtils::CreateEntityWithComponents(
-            scene, {TypeId::Of<PlayerComponent>(), TypeId::Of<PositionComponent>(), TypeId::Of<ColliderComponent>(),
-                    TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(),
-                    TypeId::Of<PlayerAnimationComponent>(), TypeId::Of<DirtTrailComponent>(),
-                    TypeId::Of<StepsSoundComponent>()});
+            scene,
+            {TypeId::Of<PlayerComponent>(), TypeId::Of<PositionComponent>(), TypeId::Of<ColliderComponent>(),
+             TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(),
+             TypeId::Of<PlayerAnimationComponent>(), TypeId::Of<DirtTrailComponent>(),
+             TypeId::Of<StepsSoundComponent>()});
         engine::SceneObject& object = world.Instantiate(*factory->Templates().Player, level);
         const auto p = positions->GetComponentIndex(e);
         positions->SetSceneObject(p, object);

@@ -37,7 +37,8 @@ struct SizedTemplates
     EntityTemplates templates;
 };
 
-Entity Cannon(ObstacleTestScene& sim, EntityType type, float radius, Facing facing, float interval, float velocity)
+Entity Cannon(ObstacleTestScene& sim, EntityType type, float radius, Facing facing, float interval,
+              float velocity)
 {
     EntityDefinition d;
     d.entityType = type;
@@ -78,7 +79,8 @@ TEST(ProjectileSpawnerSystem, MuzzleAndLifetimeFollowTheSizesAndTheFacing)
         EXPECT_NEAR(sim.Position(shot).x, 1.0f, 1e-6f);
         EXPECT_NEAR(sim.Position(shot).y, c.muzzle, 1e-5f);
         EXPECT_EQ(sim.facings->mFacings[sim.facings->GetComponentIndex(shot)], c.facing);
-        EXPECT_NEAR(sim.lifetimes->mLifetimeRemaining[sim.lifetimes->GetComponentIndex(shot)], c.lifetime, 1e-5f);
+        EXPECT_NEAR(sim.lifetimes->mLifetimeRemaining[sim.lifetimes->GetComponentIndex(shot)], c.lifetime,
+                    1e-5f);
         EXPECT_FLOAT_EQ(sim.projectiles->mVelocities[sim.projectiles->GetComponentIndex(shot)], 4.0f);
         EXPECT_EQ(sim.kills->mEntityTypes[sim.kills->GetComponentIndex(shot)], EntityType::Projectile);
 

@@ -17,7 +17,8 @@ TEST(ProjectileSystem, FliesAlongItsRayAndThroughTheCentre)
         float start;
         float expected; // after 1 s at 3 units per second
     };
-    const Case cases[] = {{Facing::OUTWARDS, 1.0f, 4.0f}, {Facing::INWARDS, 4.0f, 1.0f}, {Facing::INWARDS, 1.0f, -2.0f}};
+    const Case cases[] = {
+        {Facing::OUTWARDS, 1.0f, 4.0f}, {Facing::INWARDS, 4.0f, 1.0f}, {Facing::INWARDS, 1.0f, -2.0f}};
     for (const Case& c : cases)
     {
         ObstacleTestScene sim;

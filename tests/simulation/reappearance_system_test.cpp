@@ -101,7 +101,8 @@ TEST(ReappearanceSystem, ComebackSignTakesTheReappearanceDelayAtARandomAngle)
     const float angle = sim.Position(sign).x;
     EXPECT_GE(angle, 0.0f);
     EXPECT_LE(angle, ReappearanceSystem::MAX_ANGLE);
-    const EntityDefinition& record = sim.definitions->mEntityDefinitions[sim.definitions->GetComponentIndex(definition)];
+    const EntityDefinition& record =
+        sim.definitions->mEntityDefinitions[sim.definitions->GetComponentIndex(definition)];
     EXPECT_EQ(record.reappearanceCount, 2);
     EXPECT_FLOAT_EQ(record.appearanceDelay, 2.5f);
     EXPECT_FLOAT_EQ(record.entityLifetime, 0.1f) << "other fields unchanged";

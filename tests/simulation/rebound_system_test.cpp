@@ -43,7 +43,8 @@ TEST(ReboundSystem, ReversesAndMirrorsOncePerRebounderOnePerFrame)
     sim.Touch(runner, second);
     int rebounds = 0;
     sim.reboundSystem->OnRebound.Add([&] { ++rebounds; });
-    auto velocity = [&] { return sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(runner)]; };
+    auto velocity = [&]
+    { return sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(runner)]; };
     auto scaleX = [&] { return sim.Object(runner)->GetTransform().LocalScale().x; };
     const float scale = scaleX();
 

@@ -140,10 +140,12 @@ TEST(SpawnerSystem, ContactWithSomethingElseDoesNotHoldTheElement)
 TEST(SpawnerSystem, FailedCreationIsLoggedByKindNameAndLosesOnlyThatElement)
 {
     std::vector<std::string> errors;
-    auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view source, std::string_view message) {
-        if (level == engine::LogLevel::Error)
-            errors.push_back(std::string(source) + ": " + std::string(message));
-    });
+    auto previous = engine::Log::SetSink(
+        [&](engine::LogLevel level, std::string_view source, std::string_view message)
+        {
+            if (level == engine::LogLevel::Error)
+                errors.push_back(std::string(source) + ": " + std::string(message));
+        });
     {
         ObstacleTestScene sim;
         const Entity sign = sim.CreateSign(Triangle(0, 0, {0.5f, 0.5f}), 1.0f);

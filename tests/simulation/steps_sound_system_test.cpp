@@ -31,24 +31,24 @@ TEST(StepsSoundSystem, PlaysOnlyWhileMovingOnTheGround)
     const Entity runner = sim.CreateRunner(1.0f, 0.0f);
     struct Step
     {
-        float move;    // added to the angle before the frame
+        float move; // added to the angle before the frame
         bool grounded;
         bool playing;
     };
     const Step steps[] = {
-        {0.0f, true, false},  // standing still on the ground
-        {0.01f, true, true},  // running
-        {0.01f, true, true},
-        {0.01f, false, false}, // airborne
-        {0.01f, true, true},  // landed
-        {0.0f, true, false},  // stopped (after a death or the win)
+        {0.0f, true, false},                        // standing still on the ground
+        {0.01f, true, true},                        // running
+        {0.01f, true, true}, {0.01f, false, false}, // airborne
+        {0.01f, true, true},                        // landed
+        {0.0f, true, false},                        // stopped (after a death or the win)
     };
     for (const Step& s : steps)
     {
         sim.Position(runner).x += s.move;
         sim.physics->mIsGrounded[sim.physics->GetComponentIndex(runner)] = s.grounded;
         sim.stepsSystem->RunFrame();
-        EXPECT_EQ(sim.stepsSystem->IsPlayingStepsSound(), s.playing) << "move " << s.move << " grounded " << s.grounded;
+        EXPECT_EQ(sim.stepsSystem->IsPlayingStepsSound(), s.playing)
+            << "move " << s.move << " grounded " << s.grounded;
         EXPECT_EQ(aux.IsPlaying(), s.playing);
     }
     EXPECT_TRUE(aux.Loop());
