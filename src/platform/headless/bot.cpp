@@ -132,6 +132,7 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, BotConfig config)
     LOOPWAY_ASSERT(config.ReactionMinSeconds <= config.ReactionMaxSeconds,
                    "BotConfig: the shortest reaction must not exceed the longest");
     mHorizon = std::clamp(int(std::lround(config.HorizonSeconds / config.TickSeconds)), 1, MAX_FRAMES);
+    mLookAfterLanding = int(std::lround(AGAIN_PENALTY_SECONDS / config.TickSeconds));
     mObstacles.resize(MAX_OBSTACLES);
     mPoses.resize(size_t(MAX_OBSTACLES) * MAX_FRAMES);
     mReactionTicks = DrawReactionTicks();
@@ -458,6 +459,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
     int flipFrame = -1;
     int landedFrame = -1;
     int airFrames = 0;
+    bool airborne = false; // the plan's jump has left the ground (near the rim still counts as ground)
     const int releaseFrame = plan.PressFrame + plan.HoldFrames;
 
     for (int f = 0; f < mHorizon; ++f)
@@ -474,14 +476,18 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
         Step(s, held, mConstants);
         if (!s.Grounded)
         {
+            airborne = true;
             ++airFrames;
             const float arc = AngleDistance(s.Angle, before);
             if (!IsPainted(utils::Math::Wrap(before + std::remainder(s.Angle - before, utils::Math::TWO_PI) * 0.5f,
                                              utils::Math::TWO_PI)))
                 out.Cost += arc;
         }
-        else if (plan.PressFrame >= 0 && f > plan.PressFrame && landedFrame < 0)
+        else if (airborne && landedFrame < 0)
             landedFrame = f;
+        // Well after the landing there is time to plan again.
+        if (landedFrame >= 0 && f - landedFrame > mLookAfterLanding)
+            break;
 
         // Contacts at the end of frame f are reported to the systems of frame f + 1.
         bool hit = false;
@@ -580,6 +586,21 @@ void Bot::ChooseHolds()
         if (mHoldCount == 0 || mHolds[size_t(mHoldCount - 1)] != hold)
             mHolds[size_t(mHoldCount++)] = hold;
     }
+    // Ticks in the air of the highest jump, from the ground.
+    RunnerState s;
+    s.Radius = k.TrackRadius;
+    s.Grounded = s.Allowed = true;
+    mFullAirFrames = 0;
+    bool airborne = false;
+    for (int f = 0; f < MAX_FRAMES; ++f)
+    {
+        Step(s, f < full, k);
+        // Near the rim counts as the ground: the first frames of a jump are not in the air yet.
+        airborne = airborne || !s.Grounded;
+        ++mFullAirFrames;
+        if (airborne && s.Grounded)
+            break;
+    }
 }
 
 void Bot::Decide()
@@ -593,10 +614,15 @@ void Bot::Decide()
     const Outcome idle = Simulate({});
     if (idle.HitFrame < 0 && idle.Tier < 2)
         return; // running on is safe
+    // Only presses that are still in the air at the contact can clear it; when the earliest of them
+    // is later than the earliest press the bot can make, there is nothing to do yet.
+    const int last = idle.HitFrame >= 0 ? idle.HitFrame : mHorizon - 1;
+    const int first = std::max(mReactionTicks, last - mFullAirFrames - 2);
+    if (first > mReactionTicks)
+        return;
     Outcome best = idle;
     Plan bestPlan{};
-    const int last = idle.HitFrame >= 0 ? idle.HitFrame : mHorizon - 1;
-    for (int d = mReactionTicks; d <= last; d += d - mReactionTicks < 24 ? 1 : 2)
+    for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
         for (int h = 0; h < mHoldCount; ++h)
         {
             const Plan plan{d, mHolds[size_t(h)]};

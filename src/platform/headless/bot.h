@@ -174,6 +174,8 @@ private:
     std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
     std::array<int, 8> mHolds{};
     int mHoldCount = 0;
+    int mFullAirFrames = 0;    // ticks in the air of the highest jump
+    int mLookAfterLanding = 0; // ticks a press plan is followed after its landing
 
     // Scheduled press, in absolute ticks; -1 when none.
     std::int64_t mPressTick = -1;
