@@ -9,7 +9,9 @@
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
 #include "flow/level_session.h"
+#include "ecs/entity_utils.h"
 #include "level/level_data.h"
+#include "simulation/kill_system.h"
 #include "platform/headless/bot.h"
 #include "platform/headless/headless_backend.h"
 
@@ -42,6 +44,13 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     if (!session.StartLevel(number - 1))
         return 1; // the level file's fault is already reported
     session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+    // What killed the runner, for the report: the first kill ends the session.
+    std::optional<EntityType> killer;
+    auto& kills = context.GetScene().GetSystem<KillSystem>();
+    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo& info) {
+        if (!killer)
+            killer = info.obstacleType;
+    });
 
     std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
     std::optional<platform::Bot> bot;
@@ -74,6 +83,9 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     };
     if (bot)
         report["presses"] = bot->Presses();
+    if (outcome == SessionOutcome::Died && killer)
+        report["killer"] = std::string(EntityUtils::GetEntityTypeString(*killer));
+    kills.OnPlayerKilled.Remove(killHandle);
     std::printf("%s\n", report.dump().c_str());
     // The session listens to the context's events: it goes first.
     world.Destroy(&session.Owner());

@@ -43,9 +43,10 @@ constexpr int MIN_TICKS_TO_JUMP_AGAIN = 3;
 // Cost of a plan that needs another jump soon after landing, at its most urgent (radians of track).
 constexpr float AGAIN_PENALTY = 1.0f;
 constexpr float AGAIN_PENALTY_SECONDS = 0.6f;
-// Small costs that break ties: air time (per second) and waiting (per tick).
+// Small costs that break ties: air time (per second), and a reward for pressing later (per tick):
+// a later press sees more of what happens (an element that appears on its sign and starts to move).
 constexpr float AIR_TIME_COST = 0.05f;
-constexpr float DELAY_COST = 0.0001f;
+constexpr float DELAY_COST = -0.0005f;
 
 // Angle difference folded into [0, π].
 float AngleDistance(float a, float b)
