@@ -47,6 +47,8 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
         mView = BuildLevelViewRig(world, *options.SceneRenderer, *mMainCamera, mLevelRoot);
         mScene.AddObject<LevelView>(*mView->View);
     }
+    mScene.AddObject<Narrative>(mNarrative);
+    mScene.AddObject<InteractionPointNotifier>(mInteractionPointNotifier);
     AddGameStores(mScene);
     AddGameSystems(mScene);
     mFactory->Init(mScene);
