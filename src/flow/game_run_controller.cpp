@@ -58,14 +58,6 @@ const char* LevelModeName(LevelMode mode)
     return "?";
 }
 
-struct GameRunController::Subscriptions
-{
-    engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed;
-    engine::EventHandle AnimationComplete;
-    bool AnimationSubscribed = false;
-    bool Initialised = false;
-};
-
 GameRunController::GameRunController(const GameRunController& other)
     : Cloneable(other), mCountdownLabel(other.mCountdownLabel),
       mStandardRunOutcomeHandler(other.mStandardRunOutcomeHandler), mVibrate(other.mVibrate)
@@ -95,16 +87,12 @@ std::function<void(Args...)> GameRunController::Guard(std::type_identity_t<std::
 
 void GameRunController::Awake()
 {
-    if (!mSubscriptions)
-        mSubscriptions = std::make_unique<Subscriptions>();
     SetCountdownVisible(false);
 }
 
 void GameRunController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mScene == nullptr, "GameRunController::Init called twice");
-    if (!mSubscriptions)
-        mSubscriptions = std::make_unique<Subscriptions>();
     mScene = &scene;
     mLevelProgress = &scene.GetObject<LevelProgress>();
     mLevelColors = &scene.GetObject<LevelColors>();

@@ -183,7 +183,12 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     std::vector<engine::SpriteRenderer*> mFadingSprites;
     std::vector<engine::ObjectRef> mFadingOwners; // parallel to mFadingSprites
 
-    struct Subscriptions;
-    std::unique_ptr<Subscriptions> mSubscriptions;
+    struct Subscriptions
+    {
+        engine::EventHandle Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
+        bool AnimationSubscribed = false;
+        bool Initialised = false;
+    };
+    std::unique_ptr<Subscriptions> mSubscriptions = std::make_unique<Subscriptions>();
 };
 } // namespace loopway
