@@ -35,12 +35,34 @@ public:
     void OnEnded(SessionOutcome outcome)
     {
         int next = Session->LevelIndex() + (outcome == SessionOutcome::Won ? 1 : 0);
+        LevelViewRig* view = Context->View();
+        if (outcome == SessionOutcome::Won && view && next < LevelData::Instance().LevelCount())
+        {
+            // The finished circle morphs into the next one, then the next level starts on it.
+            StartSequence(Transition(next));
+            return;
+        }
         if (next >= LevelData::Instance().LevelCount())
             next = 0;
         StartSequence(Restart(next));
     }
 
 private:
+    engine::Sequence Transition(int levelIndex)
+    {
+        co_await engine::WaitSeconds{1.0f};
+        LevelTransition& transition = *Context->View()->Transition;
+        if (!mTransitionHandle.IsValid())
+            mTransitionHandle = transition.OnTransitionComplete.Add([this] { mTransitionDone = true; });
+        mTransitionDone = false;
+        transition.RunTransition(Context->GetScene());
+        co_await engine::WaitUntil{[this] { return mTransitionDone; }};
+        Session->StartLevel(levelIndex);
+    }
+
+    bool mTransitionDone = false;
+    engine::EventHandle mTransitionHandle;
+
     engine::Sequence Restart(int levelIndex)
     {
         co_await engine::WaitSeconds{1.5f};
@@ -81,6 +103,8 @@ platform::GameHooks GameHooks(const Options& options)
         loop.App = &app;
         loop.Context = state->Context.get();
         loop.Session = &session;
+        if (LevelViewRig* view = state->Context->View())
+            view->Transition->mCurrentLevel = [&session] { return session.LevelIndex(); };
         session.OnEnded.Add([&loop](SessionOutcome outcome) { loop.OnEnded(outcome); });
         return session.StartLevel(levelIndex);
     };

@@ -2,6 +2,7 @@
 // The element, warning-sign and runner templates the factory clones: vector art with trigger
 // shapes that match what is drawn.
 
+#include "content/skins/skins_builder.h"
 #include "level/entity_templates.h"
 
 namespace loopway
@@ -13,6 +14,4 @@ class World;
 
 /// Builds every template into world (templates are never live); the runner comes from the rig.
 EntityTemplates BuildEntityTemplates(engine::World& world);
-/// One runner template per skin, all wearing the default figure until skins dress them.
-SkinsHolder BuildSkinsHolder(engine::World& world);
 } // namespace loopway

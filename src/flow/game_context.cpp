@@ -6,6 +6,9 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "flow/game_scene.h"
 #include "render/level_view.h"
 #include "simulation/component_factories.h"
@@ -46,6 +49,7 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
     {
         mView = BuildLevelViewRig(world, *options.SceneRenderer, *mMainCamera, mLevelRoot);
         mScene.AddObject<LevelView>(*mView->View);
+        BuildRunInterface();
     }
     mScene.AddObject<Narrative>(mNarrative);
     mScene.AddObject<InteractionPointNotifier>(mInteractionPointNotifier);
@@ -56,12 +60,39 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
         mView->Init(mScene);
 }
 
+void GameContext::BuildRunInterface()
+{
+    int uiLayer = mWorld.Layers().IdOf(UI_LAYER);
+    if (uiLayer == engine::LayerRegistry::INVALID_LAYER)
+        uiLayer = mWorld.Layers().Add(UI_LAYER, 100);
+    // The interface has its own camera; the track's camera leaves its layer alone.
+    mMainCamera->mCullingMask &= ~(std::uint64_t(1) << uiLayer);
+    mWorld.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+    mRunCanvas = &engine::CreateCanvas(mWorld, "GameRunView", uiLayer);
+
+    engine::RectTransform& levelUp = engine::CreateUiObject(mRunCanvas->Owner(), "LevelUp");
+    levelUp.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    levelUp.SetSize({1000, 220});
+    auto& text = levelUp.Owner().AddComponent<engine::Text>();
+    text.SetText("LEVEL UP!");
+    text.SetFontSize(120);
+    text.SetBold(true);
+    text.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+    levelUp.Owner().SetActive(false);
+    engine::Text* label = &text;
+    mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(),
+                                                              [label](engine::Color c) { label->SetColor(c); });
+    mView->Transition->mLevelUp = mLevelUpLabel.get();
+}
+
 GameContext::~GameContext()
 {
     mScene.GetEntityManager().DestroyAllEntities();
     mWorld.Destroy(mLevelRoot);
     if (mView)
         mWorld.Destroy(mView->Root);
+    if (mRunCanvas)
+        mWorld.Destroy(&mRunCanvas->Owner());
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();
     mScene.Teardown();

@@ -10,6 +10,7 @@
 #include "geometry/level_shape.h"
 #include "level/factory.h"
 #include "render/level_colors.h"
+#include "render/level_transition.h"
 #include "render/level_view_rig.h"
 #include "simulation/level_progress.h"
 
@@ -20,6 +21,7 @@ namespace loopway
 {
 namespace engine
 {
+class Canvas;
 class CameraComponent;
 class PhysicsWorld;
 class SceneObject;
@@ -56,12 +58,18 @@ public:
     engine::CameraComponent& MainCamera() { return *mMainCamera; }
     /// Null when built without a renderer.
     LevelViewRig* View() { return mView ? &*mView : nullptr; }
+    /// The in-run interface canvas; null when built without a renderer.
+    engine::Canvas* RunCanvas() { return mRunCanvas; }
 
     /// The main camera's half height: the larger of the screen's aspect (height / width) and 1, so
     /// the whole square around the track stays in view on tall and on wide screens.
     static float CameraSize(float screenWidth, float screenHeight);
 
+    static constexpr const char* UI_LAYER = "UI";
+
 private:
+    void BuildRunInterface();
+
     engine::World& mWorld;
     Scene mScene;
     LevelShape mLevelShape;
@@ -75,5 +83,7 @@ private:
     engine::CameraComponent* mMainCamera = nullptr;
     InputManager* mInputManager = nullptr;
     std::optional<LevelViewRig> mView;
+    engine::Canvas* mRunCanvas = nullptr;
+    std::unique_ptr<LevelUpLabel> mLevelUpLabel;
 };
 } // namespace loopway
