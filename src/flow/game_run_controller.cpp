@@ -38,6 +38,7 @@
 #include "simulation/reappearance_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
+#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <algorithm>
@@ -88,6 +89,18 @@ std::function<void(Args...)> GameRunController::Guard(std::type_identity_t<std::
 void GameRunController::Awake()
 {
     SetCountdownVisible(false);
+    SubscribePopups();
+}
+
+void GameRunController::SubscribePopups()
+{
+    Subscriptions& s = *mSubscriptions;
+    PopupManager* popups = PopupManager::TryInstance();
+    if (s.Popups || !popups)
+        return;
+    s.Popups = popups;
+    s.PopupOpened = popups->OnPopupOpened.Add([this](Popup popup) { OnPopupOpened(popup); });
+    s.AllPopupsClosed = popups->OnAllPopupsClosed.Add([this] { OnAllPopupsClosed(); });
 }
 
 void GameRunController::Init(Scene& scene)
@@ -109,6 +122,8 @@ void GameRunController::Init(Scene& scene)
     s.Killed = scene.GetSystem<KillSystem>().OnPlayerKilled.Add(
         [this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
     s.Initialised = true;
+    // The popup manager normally exists before the controller is created; otherwise it is found now.
+    SubscribePopups();
 
     LOOPWAY_ASSERT(mStandardRunOutcomeHandler != nullptr,
                    "GameRunController::Init: set mStandardRunOutcomeHandler before Init");
@@ -127,6 +142,13 @@ void GameRunController::Unsubscribe()
         AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
         s.AnimationSubscribed = false;
     }
+    // A manager destroyed first took its listeners with it.
+    if (s.Popups && s.Popups == PopupManager::TryInstance())
+    {
+        s.Popups->OnPopupOpened.Remove(s.PopupOpened);
+        s.Popups->OnAllPopupsClosed.Remove(s.AllPopupsClosed);
+    }
+    s.Popups = nullptr;
     if (s.Initialised && mScene)
     {
         mLevelProgress->OnComplete.Remove(s.Complete);

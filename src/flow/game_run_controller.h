@@ -31,6 +31,7 @@
 #include "flow/run_outcome_handler.h"
 #include "simulation/player_death_info.h"
 #include "simulation/player_info.h"
+#include "ui/popup.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +54,7 @@ class LevelColors;
 class LevelShape;
 class InteractionPointNotifier;
 class StandardRunOutcomeHandler;
-enum class Popup : int;
+class PopupManager;
 
 class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>
 {
@@ -146,6 +147,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     void OnLevelComplete();
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnAnimationComplete();
+    void SubscribePopups();
     void Unsubscribe();
 
     engine::Sequence HandlePlayerKilled();
@@ -186,6 +188,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     struct Subscriptions
     {
         engine::EventHandle Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
+        engine::EventHandle PopupOpened, AllPopupsClosed;
+        PopupManager* Popups = nullptr; // the manager subscribed to, if any
         bool AnimationSubscribed = false;
         bool Initialised = false;
     };

@@ -12,46 +12,7 @@
 #include "progression/revive_state.h"
 #include "render/level_transition.h"
 #include "simulation/input_manager.h"
-#if __has_include("ui/notification_queue.h")
 #include "ui/notification_queue.h"
-#else
-// INTERIM until the popups branch lands: a queue whose entries are asked in order.
-namespace loopway
-{
-class NotificationController
-{
-  public:
-    virtual ~NotificationController() = default;
-    virtual bool Show(std::function<void()> callback) = 0;
-};
-class NotificationQueue
-{
-  public:
-    explicit NotificationQueue(std::vector<NotificationController*> controllers) : mControllers(std::move(controllers)) {}
-    void ShowPendingNotifications(std::function<void()> completion)
-    {
-        mIndex = 0;
-        mCompletion = std::move(completion);
-        ShowNextNotification();
-    }
-    void ShowNextNotification()
-    {
-        while (mIndex < mControllers.size())
-            if (mControllers[mIndex++]->Show([this] { ShowNextNotification(); }))
-                return;
-        auto completion = std::move(mCompletion);
-        mCompletion = nullptr;
-        if (completion)
-            completion();
-    }
-
-  private:
-    std::vector<NotificationController*> mControllers;
-    std::size_t mIndex = 0;
-    std::function<void()> mCompletion;
-};
-} // namespace loopway
-#endif
 
 namespace loopway
 {

@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "ui/popup_behaviour.h"
 
 namespace loopway
 {
@@ -15,7 +16,8 @@ class Image;
 class Text;
 } // namespace engine
 
-class CountdownTimerController final : public engine::Cloneable<CountdownTimerController, engine::Behaviour>
+class CountdownTimerController final : public engine::Cloneable<CountdownTimerController, engine::Behaviour>,
+                                       public PopupOpenedReceiver
 {
   public:
     static constexpr float INITIAL_TIMER_VALUE = 5.0f;
@@ -32,7 +34,7 @@ class CountdownTimerController final : public engine::Cloneable<CountdownTimerCo
     engine::Event<> OnTimeExpired;
 
     /// The popup opened: the full time again.
-    void OnPopupOpened();
+    void OnPopupOpened() override;
     /// A tap around the popup: the remaining time is rounded down to whole seconds.
     void OnTapOutsideOfPopup();
 

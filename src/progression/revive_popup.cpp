@@ -13,12 +13,12 @@
 #include <cfloat>
 #include <string>
 
-#if __has_include("ui/popup_manager.h")
 #include "ui/popup_manager.h"
+#if __has_include("ui/store_popup.h")
 #include "ui/store_popup.h"
-#define LOOPWAY_HAS_POPUPS 1
+#define LOOPWAY_HAS_STORE_POPUP 1
 #else
-#define LOOPWAY_HAS_POPUPS 0
+#define LOOPWAY_HAS_STORE_POPUP 0
 #endif
 
 namespace loopway
@@ -49,10 +49,8 @@ void RevivePopup::Unsubscribe()
 {
     RvService::OnRvAvailabilityChanged.Remove(mRvAvailabilityHandle);
     mRvAvailabilityHandle = {};
-#if LOOPWAY_HAS_POPUPS
     if (mIsAwaitingStore && PopupManager::TryInstance())
         PopupManager::Instance().OnPopupClosed.Remove(mPopupClosedHandle);
-#endif
     mIsAwaitingStore = false;
 }
 
@@ -74,12 +72,7 @@ void RevivePopup::Show(ReviveMode reviveMode)
 {
     smReviveMode = reviveMode;
     UiEventDispatcher::NotifyPopupOpen(LOCATION, PopupOpenMode::Auto, GetMissionType());
-#if LOOPWAY_HAS_POPUPS
     PopupManager::Instance().OpenPopup(reviveMode == ReviveMode::MissionUntimed ? Popup::MissionRevive : Popup::Revive);
-#else
-    engine::Log::Error("RevivePopup::Show", "there is no popup manager; the revive is declined");
-    NoRevive();
-#endif
 }
 
 // --- Opening and every frame --------------------------------------------------------------------------
@@ -114,10 +107,9 @@ void RevivePopup::RefreshRvButton()
 
 void RevivePopup::OnReviveButtonClicked()
 {
+    ButtonSound::Play();
     UiEventDispatcher::NotifyButtonClick(LOCATION, "continueButton", GetMissionType(), std::string());
-#if LOOPWAY_HAS_POPUPS
     PopupManager::Instance().ClosePopup();
-#endif
     if (!RvService::Instance().IsRvAvailable())
     {
         NotifyReviveResult(ReviveResult::Stop);
@@ -131,32 +123,32 @@ void RevivePopup::OnCoinReviveClicked()
 {
     if (CoinManager::Instance().CanAfford(ReviveState::Instance().RequiredCoins()))
     {
+        ButtonSound::Play();
         UiEventDispatcher::NotifyButtonClick(LOCATION, "continueCoinsButton", GetMissionType(), std::string());
         ReviveWithCoins();
         return;
     }
-#if LOOPWAY_HAS_POPUPS
     PopupManager& popups = PopupManager::Instance();
     if (mIsAwaitingStore)
         popups.OnPopupClosed.Remove(mPopupClosedHandle);
     mPopupClosedHandle = popups.OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
     mIsAwaitingStore = true;
+    // Opening the store hides this popup: its timers stop where they are until it is on top again.
+#if LOOPWAY_HAS_STORE_POPUP
     StorePopup::Open(StoreEntryLocation::CoinsForRevive);
+#else
+    popups.OpenPopup(Popup::Store);
 #endif
 }
 
 void RevivePopup::OnStoreClosed(Popup popup)
 {
-#if LOOPWAY_HAS_POPUPS
     if (popup != Popup::Store)
         return;
     PopupManager::Instance().OnPopupClosed.Remove(mPopupClosedHandle);
     mIsAwaitingStore = false;
     if (CoinManager::Instance().CanAfford(ReviveState::Instance().RequiredCoins()))
         ReviveWithCoins();
-#else
-    (void)popup;
-#endif
 }
 
 void RevivePopup::ReviveWithCoins()
@@ -164,19 +156,20 @@ void RevivePopup::ReviveWithCoins()
     CoinManager& coins = CoinManager::Instance();
     coins.SetTotalCoins(coins.TotalCoins() - ReviveState::Instance().RequiredCoins());
     NotifyReviveResult(ReviveResult::CoinsRevive);
-#if LOOPWAY_HAS_POPUPS
     PopupManager::Instance().ClosePopup();
-#endif
 }
 
 void RevivePopup::OnCloseButtonClicked()
 {
     UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton", GetMissionType(), std::string());
-#if LOOPWAY_HAS_POPUPS
+    ButtonSound::Play();
     PopupManager::Instance().ClosePopup();
-#endif
     NotifyReviveResult(ReviveResult::Stop);
 }
 
-void RevivePopup::OnHardwareBackButtonClicked() { NotifyReviveResult(ReviveResult::Stop); }
+bool RevivePopup::OnHardwareBackButtonClicked()
+{
+    NotifyReviveResult(ReviveResult::Stop);
+    return true;
+}
 } // namespace loopway

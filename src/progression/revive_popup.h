@@ -11,6 +11,8 @@
 #include "engine/scene/component.h"
 #include "progression/revive_state.h"
 #include "services/rv_service.h"
+#include "ui/popup.h"
+#include "ui/popup_behaviour.h"
 
 #include <string>
 
@@ -22,9 +24,10 @@ class Button;
 class SceneObject;
 class Text;
 } // namespace engine
-enum class Popup : int;
 
-class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviour>
+class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviour>,
+                          public PopupOpenedReceiver,
+                          public HardwareBackButtonReceiver
 {
   public:
     static constexpr float CLOSE_BUTTON_DELAY = 2.0f;
@@ -54,8 +57,9 @@ class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviou
     static void NotifyReviveResult(ReviveResult result) { OnReviveResult.Raise(result); }
 
     /// The popup manager's messages.
-    void OnPopupOpened();
-    void OnHardwareBackButtonClicked();
+    void OnPopupOpened() override;
+    /// Declines the revive; the manager then closes the popup.
+    bool OnHardwareBackButtonClicked() override;
 
     /// Buttons.
     void OnReviveButtonClicked();
