@@ -26,9 +26,6 @@ class GameRunControllerTest : public RunFixture
     {
         RunFixture::SetUp();
         mScripted.Log = &mEvents;
-        auto& label = mWorld->CreateObject("CountdownLabel", mRun).AddComponent<engine::Text>();
-        mController->mCountdownLabel = &label;
-        label.Owner().SetActive(false);
     }
     float RunnerAngle()
     {

@@ -5,7 +5,11 @@
 // headless backend at 1/120 s. The death animation's end is raised by the fixture one frame after
 // each kill (no animation system runs here).
 
+#include "content/ui/revive_popup_layout.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/popup_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
@@ -14,7 +18,9 @@
 #include "flow/standard_run_outcome_handler.h"
 #include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
+#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
+#include "services/rv_service.h"
 #include "progression/prefs_fixture.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
@@ -82,6 +88,9 @@ class RunFixture : public PrefsFixture
         LevelData::ResetInstance(&ReadFixtureLevel);
         ASSERT_TRUE(LevelData::Instance().IsValid());
         UseReviveMinimum(10);
+        CoinConfig::ResetInstance();
+        CoinConfig::Instance().SetAbOptions(CoinConfig::BuiltInOptions());
+        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         auto interstitials = std::make_unique<RecordingInterstitialService>();
         mInterstitials = interstitials.get();
         mInterstitials->Log = &mEvents;
@@ -90,12 +99,23 @@ class RunFixture : public PrefsFixture
         mWorld = std::make_unique<engine::World>();
         mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
         mContext = std::make_unique<GameContext>(*mWorld);
+        // The popup manager and the popups exist before the run controller, as at start-up.
+        mPopupRoot = &mWorld->CreateObject("Popups");
+        mPopups = &mPopupRoot->AddComponent<PopupManager>();
+        const int uiLayer = mWorld->Layers().Add("UI", 10);
+        engine::Canvas& canvas = engine::CreateCanvas(*mWorld, "Canvas", uiLayer);
+        mCanvasObject = &canvas.Owner();
+        mRevivePopup = BuildRevivePopup(canvas.Owner(), true);
+        mPopups->SetPopup(Popup::Revive, mRevivePopup.Root);
+        mStore = &engine::CreateUiObject(canvas.Owner(), "Store").Owner();
+        mPopups->SetPopup(Popup::Store, mStore);
         mRun = &mWorld->CreateObject("Run");
         mReviveState = &mRun->AddComponent<ReviveState>();
         mCoins = &mRun->AddComponent<CoinManager>();
         mHandler = &mRun->AddComponent<StandardRunOutcomeHandler>();
         mController = &mRun->AddComponent<GameRunController>();
         mController->mStandardRunOutcomeHandler = mHandler;
+        mController->mCountdownLabel = &BuildReviveCountdownLabel(canvas.Owner());
         Scene& scene = mContext->GetScene();
         scene.AddObject<GameRunController>(*mController);
         mController->Init(scene);
@@ -107,6 +127,8 @@ class RunFixture : public PrefsFixture
     {
         // Everything that listens to the context goes first.
         mWorld->Destroy(mRun);
+        mWorld->Destroy(mCanvasObject);
+        mWorld->Destroy(mPopupRoot);
         mContext.reset();
         mBackend.reset();
         mWorld.reset();
@@ -116,6 +138,7 @@ class RunFixture : public PrefsFixture
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
         LevelData::ResetInstance();
         ReviveConfig::ResetInstance();
+        CoinConfig::ResetInstance();
         PrefsFixture::TearDown();
     }
 
@@ -218,6 +241,11 @@ class RunFixture : public PrefsFixture
     std::unique_ptr<platform::HeadlessBackend> mBackend;
     std::unique_ptr<GameContext> mContext;
     engine::SceneObject* mRun = nullptr;
+    engine::SceneObject* mPopupRoot = nullptr;
+    engine::SceneObject* mCanvasObject = nullptr;
+    PopupManager* mPopups = nullptr;
+    RevivePopupLayout mRevivePopup;
+    engine::SceneObject* mStore = nullptr;
     ReviveState* mReviveState = nullptr;
     CoinManager* mCoins = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
