@@ -9,6 +9,14 @@
 #include "flow/level_session.h"
 #include "level/level_data.h"
 
+#include "audio/audio_player.h"
+#include "content/audio/audio_clips.h"
+#include "level/gld.h"
+#include "simulation/jump_system.h"
+#include "simulation/player_component.h"
+
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace loopway::app
@@ -23,8 +31,25 @@ public:
     GameContext* Context = nullptr;
     LevelSession* Session = nullptr;
 
+    DesktopLoop() = default;
+    // A copy (a clone) shares the game it drives but not the clips being made.
+    DesktopLoop(const DesktopLoop& other) : Cloneable(other), App(other.App), Context(other.Context), Session(other.Session)
+    {
+    }
+
+    /// Clips are synthesised on a worker at start-up so the window opens at once; the game is silent
+    /// for the fraction of a second until they are handed over here, on the main thread.
+    std::future<AudioClips> PendingClips;
+    std::unique_ptr<AudioClips> Clips;
+
     void Update() override
     {
+        if (PendingClips.valid() && PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        {
+            Clips = std::make_unique<AudioClips>(PendingClips.get());
+            AudioClips::Instance = Clips.get();
+            PlayLevelMusic();
+        }
         const engine::InputState& input = GetWorld().Input();
         if (input.BackPressed() && App)
             App->RequestQuit();
@@ -32,8 +57,35 @@ public:
         Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
     }
 
+    void OnDestroy() override
+    {
+        if (AudioClips::Instance == Clips.get())
+            AudioClips::Instance = nullptr;
+    }
+
+    void PlayLevelMusic()
+    {
+        AudioPlayer* audio = AudioPlayer::Instance();
+        if (!audio || !AudioClips::Instance || AudioClips::Instance->Music.empty())
+            return;
+        const Gld::LevelDefinition* level = LevelData::Instance().GetLevelDefinition(Session->LevelIndex());
+        size_t music = level ? size_t(level->GetMusic()) : 1;
+        const auto& loops = AudioClips::Instance->Music;
+        audio->PlayMusic(loops[music < loops.size() ? music : 0], PlayMode::Looped);
+    }
+
+    /// The runner's jumps and landings are heard; obstacles' are not.
+    void OnJump(Entity e) { PlayForRunner(e, true); }
+    void OnGrounded(Entity e) { PlayForRunner(e, false); }
+
     void OnEnded(SessionOutcome outcome)
     {
+        if (outcome == SessionOutcome::Died)
+            if (AudioPlayer* audio = AudioPlayer::Instance(); audio && AudioClips::Instance)
+            {
+                audio->PlaySound(AudioClips::Instance->Death);
+                audio->PlaySound(AudioClips::Instance->DeathVoice);
+            }
         int next = Session->LevelIndex() + (outcome == SessionOutcome::Won ? 1 : 0);
         LevelViewRig* view = Context->View();
         if (outcome == SessionOutcome::Won && view && next < LevelData::Instance().LevelCount())
@@ -48,6 +100,20 @@ public:
     }
 
 private:
+    void PlayForRunner(Entity e, bool jump)
+    {
+        AudioPlayer* audio = AudioPlayer::Instance();
+        if (!audio || !AudioClips::Instance)
+            return;
+        auto& players = Context->GetScene().GetComponent<PlayerComponent>();
+        if (!players.GetComponentIndexOptional(e).IsValid())
+            return;
+        if (jump)
+            audio->PlaySound(AudioClips::Instance->Jump);
+        else
+            audio->PlaySound(AudioClips::Instance->Grounding);
+    }
+
     engine::Sequence Transition(int levelIndex)
     {
         co_await engine::WaitSeconds{1.0f};
@@ -58,6 +124,7 @@ private:
         transition.RunTransition(Context->GetScene());
         co_await engine::WaitUntil{[this] { return mTransitionDone; }};
         Session->StartLevel(levelIndex);
+        PlayLevelMusic();
     }
 
     bool mTransitionDone = false;
@@ -67,6 +134,7 @@ private:
     {
         co_await engine::WaitSeconds{1.5f};
         Session->StartLevel(levelIndex);
+        PlayLevelMusic();
     }
 };
 
@@ -96,6 +164,7 @@ platform::GameHooks GameHooks(const Options& options)
         state->Context = std::make_unique<GameContext>(world, contextOptions);
 
         engine::SceneObject& driver = world.CreateObject("Game");
+        driver.AddComponent<AudioPlayer>(&app.Mixer());
         state->Driver = &driver;
         auto& session = driver.AddComponent<LevelSession>();
         session.Init(*state->Context);
@@ -103,6 +172,10 @@ platform::GameHooks GameHooks(const Options& options)
         loop.App = &app;
         loop.Context = state->Context.get();
         loop.Session = &session;
+        loop.PendingClips = std::async(std::launch::async, [] { return BuildAudioClips(); });
+        auto& jumps = state->Context->GetScene().GetSystem<JumpSystem>();
+        jumps.OnJump.Add([&loop](Entity e) { loop.OnJump(e); });
+        jumps.OnGrounded.Add([&loop](Entity e) { loop.OnGrounded(e); });
         if (LevelViewRig* view = state->Context->View())
             view->Transition->mCurrentLevel = [&session] { return session.LevelIndex(); };
         session.OnEnded.Add([&loop](SessionOutcome outcome) { loop.OnEnded(outcome); });

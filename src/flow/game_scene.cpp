@@ -3,11 +3,12 @@
 #include "ecs/scene.h"
 #include "level/entity_definition_component.h"
 #include "simulation/blink_component.h"
+#include "simulation/blink_system.h"
 #include "simulation/collider_component.h"
 #include "simulation/dirt_trail_component.h"
-#include "simulation/kill_system.h"
-#include "simulation/player_animation_component.h"
+#include "simulation/dirt_trail_system.h"
 #include "simulation/entity_lifetime_component.h"
+#include "simulation/entity_lifetime_system.h"
 #include "simulation/facing_component.h"
 #include "simulation/facing_system.h"
 #include "simulation/index_component.h"
@@ -16,6 +17,7 @@
 #include "simulation/jump_component.h"
 #include "simulation/jump_system.h"
 #include "simulation/kill_component.h"
+#include "simulation/kill_system.h"
 #include "simulation/line_filler_component.h"
 #include "simulation/line_filler_system.h"
 #include "simulation/movement_component.h"
@@ -24,15 +26,23 @@
 #include "simulation/npc_input_system.h"
 #include "simulation/physics_component.h"
 #include "simulation/physics_system.h"
+#include "simulation/player_animation_component.h"
+#include "simulation/player_animation_system.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
 #include "simulation/projectile_component.h"
 #include "simulation/projectile_spawner_component.h"
+#include "simulation/projectile_spawner_system.h"
+#include "simulation/projectile_system.h"
 #include "simulation/reappearance_component.h"
+#include "simulation/reappearance_system.h"
 #include "simulation/rebound_component.h"
+#include "simulation/rebound_system.h"
 #include "simulation/spawner_component.h"
+#include "simulation/spawner_system.h"
 #include "simulation/steps_sound_component.h"
+#include "simulation/steps_sound_system.h"
 #include "tutorial/interactive_tutorial_component.h"
 #include "tutorial/tutorial_input_component.h"
 #include "tutorial/tutorial_revolution_component.h"
@@ -78,6 +88,11 @@ void AddGameStores(Scene& scene)
 
 void AddGameSystems(Scene& scene)
 {
+    System<BlinkSystem>(scene);             // 1: warning signs shown / hidden
+    System<EntityLifetimeSystem>(scene);    // 2: projectiles whose time ran out
+    System<SpawnerSystem>(scene);           // 3: sign timelines → elements
+    System<ProjectileSpawnerSystem>(scene); // 4: cannons fire
+    System<ProjectileSystem>(scene);        // 5: projectiles fly
     System<InputSystem>(scene);       // 6: touch → jump request
     System<NpcInputSystem>(scene);    // 7: bouncing obstacles' timers → jump request
     System<JumpSystem>(scene);        // 8: requests → launch velocity, landings
@@ -86,6 +101,13 @@ void AddGameSystems(Scene& scene)
     System<FacingSystem>(scene);      // 11: rotation from angle
     System<LineFillerSystem>(scene);  // 12: grounded arcs → progress
     System<PositioningSystem>(scene); // 13: copies the state onto the scene objects
-    System<KillSystem>(scene);        // 15: contacts with killers end the run
+    System<ReappearanceSystem>(scene);  // 14: expired triangles and rebounders → comeback signs
+    System<KillSystem>(scene);          // 15: contacts with killers end the run
+    System<ReboundSystem>(scene);       // 16: a touched rebounder turns the runner around
+    System<PlayerAnimationSystem>(scene); // 17: run / jump / victory / death animations (needs KillSystem)
+    System<DirtTrailSystem>(scene);     // 18: dust while grounded
+    // 19: footsteps. The run controller's OnGameCancelled is handed to the constructor once the run
+    // controller is a shared object of the scene.
+    System<StepsSoundSystem>(scene);
 }
 } // namespace loopway

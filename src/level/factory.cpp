@@ -9,6 +9,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "geometry/level_shape.h"
+#include "geometry/track.h"
 #include "level/entity_definition_component.h"
 #include "simulation/collider_component.h"
 #include "simulation/collision.h"
@@ -141,6 +142,12 @@ void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::V
     auto index = positions.GetComponentIndex(entity);
     positions.SetSceneObject(index, object);
     positions.mPositions[index] = position;
+    // Place the object on the track now rather than off screen until the next positioning pass:
+    // trigger physics runs first in a frame, and two objects parked at the same off-screen point
+    // would touch there (a runner and a cannon built together would "collide" before the first frame).
+    engine::Vec2 p = Track::ToPlanePoint(position);
+    object.GetTransform().SetLocalPosition({p.x, p.y, 0});
+    object.GetTransform().SetWorldRotation(Track::RotationToDegrees(position.x - 3.1415927f)); // facing inwards
 }
 
 Entity Factory::CreatePlayer(float angle, const PlayerDefinition& d, Skin skin)

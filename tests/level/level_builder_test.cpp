@@ -6,6 +6,7 @@
 #include "level/entity_definition_component.h"
 #include "level/level_data.h"
 #include "simulation/facing_component.h"
+#include "simulation/kill_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
@@ -162,4 +163,20 @@ TEST(LevelBuilder, RevivesPlaceElementsRelativeToTheRunnersAngle)
         }
     }
     EXPECT_EQ(f.PositionOf(f.Player()).x, 1.0f);
+}
+
+TEST(LevelBuilder, ObjectsStartOnTheTrackSoNothingTouchesBeforeTheFirstFrame)
+{
+    // Built outside a frame, every object would otherwise wait at one off-screen point until the
+    // first positioning pass, and the trigger physics (first in the frame) would see them overlap.
+    Fixture f;
+    ASSERT_TRUE(f.Build(1));
+    int kills = 0;
+    f.S().GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { ++kills; });
+    f.world.RunFrame(1.0f / 120.0f);
+    f.S().RunFrame();
+    EXPECT_EQ(kills, 0);
+    auto& positions = f.S().GetComponent<PositionComponent>();
+    engine::Transform* t = positions.GetTransform(positions.GetComponentIndex(f.Player()));
+    EXPECT_NEAR(t->LocalPosition().y, -0.8f, 1e-5); // bottom of the circle, r = 0.8
 }
