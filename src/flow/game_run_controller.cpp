@@ -1,5 +1,8 @@
 #include "flow/game_run_controller.h"
 
+#include "audio/audio_player.h"
+#include "audio/music.h"
+#include "content/audio/audio_clips.h"
 #include "ecs/config.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
@@ -24,6 +27,7 @@
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/input_component.h"
 #include "simulation/input_system.h"
+#include "simulation/jump_system.h"
 #include "simulation/kill_component.h"
 #include "simulation/kill_system.h"
 #include "simulation/level_progress.h"
@@ -38,6 +42,7 @@
 #include "simulation/reappearance_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
+#include "simulation/steps_sound_system.h"
 #include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
@@ -121,7 +126,13 @@ void GameRunController::Init(Scene& scene)
     mInteractionPointNotifier = &scene.GetObject<InteractionPointNotifier>();
     mInputSystem = scene.HasSystem<InputSystem>() ? &scene.GetSystem<InputSystem>() : nullptr;
 
+    if (scene.HasSystem<StepsSoundSystem>())
+        mFrozenSystems.push_back(&scene.GetSystem<StepsSoundSystem>());
+
     Subscriptions& s = *mSubscriptions;
+    auto& jumps = scene.GetSystem<JumpSystem>();
+    s.Jump = jumps.OnJump.Add([this](Entity e) { OnEntityJumped(e); });
+    s.Grounded = jumps.OnGrounded.Add([this](Entity e) { OnEntityGrounded(e); });
     s.Complete = mLevelProgress->OnComplete.Add([this] { OnLevelComplete(); });
     s.InteractionReached =
         mInteractionPointNotifier->OnInteractionPointReached.Add([this] { OnInteractionPointReached(); });
@@ -162,6 +173,9 @@ void GameRunController::Unsubscribe()
     s.Popups = nullptr;
     if (s.Initialised && mScene)
     {
+        auto& jumps = mScene->GetSystem<JumpSystem>();
+        jumps.OnJump.Remove(s.Jump);
+        jumps.OnGrounded.Remove(s.Grounded);
         mLevelProgress->OnComplete.Remove(s.Complete);
         mInteractionPointNotifier->OnInteractionPointReached.Remove(s.InteractionReached);
         mInteractionPointNotifier->OnUserInteractionCompleted.Remove(s.InteractionCompleted);
@@ -232,9 +246,23 @@ bool GameRunController::InitializeLevel(int levelIndex, const PlayerInfo& player
     LevelData& levels = LevelData::Instance();
     if (!levels.IsValid() || levels.LevelCount() == 0)
         return false;
+    PlayLevelMusic();
     PrepareLevelShape(levelIndex);
     LevelBuilder builder(levelIndex, levels, *mScene);
     return builder.BuildLevel(playerInfo);
+}
+
+void GameRunController::PlayLevelMusic()
+{
+    AudioPlayer* audio = AudioPlayer::Instance();
+    const AudioClips* clips = AudioClips::Instance;
+    if (!audio || !clips || clips->Music.empty())
+        return;
+    // The player's current level chooses, not the level played: a mission run keeps the usual music.
+    const Gld::LevelDefinition* definition =
+        LevelData::Instance().GetLevelDefinition(ProfileState::CurrentLevel());
+    const std::size_t music = definition ? std::size_t(definition->GetMusic()) : std::size_t(Music::Standard);
+    audio->PlayMusic(clips->Music[music < clips->Music.size() ? music : 0], PlayMode::Looped);
 }
 
 void GameRunController::PrepareLevelShape(int levelIndex)
@@ -279,6 +307,34 @@ void GameRunController::OnPopupOpened(Popup popup)
     mArePopupsOpen = true;
 }
 
+// --- Jump and landing sounds -------------------------------------------------------------------------
+
+void GameRunController::OnEntityJumped(Entity entity)
+{
+    AudioPlayer* audio = AudioPlayer::Instance();
+    const AudioClips* clips = AudioClips::Instance;
+    if (!audio || !clips)
+        return;
+    if (mScene->GetComponent<PlayerComponent>().HasComponent(entity))
+    {
+        if (!clips->Jump.empty())
+            audio->PlaySound(clips->Jump);
+        if (!clips->JumpVoice.empty())
+            audio->PlaySound(clips->JumpVoice);
+    }
+    else if (!clips->JumpingBall.empty())
+        audio->PlaySound(clips->JumpingBall);
+}
+
+void GameRunController::OnEntityGrounded(Entity entity)
+{
+    AudioPlayer* audio = AudioPlayer::Instance();
+    const AudioClips* clips = AudioClips::Instance;
+    if (audio && clips && !clips->Grounding.empty() &&
+        mScene->GetComponent<PlayerComponent>().HasComponent(entity))
+        audio->PlaySound(clips->Grounding);
+}
+
 // --- Death --------------------------------------------------------------------------------------------
 
 template <typename Store> void GameRunController::DestroyAllComponents()
@@ -320,6 +376,16 @@ void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
 
     if (Settings::IsVibrationEnabled() && mVibrate)
         mVibrate();
+    if (AudioPlayer* audio = AudioPlayer::Instance(); audio && AudioClips::Instance)
+    {
+        const AudioClips& clips = *AudioClips::Instance;
+        if (!clips.DeathMusic.empty())
+            audio->PlayMusic(clips.DeathMusic, PlayMode::Looped);
+        if (!clips.Death.empty())
+            audio->PlaySound(clips.Death);
+        if (!clips.DeathVoice.empty())
+            audio->PlaySound(clips.DeathVoice);
+    }
 
     Subscriptions& s = *mSubscriptions;
     if (s.AnimationSubscribed)

@@ -145,6 +145,9 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     void NotifyGameOver();
     void NotifyLevelCancelled();
 
+    void OnEntityJumped(Entity entity);
+    void OnEntityGrounded(Entity entity);
+    void PlayLevelMusic();
     void OnLevelComplete();
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnAnimationComplete();
@@ -189,7 +192,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
 
     struct Subscriptions
     {
-        engine::EventHandle Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
+        engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
         engine::EventHandle PopupOpened, AllPopupsClosed;
         PopupManager* Popups = nullptr; // the manager subscribed to, if any
         bool AnimationSubscribed = false;

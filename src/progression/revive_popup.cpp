@@ -13,13 +13,8 @@
 #include <cfloat>
 #include <string>
 
+#include "progression/store_popup.h"
 #include "ui/popup_manager.h"
-#if __has_include("ui/store_popup.h")
-#include "ui/store_popup.h"
-#define LOOPWAY_HAS_STORE_POPUP 1
-#else
-#define LOOPWAY_HAS_STORE_POPUP 0
-#endif
 
 namespace loopway
 {
@@ -149,11 +144,7 @@ void RevivePopup::OnCoinReviveClicked()
     mPopupClosedHandle = popups.OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
     mIsAwaitingStore = true;
     // Opening the store hides this popup: its timers stop where they are until it is on top again.
-#if LOOPWAY_HAS_STORE_POPUP
     StorePopup::Open(StoreEntryLocation::CoinsForRevive);
-#else
-    popups.OpenPopup(Popup::Store);
-#endif
 }
 
 void RevivePopup::OnStoreClosed(Popup popup)

@@ -31,6 +31,7 @@
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
+#include "simulation/reappearance_component.h"
 #include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
@@ -222,6 +223,10 @@ class RunFixture : public PrefsFixture
             triangle, engine::Vec2{utils::Math::Wrap(angle + direction * radians, utils::Math::TWO_PI),
                                    mContext->Shape().Radius()});
         ASSERT_TRUE(e.IsValid());
+        // Placed by hand, it has no definition to reappear from.
+        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
+        if (reappearance.HasComponent(e))
+            reappearance.DestroyComponent(e);
         // Its object goes where it stands now, so the next frame's contacts are not from the origin.
         scene.GetSystem<PositioningSystem>().RunFrame();
     }
