@@ -205,6 +205,14 @@ engine::SceneObject& WarningSign(engine::World& world, const char* name, EntityT
     else
         AddTrigger(object, object.AddComponent<engine::BoxShape>(Vec2{1, 1}, Vec2{0, 0.5f}),
                    CollisionLayers::WARNING_SIGN);
+    if (kind != EntityType::PerimeterCannon && kind != EntityType::Projectile)
+    {
+        // The air above a ground sign belongs to it too: an element never appears under a runner in
+        // mid-jump, where it could not be avoided any more.
+        engine::SceneObject& airspace = world.CreateObject("Airspace", &object);
+        AddTrigger(airspace, airspace.AddComponent<engine::BoxShape>(Vec2{1.2f, 3.0f}, Vec2{0, 1.5f}),
+                   CollisionLayers::WARNING_SIGN);
+    }
     return object;
 }
 } // namespace

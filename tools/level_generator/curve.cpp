@@ -2,6 +2,7 @@
 
 #include "engine/core/assert.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace loopway::tools
@@ -323,6 +324,23 @@ CurveResult ParseCurve(const std::string& fileName, const std::string& text)
     if (!r.Failed() &&
         (c.radiusLimits[0] <= 0.3 || c.radiusLimits[1] > 0.85 || c.radiusLimits[0] > c.radiusLimits[1]))
         r.Fail("radiusLimits", "must lie within (0.3, 0.85]");
+    if (auto it = root.find("rerolls"); it != root.end() && !r.Failed())
+    {
+        if (!it->is_object())
+            r.Fail("rerolls", "expected an object of level number to reroll count");
+        else
+            for (auto& [key, value] : it->items())
+            {
+                char* end = nullptr;
+                long level = std::strtol(key.c_str(), &end, 10);
+                if (key.empty() || *end != '\0' || level < 1 || !value.is_number_integer() || value.get<int>() < 0)
+                {
+                    r.Fail("rerolls." + key, "expected a level number mapped to a count of at least 0");
+                    break;
+                }
+                c.rerolls[int(level)] = value.get<int>();
+            }
+    }
     r.Number(root, "elementIntensityJitter", "", c.elementIntensityJitter);
     r.Pair(root, "firstElementDelay", "", c.firstElementDelay);
     r.Pair(root, "positionArc", "", c.positionArc);

@@ -89,6 +89,9 @@ struct Curve
     double hueShiftPerCycle = 0;
     std::vector<Palette> palettes;
     std::vector<std::string> narratives;
+    /// Level number → how many times its random draws are redone: a designer's reroll of a level the
+    /// verifier shows to be unfair, without touching any other level.
+    std::map<int, int> rerolls;
 
     /// The stage of a one-based level number; levels past the last stage use the last one.
     const Stage& StageOf(int levelNumber) const;

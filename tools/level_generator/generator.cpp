@@ -383,7 +383,10 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed)
         double intensity = Lerp(stage.intensity, t);
         if (IsDifficult(curve, number))
             intensity = Clamp01(intensity + curve.difficultBoost);
-        Prng rng = Prng::ForLevel(seed, number);
+        auto reroll = curve.rerolls.find(number);
+        // A reroll moves the level to another stream; every other level keeps its own.
+        std::uint64_t levelSeed = seed + (reroll == curve.rerolls.end() ? 0 : std::uint64_t(reroll->second) * 0x9E3779B97F4A7C15ull);
+        Prng rng = Prng::ForLevel(levelSeed, number);
         LevelContext c{curve, stage, number, t, intensity, rng};
 
         ojson level;

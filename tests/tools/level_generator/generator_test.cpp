@@ -160,3 +160,36 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
                 << "expected '" << c.fault << "', got '" << fault << "'";
     }
 }
+
+TEST(LevelGenerator, ARerollRedrawsOnlyItsLevel)
+{
+    Curve curve = ShippedCurve();
+    curve.rerolls.clear();
+    GenerateResult before = GenerateLevels(curve, 12, 5);
+    curve.rerolls[7] = 1;
+    GenerateResult after = GenerateLevels(curve, 12, 5);
+    ASSERT_TRUE(before.Ok() && after.Ok());
+    // files[0] is the level list; files[k] is level k.
+    for (size_t k = 1; k < before.files.size(); ++k)
+        if (k == 7)
+            EXPECT_NE(before.files[k].text, after.files[k].text);
+        else
+            EXPECT_EQ(before.files[k].text, after.files[k].text) << before.files[k].name;
+}
+
+TEST(LevelGenerator, RerollsMustNameLevelsAndCounts)
+{
+    for (const char* bad : {R"("rerolls": [1])", R"("rerolls": {"x": 1})", R"("rerolls": {"3": -1})"})
+    {
+        std::ifstream in(LOOPWAY_LEVEL_CURVE);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string curve = text.str();
+        auto at = curve.find("\"rerolls\"");
+        ASSERT_NE(at, std::string::npos);
+        curve.replace(at, curve.find('}', at) + 1 - at, bad);
+        CurveResult result = ParseCurve("level_curve.json", curve);
+        EXPECT_FALSE(result.Ok()) << bad;
+        EXPECT_NE(result.error.find("rerolls"), std::string::npos) << result.error;
+    }
+}
