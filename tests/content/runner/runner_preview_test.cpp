@@ -115,5 +115,8 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
 
 TEST(RunnerPreviewTest, SheetsAreWrittenAndEveryDeathEndsInItsOwnPicture)
 {
+    // A fresh process for the child: a forked one would inherit a GL context whose driver threads
+    // did not come along, when an earlier test of this process made one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RenderAndCheckSheets(), ::testing::ExitedWithCode(0), "");
 }
