@@ -9,12 +9,16 @@
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
 #include "flow/level_session.h"
+#include "ecs/entity_utils.h"
 #include "level/level_data.h"
+#include "simulation/kill_system.h"
+#include "platform/headless/bot.h"
 #include "platform/headless/headless_backend.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
 
 namespace loopway::app
 {
@@ -40,9 +44,34 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     if (!session.StartLevel(number - 1))
         return 1; // the level file's fault is already reported
     session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+    // What killed the runner, for the report: the first kill ends the session.
+    std::optional<EntityType> killer;
+    auto& kills = context.GetScene().GetSystem<KillSystem>();
+    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo& info) {
+        if (!killer)
+            killer = info.obstacleType;
+    });
 
     std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
-    backend.RunFrames(limit);
+    std::optional<platform::Bot> bot;
+    if (options.Autoplay)
+    {
+        platform::BotConfig botConfig;
+        botConfig.TickSeconds = backend.Config().TickSeconds;
+        botConfig.Seed = options.Seed.value_or(1);
+        botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
+        bot.emplace(context.GetScene(), backend.Queue(), botConfig);
+        // The bot looks at the track before every tick and queues that tick's touch.
+        while (backend.FramesRun() < limit)
+        {
+            bot->Tick();
+            backend.RunFrames(1);
+            if (backend.IsStopRequested())
+                break;
+        }
+    }
+    else
+        backend.RunFrames(limit);
 
     SessionOutcome outcome = session.Outcome();
     nlohmann::json report = {
@@ -52,6 +81,11 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
         {"painted", session.Painted()},
         {"seconds", session.Seconds()},
     };
+    if (bot)
+        report["presses"] = bot->Presses();
+    if (outcome == SessionOutcome::Died && killer)
+        report["killer"] = std::string(EntityUtils::GetEntityTypeString(*killer));
+    kills.OnPlayerKilled.Remove(killHandle);
     std::printf("%s\n", report.dump().c_str());
     // The session listens to the context's events: it goes first.
     world.Destroy(&session.Owner());
@@ -64,6 +98,11 @@ int RunHeadless(const Options& options)
     if (!options.Frames && !options.Level)
     {
         std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
+        return 2;
+    }
+    if (options.Autoplay && !options.Level)
+    {
+        std::fputs("loopway: --autoplay needs --level N\n", stderr);
         return 2;
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);

@@ -4,6 +4,7 @@
 #include "app/desktop_game.h"
 #include "app/headless_run.h"
 #include "app/options.h"
+#include "app/verify_levels.h"
 
 #include <cstdio>
 #include <string>
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
         std::printf("loopway %s\n", LOOPWAY_VERSION);
         return 0;
     }
+    if (options.VerifyLevels)
+        return RunVerifyLevels(options);
     if (options.Headless)
         return RunHeadless(options);
     return RunDesktop(options, GameHooks(options));

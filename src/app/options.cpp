@@ -97,6 +97,30 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string&) { return o.ShowFps = true; }},
         {"--screenshot", "FILE", "run --frames ticks (default 1) without pacing, save the picture as a PNG, exit",
          [](Options& o, const std::string& v) { return !(o.ScreenshotPath = v).empty(); }},
+        {"--autoplay", nullptr, "headless: the bot plays the level",
+         [](Options& o, const std::string&) { return o.Autoplay = true; }},
+        {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
+         [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
+        {"--seeds", "K", "verifier: runs per level, seeds 1 to K (default 5)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n) || n < 1 || n > 10000)
+                 return false;
+             o.Seeds = int(n);
+             return true;
+         }},
+        {"--threshold", "T", "verifier: fail when a level's win rate is below T, 0 to 1 (default 0.2)",
+         [](Options& o, const std::string& v) { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; }},
+        {"--jobs", "J", "verifier: runs at once (default: one per core)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n) || n < 1 || n > 1024)
+                 return false;
+             o.Jobs = int(n);
+             return true;
+         }},
+        {"--levels", "A-B", "verifier: only these levels (a range, or a list such as 1,2,11-20)",
+         [](Options& o, const std::string& v) { return !(o.LevelsSpec = v).empty(); }},
     };
     return specs;
 }

@@ -25,6 +25,12 @@ struct Options
     bool Fullscreen = false;
     bool ShowFps = false;
     std::string ScreenshotPath; // non-empty: run --frames ticks (default 1), save this PNG, exit
+    bool Autoplay = false;      // headless: the bot plays
+    bool VerifyLevels = false;  // play every shipped level with the bot and report win rates
+    int Seeds = 5;              // verifier: runs per level
+    double Threshold = 0.2;     // verifier: lowest acceptable win rate
+    int Jobs = 0;               // verifier: parallel runs; 0: one per core
+    std::string LevelsSpec;     // verifier: "A-B" or a list "1,2,11-20"; empty: all
 };
 
 struct ParseResult

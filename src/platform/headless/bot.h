@@ -1,0 +1,190 @@
+#pragma once
+// Bot: a player for headless runs. Before every tick it looks at the track as the last tick left it —
+// the runner, the killers and projectiles where they are and how they move, the rebounders, the
+// warning signs that blink (an element is about to appear there) — and nothing else: no future random
+// draws, no definitions that have not spawned. It predicts the runner's path for about a second for a
+// few candidate actions (keep running, tap, hold for a number of ticks, each started now or a little
+// later) with the game's own jump and gravity rules, rejects those that touch a predicted obstacle,
+// prefers those that keep it on the ground over unpainted track, and presses with a human reaction
+// delay. Presses and releases go into the backend's input queue, whole ticks long.
+//
+// It reads game stores, so it lives beside the headless backend rather than in the engine-only part of
+// the platform layer. Deterministic for a seed: the only random draw is its own reaction delay, from
+// its own generator (the game's Random is never touched).
+//
+// Usage: construct once the level is built; call Tick() before every World frame.
+
+#include "engine/core/math.h"
+#include "engine/physics/overlap.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace loopway
+{
+class Scene;
+namespace engine
+{
+class InputQueue;
+}
+} // namespace loopway
+
+namespace loopway::platform
+{
+struct BotConfig
+{
+    double TickSeconds = 1.0 / 120.0;
+    /// How far ahead the runner's path is predicted.
+    double HorizonSeconds = 1.0;
+    /// Seconds from seeing a danger to the press landing, drawn per press from [min, max].
+    double ReactionMinSeconds = 0.08;
+    double ReactionMaxSeconds = 0.12;
+    /// Clearance (plane units) the bot wants around the runner's box; it accepts less only when no
+    /// candidate gives it.
+    float SafetyMargin = 0.004f;
+    std::uint64_t Seed = 1;
+    /// Where its finger touches the screen (pixels).
+    engine::Vec2 TouchPosition{540, 960};
+};
+
+/// What the bot chose at its last decision (for tests and reports).
+struct BotDecision
+{
+    bool Press = false;  // true: a press was scheduled
+    int DelayTicks = 0;  // ticks from the decision to the press
+    int HoldTicks = 0;   // ticks the touch stays down
+    bool Safe = false;   // the prediction found no contact with a killer
+};
+
+class Bot
+{
+public:
+    /// Most obstacles the bot tracks at once (killers, rebounders and warning signs).
+    static constexpr int MAX_OBSTACLES = 128;
+    /// Most shapes of one obstacle.
+    static constexpr int MAX_SHAPES = 4;
+    /// Longest prediction, ticks.
+    static constexpr int MAX_FRAMES = 480;
+
+    Bot(Scene& scene, engine::InputQueue& queue, BotConfig config = {});
+
+    /// Reads the track as the last tick left it and queues this tick's press or release, if any.
+    void Tick();
+
+    /// Presses made so far.
+    int Presses() const { return mPresses; }
+    /// Length of the last press, ticks (0 before the first).
+    int LastHoldTicks() const { return mLastHoldTicks; }
+    /// The decision of the last planning pass that scheduled a press.
+    const BotDecision& LastDecision() const { return mLastDecision; }
+    /// Ticks seen so far.
+    std::uint64_t Ticks() const { return mTick; }
+
+private:
+    struct RunnerState
+    {
+        float Angle = 0;
+        float Radius = 0;
+        float Velocity = 0;
+        float Omega = 0;
+        bool Allowed = false;
+        bool WasRequested = false;
+        bool Grounded = false;
+    };
+    struct RunnerConstants
+    {
+        float TrackRadius = 1;
+        float JumpVelocity = 0;
+        float TerminationVelocity = 0;
+        float RaiseGravity = 0;
+        float FallGravity = 0;
+        float SpeedIncrease = 1;
+        float Dt = 0;
+    };
+    enum class ObstacleKind
+    {
+        Killer,
+        Rebound,
+        Sign, // becomes a killer of its footprint once its warning runs out
+    };
+    struct Obstacle
+    {
+        ObstacleKind Kind = ObstacleKind::Killer;
+        float Angle0 = 0;  // pose the shapes were read at
+        float Radius0 = 0;
+        float BoundCentre = 0; // signed distance of the shapes' bounding circle centre along the ray
+        float BoundRadius = 0;
+        int ShapeCount = 0;
+        std::array<engine::WorldShape, MAX_SHAPES> Shapes{};
+        int AppearFrame = 0; // signs: the first frame the element may appear
+        int Entity = -1;
+    };
+    // Predicted pose of one obstacle at the end of one frame.
+    struct Pose
+    {
+        float Angle = 0;
+        float Radius = 0;
+        bool Alive = false;
+    };
+    struct Outcome
+    {
+        bool Valid = true;  // false: a press that the runner could not turn into a jump
+        int HitFrame = -1;  // first frame a killer touches the runner; -1: none
+        int Tier = 0;       // 0: full clearance, 1: within twice the margin, 2: within the margin
+        float Cost = 0;     // unpainted track crossed in the air, plus penalties
+    };
+    struct Plan
+    {
+        int PressFrame = -1; // -1: no press
+        int HoldFrames = 0;
+    };
+
+    bool ReadRunner();
+    void ReadObstacles();
+    /// Reads the shapes of the entity's object; false when it has none to touch.
+    bool AddObstacle(ObstacleKind kind, int entityId);
+    void PredictObstacle(int index);
+    Outcome Simulate(const Plan& plan);
+    /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching.
+    int Contact(const Obstacle& obstacle, const Pose& pose, const RunnerState& runner) const;
+    static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
+    bool IsPainted(float angle) const;
+    void Decide();
+    void ChooseHolds();
+    int DrawReactionTicks();
+    static bool Better(const Outcome& a, const Outcome& b);
+
+    Scene& mScene;
+    engine::InputQueue& mQueue;
+    BotConfig mConfig;
+    int mHorizon;
+    std::uint64_t mRandomState;
+
+    RunnerConstants mConstants;
+    RunnerState mRunner;
+    bool mHasRunner = false;
+    // The runner's shapes at its current pose, grown by 0, 1 and 2 margins.
+    std::array<engine::WorldShape, 3> mRunnerShapes{};
+    float mRunnerBoundCentre = 0;
+    float mRunnerBoundRadius = 0;
+
+    std::vector<Obstacle> mObstacles;  // capacity MAX_OBSTACLES, reserved once
+    int mObstacleCount = 0;
+    std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
+    std::array<int, 8> mHolds{};
+    int mHoldCount = 0;
+    int mFullAirFrames = 0;    // ticks in the air of the highest jump
+    int mLookAfterLanding = 0; // ticks a press plan is followed after its landing
+
+    // Scheduled press, in absolute ticks; -1 when none.
+    std::int64_t mPressTick = -1;
+    std::int64_t mReleaseTick = -1;
+    bool mHeld = false;
+    int mReactionTicks = 1;
+    std::uint64_t mTick = 0; // frames run before the one about to run
+    int mPresses = 0;
+    int mLastHoldTicks = 0;
+    BotDecision mLastDecision;
+};
+} // namespace loopway::platform
