@@ -148,7 +148,7 @@ void Statistics::UpdateSessionParameters()
 
 void Statistics::OnLevelStarted(LevelMode levelMode, ChallengeType /*challengeType*/)
 {
-    if (levelMode == run_kinds::REVIVE || levelMode == run_kinds::COINS_REVIVE)
+    if (levelMode == LevelMode::Revive || levelMode == LevelMode::CoinsRevive)
         SetReviveCount(mData.reviveCount + 1);
 
     const std::string skin(SkinUtils::SkinNameFromSkin(SkinState::CurrentSkin()));
@@ -162,7 +162,7 @@ void Statistics::OnLevelStarted(LevelMode levelMode, ChallengeType /*challengeTy
 
 void Statistics::OnLevelSuccessful(ChallengeType challengeType, int levelIndex)
 {
-    if (challengeType != run_kinds::REGULAR)
+    if (challengeType != ChallengeType::Regular)
         return;
     auto& passed = mData.levelsPassedToday;
     if (std::find(passed.begin(), passed.end(), levelIndex) == passed.end())

@@ -13,13 +13,13 @@
 // on 1 January are consecutive days, and a return after exactly a year is not "the same day".
 
 #include "engine/core/event.h"
+#include "flow/run_outcome_handler.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "progression/preference_keys.h"
 #include "simulation/kill_system.h"
 #include "simulation/player_death_info.h"
 #include "simulation/rebound_system.h"
-#include "stats/run_kinds.h"
 #include "stats/statistics_data.h"
 
 #include <string_view>
@@ -53,7 +53,8 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     void Init(engine::Event<LevelMode, ChallengeType>& onLevelStarted,
               engine::Event<ChallengeType, int>& onLevelSuccessful, engine::Event<>& onGameCancelled,
               engine::Event<PlayerDeathInfo>& onPlayerKilled, engine::Event<>& onRebound);
-    /// Init from the run controller (anything with the three run events) and the two systems.
+    /// Init from the run controller (GameRunController, or a stand-in with its three events) and the
+    /// two systems.
     void Init(auto& gameRunController, KillSystem& killSystem, ReboundSystem& reboundSystem)
     {
         Init(gameRunController.OnLevelStarted, gameRunController.OnLevelSuccessful,

@@ -21,12 +21,12 @@ using engine::LocalDateTime;
 
 namespace
 {
-constexpr LevelMode NEW = static_cast<LevelMode>(0);
-constexpr LevelMode REVIVE = static_cast<LevelMode>(1);
-constexpr LevelMode RETRY = static_cast<LevelMode>(2);
-constexpr LevelMode COINS_REVIVE = static_cast<LevelMode>(3);
-constexpr ChallengeType REGULAR = static_cast<ChallengeType>(0);
-constexpr ChallengeType MISSION = static_cast<ChallengeType>(1);
+constexpr LevelMode NEW = LevelMode::New;
+constexpr LevelMode REVIVE = LevelMode::Revive;
+constexpr LevelMode RETRY = LevelMode::Retry;
+constexpr LevelMode COINS_REVIVE = LevelMode::CoinsRevive;
+constexpr ChallengeType REGULAR = ChallengeType::Regular;
+constexpr ChallengeType MISSION = ChallengeType::Mission;
 
 LocalDateTime Day(int year, int month, int day, int hour = 12)
 {
