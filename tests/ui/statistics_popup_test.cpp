@@ -5,7 +5,9 @@
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/statistics_popup_layout.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +15,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/gl/gles_render_device.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_window.h"
 #include "progression/prefs_fixture.h"
 #include "services/file_service.h"
 #include "stats/global_player_statistics.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,5 +188,74 @@ TEST_F(StatisticsPopupTest, LinesAreReadableAtPhoneSizeAndFitTheCard)
         Vec2 b[4];
         ButtonNamed(path).Owner().GetComponent<engine::RectTransform>()->GetWorldCorners(b);
         EXPECT_GE(b[2].y - b[0].y, 120.0f) << path << " is smaller than a thumb";
+    }
+}
+
+// --- Drawn on GLES 2 ---------------------------------------------------------------------------
+
+namespace
+{
+// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
+platform::SdlWindow* SharedWindow()
+{
+    static platform::SdlWindow* window = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"statistics preview", 64, 64, false, true, false}).release();
+        engine::Log::SetSink(std::move(previous));
+        return w;
+    }();
+    return window;
+}
+} // namespace
+
+TEST_F(StatisticsPopupTest, DrawsTheFiguresInTheHighlightColour)
+{
+    platform::SdlWindow* window = SharedWindow();
+    if (!window)
+        GTEST_SKIP() << "no GLES 2 context on this machine";
+    window->MakeCurrent();
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    platform::GlesRenderDevice device(w, h);
+    engine::Renderer2D renderer(device);
+    ASSERT_TRUE(renderer.IsReady());
+
+    StatisticsPopup::ShowStatisticsForLevel(2);
+    mWorld->RunFrame(DT); // lays the canvas out
+
+    constexpr int W = 1080, H = 1920;
+    engine::RenderTargetHandle target = device.CreateRenderTarget(W, H);
+    engine::SceneRenderer scene(renderer);
+    auto& camera = *mLayer.canvas->Owner().GetComponent<engine::CameraComponent>();
+    camera.mCamera.Target = target;
+    scene.RenderCamera(*mWorld, camera);
+    std::vector<std::uint8_t> pixels(std::size_t(W) * H * 4);
+    device.SetRenderTarget(target);
+    ASSERT_TRUE(device.ReadPixels({0, 0, W, H}, pixels));
+    device.SetRenderTarget({});
+    device.DestroyRenderTarget(target);
+    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
+    EXPECT_TRUE(platform::WritePng((dir && *dir ? std::string(dir) : ::testing::TempDir()) + "/statistics_popup.png",
+                                   W, H, pixels));
+
+    // Inside each line's card some pixels carry the markup's pink (#FF669C) and some the body text.
+    for (engine::Text* line : {mPopup->mPercentageOfPlayers, mPopup->mAverageAttempts})
+    {
+        SCOPED_TRACE(line->Owner().Name());
+        Vec2 c[4];
+        line->Owner().GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        const Vec2 lo = mLayer.canvas->WorldToScreen(c[0]), hi = mLayer.canvas->WorldToScreen(c[2]);
+        int pink = 0, dark = 0;
+        for (int y = int(std::min(lo.y, hi.y)); y < int(std::max(lo.y, hi.y)); ++y)
+            for (int x = int(std::min(lo.x, hi.x)); x < int(std::max(lo.x, hi.x)); ++x)
+            {
+                const std::uint8_t* px = &pixels[(std::size_t(y) * W + std::size_t(x)) * 4];
+                pink += px[0] > 230 && px[1] > 80 && px[1] < 130 && px[2] > 130 && px[2] < 180;
+                dark += px[0] < 60 && px[1] < 60 && px[2] < 70;
+            }
+        EXPECT_GT(pink, 200);
+        EXPECT_GT(dark, 2000);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "statistics_builder/play_statistics.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace loopway;
@@ -153,6 +155,10 @@ bool RecordPlays(const Options& options, std::vector<RecordedPlay>& plays)
         threads.emplace_back(worker);
     for (std::thread& thread : threads)
         thread.join();
+    // Workers finish in any order; the recording reads level by level, player by player.
+    std::sort(plays.begin(), plays.end(), [](const RecordedPlay& a, const RecordedPlay& b) {
+        return std::tie(a.level, a.player, a.attempt) < std::tie(b.level, b.player, b.attempt);
+    });
     return !failed;
 }
 
