@@ -45,7 +45,8 @@ bool GlobalPlayerStatistics::Parse(std::string_view text, LevelStatistics& out, 
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const nlohmann::json& row = rows[i];
-        const auto bad = [&](std::string_view what) {
+        const auto bad = [&](std::string_view what)
+        {
             fault = engine::Format("levels[{0}]: {1}", i, what);
             out.levels.clear();
             return false;
@@ -53,12 +54,12 @@ bool GlobalPlayerStatistics::Parse(std::string_view text, LevelStatistics& out, 
         if (!row.is_object())
             return bad("not an object");
         LevelStatisticsEntry entry;
-        if (!row.contains("level") || !row["level"].is_number_integer() || row["level"].get<long long>() < 1 ||
-            row["level"].get<long long>() > 1'000'000)
+        if (!row.contains("level") || !row["level"].is_number_integer() ||
+            row["level"].get<long long>() < 1 || row["level"].get<long long>() > 1'000'000)
             return bad("\"level\" is not a level number (an int from 1)");
         entry.level = row["level"].get<int>();
-        const std::optional<float> runs = row.contains("avg_runs_per_user") ? AsNumber(row["avg_runs_per_user"])
-                                                                            : std::nullopt;
+        const std::optional<float> runs =
+            row.contains("avg_runs_per_user") ? AsNumber(row["avg_runs_per_user"]) : std::nullopt;
         if (!runs || *runs < 0)
             return bad("\"avg_runs_per_user\" is not a number of at least 0");
         entry.avg_runs_per_user = *runs;
@@ -82,14 +83,16 @@ void GlobalPlayerStatistics::EnsureLoaded()
     std::optional<std::string> text = FileService::ReadFile(file);
     if (!text)
     {
-        engine::Log::Error("GlobalPlayerStatistics",
-                           engine::Format("data file \"{0}\" is missing; no level has global statistics", file));
+        engine::Log::Error(
+            "GlobalPlayerStatistics",
+            engine::Format("data file \"{0}\" is missing; no level has global statistics", file));
         return;
     }
     std::string fault;
     if (!Parse(*text, smStatistics, fault))
-        engine::Log::Error("GlobalPlayerStatistics",
-                           engine::Format("data file \"{0}\": {1}; no level has global statistics", file, fault));
+        engine::Log::Error(
+            "GlobalPlayerStatistics",
+            engine::Format("data file \"{0}\": {1}; no level has global statistics", file, fault));
 }
 
 const LevelStatistics& GlobalPlayerStatistics::Table()
@@ -110,7 +113,8 @@ int GlobalPlayerStatistics::GetEntryIndexForLevel(int levelIndex)
 const LevelStatisticsEntry& GlobalPlayerStatistics::GetStatisticsForLevel(int levelIndex)
 {
     const int index = GetEntryIndexForLevel(levelIndex);
-    LOOPWAY_ASSERT(index >= 0, "GetStatisticsForLevel for a level without a row; check HasStatisticsForLevel first");
+    LOOPWAY_ASSERT(index >= 0,
+                   "GetStatisticsForLevel for a level without a row; check HasStatisticsForLevel first");
     return Table().levels[std::size_t(index)];
 }
 

@@ -23,7 +23,8 @@ Statistics::~Statistics()
 
 Statistics& Statistics::Instance()
 {
-    LOOPWAY_ASSERT(smInstance != nullptr, "Statistics::Instance() called before a Statistics awoke in the scene");
+    LOOPWAY_ASSERT(smInstance != nullptr,
+                   "Statistics::Instance() called before a Statistics awoke in the scene");
     return *smInstance;
 }
 
@@ -39,9 +40,9 @@ void Statistics::Awake()
         for (const std::string& fault : faults)
             joined += (joined.empty() ? "" : "; ") + fault;
         // The fresh values stand in for what did not parse; the next save writes the record whole.
-        engine::Log::Warning("Statistics::Awake",
-                             engine::Format("stored \"{0}\" record: {1}; fresh values used there", STATISTICS_KEY,
-                                            joined));
+        engine::Log::Warning(
+            "Statistics::Awake",
+            engine::Format("stored \"{0}\" record: {1}; fresh values used there", STATISTICS_KEY, joined));
     }
 }
 
@@ -55,15 +56,17 @@ void Statistics::Init(engine::Event<LevelMode, ChallengeType>& onLevelStarted,
                       engine::Event<ChallengeType, int>& onLevelSuccessful, engine::Event<>& onGameCancelled,
                       engine::Event<PlayerDeathInfo>& onPlayerKilled, engine::Event<>& onRebound)
 {
-    LOOPWAY_ASSERT(mLevelStartedSource == nullptr, "Statistics::Init called twice; start-up initialises it once");
+    LOOPWAY_ASSERT(mLevelStartedSource == nullptr,
+                   "Statistics::Init called twice; start-up initialises it once");
     mLevelStartedSource = &onLevelStarted;
     mLevelSuccessfulSource = &onLevelSuccessful;
     mGameCancelledSource = &onGameCancelled;
     mPlayerKilledSource = &onPlayerKilled;
     mReboundSource = &onRebound;
-    mLevelStartedHandle = onLevelStarted.Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
-    mLevelSuccessfulHandle =
-        onLevelSuccessful.Add([this](ChallengeType type, int levelIndex) { OnLevelSuccessful(type, levelIndex); });
+    mLevelStartedHandle =
+        onLevelStarted.Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
+    mLevelSuccessfulHandle = onLevelSuccessful.Add([this](ChallengeType type, int levelIndex)
+                                                   { OnLevelSuccessful(type, levelIndex); });
     mGameCancelledHandle = onGameCancelled.Add([this] { OnGameCancelled(); });
     mPlayerKilledHandle = onPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
     mReboundHandle = onRebound.Add([this] { OnRebound(); });
@@ -191,9 +194,9 @@ void Statistics::IncreaseDeathCountForLevel(int levelIndex)
     if (levelIndex < 0)
     {
         // Only a tampered "currentLevel" gets here; a negative index has no entry to count in.
-        engine::Log::Warning("Statistics::IncreaseDeathCountForLevel",
-                             engine::Format("level index {0} is negative; the death is not counted per level",
-                                            levelIndex));
+        engine::Log::Warning(
+            "Statistics::IncreaseDeathCountForLevel",
+            engine::Format("level index {0} is negative; the death is not counted per level", levelIndex));
         return;
     }
     auto& deaths = mData.deathsByLevel;

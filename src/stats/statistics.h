@@ -13,9 +13,9 @@
 // on 1 January are consecutive days, and a return after exactly a year is not "the same day".
 
 #include "engine/core/event.h"
-#include "flow/run_outcome_handler.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "flow/run_outcome_handler.h"
 #include "progression/preference_keys.h"
 #include "simulation/kill_system.h"
 #include "simulation/player_death_info.h"
@@ -128,8 +128,8 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     engine::Event<>* mGameCancelledSource = nullptr;
     engine::Event<PlayerDeathInfo>* mPlayerKilledSource = nullptr;
     engine::Event<>* mReboundSource = nullptr;
-    engine::EventHandle mLevelStartedHandle, mLevelSuccessfulHandle, mGameCancelledHandle, mPlayerKilledHandle,
-        mReboundHandle;
+    engine::EventHandle mLevelStartedHandle, mLevelSuccessfulHandle, mGameCancelledHandle,
+        mPlayerKilledHandle, mReboundHandle;
 
     static inline Statistics* smInstance = nullptr;
 };

@@ -54,7 +54,8 @@ void ReadString(const Json& object, const char* key, std::string& field, std::ve
         faults->push_back(std::string("\"") + key + "\" is not a string");
 }
 
-void ReadIntList(const Json& object, const char* key, std::vector<int>& field, std::vector<std::string>* faults)
+void ReadIntList(const Json& object, const char* key, std::vector<int>& field,
+                 std::vector<std::string>* faults)
 {
     auto it = object.find(key);
     if (it == object.end())

@@ -28,7 +28,8 @@ std::string Fixed(double value, int decimals)
 } // namespace
 
 StatisticsPopup::StatisticsPopup(const StatisticsPopup& other)
-    : Cloneable(other), mPercentageOfPlayers(other.mPercentageOfPlayers), mAverageAttempts(other.mAverageAttempts)
+    : Cloneable(other), mPercentageOfPlayers(other.mPercentageOfPlayers),
+      mAverageAttempts(other.mAverageAttempts)
 {
 }
 
@@ -57,8 +58,9 @@ void StatisticsPopup::ShowStatisticsForLevel(int levelIndex)
 {
     // Opened first: the popup's object wakes on its first activation, and only then is it registered.
     PopupManager::Instance().OpenPopup(Popup::Statistics);
-    LOOPWAY_ASSERT(smInstance != nullptr,
-                   "popup Statistics opened but no StatisticsPopup awoke on its object; build it with its layout");
+    LOOPWAY_ASSERT(
+        smInstance != nullptr,
+        "popup Statistics opened but no StatisticsPopup awoke on its object; build it with its layout");
     smInstance->UpdateText(GlobalPlayerStatistics::GetStatisticsForLevel(levelIndex));
 }
 
@@ -68,7 +70,8 @@ void StatisticsPopup::UpdateText(const LevelStatisticsEntry& entry)
         mPercentageOfPlayers->SetText(
             engine::Format(PLAYER_PERCENTAGE_TEXT, FormatPercentage(RoundedPercentage(entry))));
     if (mAverageAttempts != nullptr)
-        mAverageAttempts->SetText(engine::Format(AVERAGE_ATTEMPTS_TEXT, FormatValue(entry.AverageAttempts())));
+        mAverageAttempts->SetText(
+            engine::Format(AVERAGE_ATTEMPTS_TEXT, FormatValue(entry.AverageAttempts())));
 }
 
 void StatisticsPopup::OnCloseButtonClicked()

@@ -71,7 +71,8 @@ class StatisticsTest : public test::PrefsFixture
         mWorld.reset();
         mWorld = std::make_unique<engine::World>();
         Statistics& statistics = mWorld->CreateObject("Statistics").AddComponent<Statistics>();
-        statistics.Init(mRun.OnLevelStarted, mRun.OnLevelSuccessful, mRun.OnGameCancelled, mPlayerKilled, mRebound);
+        statistics.Init(mRun.OnLevelStarted, mRun.OnLevelSuccessful, mRun.OnGameCancelled, mPlayerKilled,
+                        mRebound);
         return statistics;
     }
     StatisticsData StoredRecord() const
@@ -108,8 +109,8 @@ TEST_F(StatisticsTest, DaysInARowFollowTheCalendarDayOfEachStart)
     {
         const char* name;
         LocalDateTime first, second;
-        int daysInARow;      // after the second start (the first leaves 1 + the stored streak)
-        bool passedCleared;  // the levels passed on the first day are forgotten
+        int daysInARow;     // after the second start (the first leaves 1 + the stored streak)
+        bool passedCleared; // the levels passed on the first day are forgotten
     };
     const Case cases[] = {
         {"next day", Day(2026, 4, 10), Day(2026, 4, 11), 3, true},
@@ -165,11 +166,12 @@ TEST_F(StatisticsTest, StoredRecordRoundTripsAndBadTextFallsBackWithOneWarning)
     full.deathsByLevel = {3, 0, 12};
     full.playedSkins = {"Default", "Ninja"};
     full.levelsPassedToday = {0, 1};
-    EXPECT_EQ(full.ToJson(),
-              R"({"daysPlayedInARow":5,"skinsPlayedCount":2,"reviveCount":7,"totalDeathCount":40,)"
-              R"("deathsByProjectile":9,"lastDatePlayed":")" +
-                  full.lastDatePlayed +
-                  R"(","deathsByLevel":[3,0,12],"playedSkins":["Default","Ninja"],"levelsPassedToday":[0,1]})");
+    EXPECT_EQ(
+        full.ToJson(),
+        R"({"daysPlayedInARow":5,"skinsPlayedCount":2,"reviveCount":7,"totalDeathCount":40,)"
+        R"("deathsByProjectile":9,"lastDatePlayed":")" +
+            full.lastDatePlayed +
+            R"(","deathsByLevel":[3,0,12],"playedSkins":["Default","Ninja"],"levelsPassedToday":[0,1]})");
     engine::Preferences::SetString(Statistics::STATISTICS_KEY, full.ToJson());
     EXPECT_EQ(Start().Data(), full);
     EXPECT_EQ(CountLines(engine::LogLevel::Warning), 0);
@@ -183,10 +185,10 @@ TEST_F(StatisticsTest, StoredRecordRoundTripsAndBadTextFallsBackWithOneWarning)
     const Case cases[] = {
         {"not json at all", 0, 1},
         {"[1, 2, 3]", 0, 1},
-        {R"({"totalDeathCount": 12})", 12, 0},                               // missing keys stay fresh
-        {R"({"totalDeathCount": 12, "deathsByLevel": [1, "x"]})", 12, 1},    // one bad field
-        {R"({"totalDeathCount": "12", "reviveCount": 3})", 0, 1},            // wrong type
-        {R"({"totalDeathCount": 99999999999})", 0, 1},                       // beyond an int
+        {R"({"totalDeathCount": 12})", 12, 0},                            // missing keys stay fresh
+        {R"({"totalDeathCount": 12, "deathsByLevel": [1, "x"]})", 12, 1}, // one bad field
+        {R"({"totalDeathCount": "12", "reviveCount": 3})", 0, 1},         // wrong type
+        {R"({"totalDeathCount": 99999999999})", 0, 1},                    // beyond an int
     };
     for (const Case& c : cases)
     {

@@ -46,12 +46,10 @@ TEST(StatisticsPopupFormat, PercentagesAndAttemptsReadAsTheGameShowsThem)
         {0.004f, 3.46f, "0.00%", "3.5"}, // 0.4 % rounds to 0 before it is formatted
         {0.005f, 1.0f, "0.00%", "1.0"},  // 0.5 goes to the even 0
         {0.015f, 9.94f, "2.0%", "9.9"},  // 1.5 goes to the even 2
-        {0.07f, 12.6f, "7.0%", "13"},
-        {0.095f, 10.0f, "10%", "10"},    // 9.5 goes to 10, the whole-number form
-        {0.125f, 12.5f, "12%", "13"},    // halves of a percentage go to even, attempts away from zero
-        {0.455f, 2.25f, "46%", "2.3"},
-        {1.0f, 99.4f, "100%", "99"},
-        {0.0f, 0.0f, "0.00%", "0.0"},
+        {0.07f, 12.6f, "7.0%", "13"},    {0.095f, 10.0f, "10%", "10"}, // 9.5 goes to 10, the whole-number
+                                                                       // form
+        {0.125f, 12.5f, "12%", "13"}, // halves of a percentage go to even, attempts away from zero
+        {0.455f, 2.25f, "46%", "2.3"},   {1.0f, 99.4f, "100%", "99"},  {0.0f, 0.0f, "0.00%", "0.0"},
     };
     for (const Case& c : cases)
     {
@@ -147,7 +145,8 @@ TEST_F(StatisticsPopupTest, ShowsTheLevelsRowAndRegistersOnlyOnceOpened)
     EXPECT_EQ(StatisticsPopup::TryInstance(), mPopup);
     EXPECT_EQ(mPopup->mPercentageOfPlayers->GetText(),
               "<color=#FF669CFF>46%</color> OF THE PLAYERS PASSED THIS LEVEL");
-    EXPECT_EQ(mPopup->mAverageAttempts->GetText(), "LEVEL PASS AVERAGE IS <color=#FF669CFF>3.5</color> ATTEMPTS");
+    EXPECT_EQ(mPopup->mAverageAttempts->GetText(),
+              "LEVEL PASS AVERAGE IS <color=#FF669CFF>3.5</color> ATTEMPTS");
 
     Tap(ScreenCentre(ButtonNamed("Panel/OkButton")));
     EXPECT_FALSE(mLayer.manager->IsAnyPopupOpen());
@@ -155,7 +154,8 @@ TEST_F(StatisticsPopupTest, ShowsTheLevelsRowAndRegistersOnlyOnceOpened)
     StatisticsPopup::ShowStatisticsForLevel(3);
     EXPECT_EQ(mPopup->mPercentageOfPlayers->GetText(),
               "<color=#FF669CFF>0.00%</color> OF THE PLAYERS PASSED THIS LEVEL");
-    EXPECT_EQ(mPopup->mAverageAttempts->GetText(), "LEVEL PASS AVERAGE IS <color=#FF669CFF>13</color> ATTEMPTS");
+    EXPECT_EQ(mPopup->mAverageAttempts->GetText(),
+              "LEVEL PASS AVERAGE IS <color=#FF669CFF>13</color> ATTEMPTS");
     Tap({40, 40}); // the mask takes taps outside the card
     EXPECT_TRUE(mLayer.manager->IsAnyPopupOpen());
     Tap(ScreenCentre(ButtonNamed("Panel/CloseButton")));
@@ -198,7 +198,8 @@ namespace
 // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
 platform::SdlWindow* SharedWindow()
 {
-    static platform::SdlWindow* window = [] {
+    static platform::SdlWindow* window = []
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
         platform::SdlWindow* w =
@@ -237,8 +238,8 @@ TEST_F(StatisticsPopupTest, DrawsTheFiguresInTheHighlightColour)
     device.SetRenderTarget({});
     device.DestroyRenderTarget(target);
     const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    EXPECT_TRUE(platform::WritePng((dir && *dir ? std::string(dir) : ::testing::TempDir()) + "/statistics_popup.png",
-                                   W, H, pixels));
+    EXPECT_TRUE(platform::WritePng(
+        (dir && *dir ? std::string(dir) : ::testing::TempDir()) + "/statistics_popup.png", W, H, pixels));
 
     // Inside each line's card some pixels carry the markup's pink (#FF669C) and some the body text.
     for (engine::Text* line : {mPopup->mPercentageOfPlayers, mPopup->mAverageAttempts})

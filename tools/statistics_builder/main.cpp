@@ -75,7 +75,8 @@ bool ParseInt(const char* text, long long minimum, long long& out)
 int CountLevels(const std::string& assets)
 {
     int count = 0;
-    while (std::filesystem::exists(std::filesystem::path(assets) / ("level_" + std::to_string(count + 1) + ".json")))
+    while (std::filesystem::exists(std::filesystem::path(assets) /
+                                   ("level_" + std::to_string(count + 1) + ".json")))
         ++count;
     return count;
 }
@@ -107,8 +108,8 @@ std::optional<std::string> RunAttempt(const Options& options, int level, long lo
     std::string fault;
     std::optional<std::string> outcome = ParseRunReport(last, level, fault);
     if (!outcome)
-        std::fprintf(stderr, "loopway_statistics_builder: level %d seed %lld (exit status %d): %s\n", level, seed,
-                     status, fault.c_str());
+        std::fprintf(stderr, "loopway_statistics_builder: level %d seed %lld (exit status %d): %s\n", level,
+                     seed, status, fault.c_str());
     return outcome;
 }
 
@@ -126,17 +127,18 @@ bool RecordPlays(const Options& options, std::vector<RecordedPlay>& plays)
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex mutex;
-    auto worker = [&] {
+    auto worker = [&]
+    {
         for (std::size_t i = next++; i < tasks.size() && !failed; i = next++)
         {
             const Task task = tasks[i];
             for (int attempt = 0; attempt < options.giveUpAfter; ++attempt)
             {
                 // Every (level, player, attempt) has a seed of its own, so a recording is reproducible.
-                const long long seed = options.seed +
-                                       ((long long)(task.level - 1) * options.players + task.player) *
-                                           options.giveUpAfter +
-                                       attempt;
+                const long long seed =
+                    options.seed +
+                    ((long long)(task.level - 1) * options.players + task.player) * options.giveUpAfter +
+                    attempt;
                 std::optional<std::string> outcome = RunAttempt(options, task.level, seed);
                 if (!outcome)
                 {
@@ -156,9 +158,9 @@ bool RecordPlays(const Options& options, std::vector<RecordedPlay>& plays)
     for (std::thread& thread : threads)
         thread.join();
     // Workers finish in any order; the recording reads level by level, player by player.
-    std::sort(plays.begin(), plays.end(), [](const RecordedPlay& a, const RecordedPlay& b) {
-        return std::tie(a.level, a.player, a.attempt) < std::tie(b.level, b.player, b.attempt);
-    });
+    std::sort(plays.begin(), plays.end(),
+              [](const RecordedPlay& a, const RecordedPlay& b)
+              { return std::tie(a.level, a.player, a.attempt) < std::tie(b.level, b.player, b.attempt); });
     return !failed;
 }
 
@@ -180,7 +182,8 @@ bool ReadPlays(const std::string& path, std::vector<RecordedPlay>& plays)
         std::optional<RecordedPlay> play = ParseRecordedPlay(line, fault);
         if (!play)
         {
-            std::fprintf(stderr, "loopway_statistics_builder: %s:%d: %s\n", path.c_str(), number, fault.c_str());
+            std::fprintf(stderr, "loopway_statistics_builder: %s:%d: %s\n", path.c_str(), number,
+                         fault.c_str());
             return false;
         }
         plays.push_back(*play);
@@ -220,7 +223,8 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= argc)
         {
-            std::fprintf(stderr, "loopway_statistics_builder: unknown option or missing value: %s (see --help)\n",
+            std::fprintf(stderr,
+                         "loopway_statistics_builder: unknown option or missing value: %s (see --help)\n",
                          name.c_str());
             return 2;
         }
@@ -251,7 +255,8 @@ int main(int argc, char** argv)
             ok = false;
         if (!ok)
         {
-            std::fprintf(stderr, "loopway_statistics_builder: bad option %s %s (see --help)\n", name.c_str(), value);
+            std::fprintf(stderr, "loopway_statistics_builder: bad option %s %s (see --help)\n", name.c_str(),
+                         value);
             return 2;
         }
     }
@@ -266,7 +271,8 @@ int main(int argc, char** argv)
     {
         if (options.loopway.empty())
         {
-            std::fputs("loopway_statistics_builder: --loopway BIN or --plays FILE is needed (see --help)\n", stderr);
+            std::fputs("loopway_statistics_builder: --loopway BIN or --plays FILE is needed (see --help)\n",
+                       stderr);
             return 2;
         }
         if (options.levels == 0)

@@ -32,12 +32,14 @@ std::optional<std::string> ParseRunReport(std::string_view line, int expectedLev
         fault = "the run's report is not a JSON object";
         return std::nullopt;
     }
-    if (!json.contains("level") || !json["level"].is_number_integer() || json["level"].get<int>() != expectedLevel)
+    if (!json.contains("level") || !json["level"].is_number_integer() ||
+        json["level"].get<int>() != expectedLevel)
     {
         fault = "the run's report is not of level " + std::to_string(expectedLevel);
         return std::nullopt;
     }
-    if (!json.contains("outcome") || !json["outcome"].is_string() || !IsOutcome(json["outcome"].get<std::string>()))
+    if (!json.contains("outcome") || !json["outcome"].is_string() ||
+        !IsOutcome(json["outcome"].get<std::string>()))
     {
         fault = "the run's report has no outcome \"won\", \"died\" or \"timeout\"";
         return std::nullopt;
@@ -65,8 +67,9 @@ std::optional<RecordedPlay> ParseRecordedPlay(std::string_view line, std::string
         return std::nullopt;
     }
     RecordedPlay play;
-    for (auto [key, field, minimum] : {std::tuple{"level", &play.level, 1}, std::tuple{"player", &play.player, 0},
-                                       std::tuple{"attempt", &play.attempt, 0}})
+    for (auto [key, field, minimum] :
+         {std::tuple{"level", &play.level, 1}, std::tuple{"player", &play.player, 0},
+          std::tuple{"attempt", &play.attempt, 0}})
     {
         if (!json.contains(key) || !json[key].is_number_integer() || json[key].get<long long>() < minimum ||
             json[key].get<long long>() > 1'000'000)
@@ -78,7 +81,8 @@ std::optional<RecordedPlay> ParseRecordedPlay(std::string_view line, std::string
     }
     if (json.contains("seed") && json["seed"].is_number_integer())
         play.seed = json["seed"].get<std::int64_t>();
-    if (!json.contains("outcome") || !json["outcome"].is_string() || !IsOutcome(json["outcome"].get<std::string>()))
+    if (!json.contains("outcome") || !json["outcome"].is_string() ||
+        !IsOutcome(json["outcome"].get<std::string>()))
     {
         fault = "\"outcome\" is not \"won\", \"died\" or \"timeout\"";
         return std::nullopt;

@@ -25,8 +25,8 @@ engine::Text& MakeLine(engine::SceneObject& panel, std::string_view name, float 
 {
     engine::SceneObject& card =
         theme::MakeRoundedRect(panel, name, LINE_CARD_SIZE, {0, y}, theme::CARD, theme::CARD_RADIUS).Owner();
-    engine::Text& label = theme::MakeLabel(card, "Text", "", theme::HEADING_SIZE, theme::TEXT, LINE_TEXT_SIZE, {0, 0},
-                                           true);
+    engine::Text& label =
+        theme::MakeLabel(card, "Text", "", theme::HEADING_SIZE, theme::TEXT, LINE_TEXT_SIZE, {0, 0}, true);
     label.SetWrap(true);
     label.SetRichText(true);
     return label;
@@ -49,8 +49,9 @@ StatisticsPopup& BuildStatisticsPopup(const PopupLayer& layer)
     popup.mPercentageOfPlayers = &MakeLine(panel, "PercentageOfPlayers", top - 340);
     popup.mAverageAttempts = &MakeLine(panel, "AverageAttempts", top - 620);
 
-    engine::Button& ok = theme::MakeButton(panel, "OkButton", statistics_layout::OK_LABEL, theme::ButtonStyle::Primary,
-                                           {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
+    engine::Button& ok =
+        theme::MakeButton(panel, "OkButton", statistics_layout::OK_LABEL, theme::ButtonStyle::Primary,
+                          {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
     ok.OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     layer.manager->SetPopup(Popup::Statistics, &root);

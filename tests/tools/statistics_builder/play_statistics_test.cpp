@@ -25,14 +25,14 @@ void AddPlayer(std::vector<RecordedPlay>& plays, int level, int player, std::str
 TEST(PlayStatistics, PassersAttemptsAndSharesPerLevel)
 {
     std::vector<RecordedPlay> plays;
-    AddPlayer(plays, 2, 0, "w");     // 1 attempt
-    AddPlayer(plays, 2, 1, "ddw");   // 3 attempts
-    AddPlayer(plays, 2, 2, "dddd");  // gave up after 4
-    AddPlayer(plays, 2, 3, "dtdw");  // a timeout is a failed attempt: 4 attempts
-    AddPlayer(plays, 2, 4, "dd");    // recording stopped early: left out
+    AddPlayer(plays, 2, 0, "w");    // 1 attempt
+    AddPlayer(plays, 2, 1, "ddw");  // 3 attempts
+    AddPlayer(plays, 2, 2, "dddd"); // gave up after 4
+    AddPlayer(plays, 2, 3, "dtdw"); // a timeout is a failed attempt: 4 attempts
+    AddPlayer(plays, 2, 4, "dd");   // recording stopped early: left out
     AddPlayer(plays, 1, 0, "w");
     AddPlayer(plays, 1, 1, "dw");
-    AddPlayer(plays, 3, 0, "dddd");  // nobody passed: no row
+    AddPlayer(plays, 3, 0, "dddd");   // nobody passed: no row
     AddPlayer(plays, 4, 0, "dddddw"); // won only after giving up: not a pass
     AddPlayer(plays, 4, 1, "w");
 
@@ -45,7 +45,9 @@ TEST(PlayStatistics, PassersAttemptsAndSharesPerLevel)
 
 TEST(PlayStatistics, AttemptsCountOnlyFromTheFirstWithoutGaps)
 {
-    std::vector<RecordedPlay> plays{{1, 0, 1, 0, "won"}, {1, 1, 0, 0, "died"}, {1, 1, 1, 0, "won"},
+    std::vector<RecordedPlay> plays{{1, 0, 1, 0, "won"},
+                                    {1, 1, 0, 0, "died"},
+                                    {1, 1, 1, 0, "won"},
                                     {1, 1, 1, 0, "died"}}; // a repeated attempt keeps its first record
     const LevelStatistics table = Summarise(plays, 10);
     ASSERT_EQ(table.levels.size(), 1u);
@@ -98,7 +100,8 @@ TEST(PlayStatistics, TheWrittenFileReadsBackThroughTheGamesParser)
     LevelStatistics table;
     table.levels = {{1, 1.35f, 0.9876f}, {7, 12.5f, 0.004f}};
     const std::string text = WriteStatisticsFile(table);
-    EXPECT_NE(text.find(R"({"level":1,"avg_runs_per_user":1.35,"users_percent_of_total":0.9876})"), std::string::npos)
+    EXPECT_NE(text.find(R"({"level":1,"avg_runs_per_user":1.35,"users_percent_of_total":0.9876})"),
+              std::string::npos)
         << text;
     LevelStatistics back;
     std::string fault;
