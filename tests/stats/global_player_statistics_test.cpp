@@ -3,6 +3,7 @@
 
 #include "stats/global_player_statistics.h"
 
+#include "engine/io/resources.h"
 #include "progression/prefs_fixture.h"
 #include "services/file_service.h"
 
@@ -37,18 +38,23 @@ class GlobalPlayerStatisticsTest : public test::PrefsFixture
     {
         PrefsFixture::SetUp();
         GlobalPlayerStatistics::Reset();
+        // Packaged files come from an empty directory, so only the test's reader has a table.
+        mPreviousAssets = engine::Resources::AssetsDirectory();
+        engine::Resources::SetAssetsDirectory(::testing::TempDir() + "/no_assets");
         mReader = std::make_shared<MapReader>();
         FileService::AddFileReader(mReader);
     }
     void TearDown() override
     {
         FileService::ResetReaders();
+        engine::Resources::SetAssetsDirectory(mPreviousAssets);
         GlobalPlayerStatistics::Reset();
         PrefsFixture::TearDown();
     }
     void Ship(std::string text) { mReader->files["statistics"] = std::move(text); }
 
     std::shared_ptr<MapReader> mReader;
+    std::filesystem::path mPreviousAssets;
 };
 } // namespace
 
@@ -121,6 +127,7 @@ TEST_F(GlobalPlayerStatisticsTest, MissingOrMalformedFileLeavesNoRowsWithOneErro
 TEST_F(GlobalPlayerStatisticsTest, TheShippedFileParsesWithARowPerLevelNumberAtMostOnce)
 {
     FileService::ResetReaders(); // the packaged assets
+    engine::Resources::SetAssetsDirectory(mPreviousAssets);
     const LevelStatistics& table = GlobalPlayerStatistics::Table();
     EXPECT_TRUE(mLog.empty()) << mLog.front().message;
     std::map<int, int> rowsPerLevel;
