@@ -105,7 +105,8 @@ int GlobalPlayerStatistics::GetEntryIndexForLevel(int levelIndex)
 {
     const auto& rows = Table().levels;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].level == levelIndex + 1)
+        if (rows[i].level - 1 == levelIndex) // level is at least 1, so this cannot overflow
+
             return int(i);
     return -1;
 }

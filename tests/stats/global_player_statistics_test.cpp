@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +71,7 @@ TEST_F(GlobalPlayerStatisticsTest, RowsAreFoundByOneBasedLevelNumberAndTheFileIs
     EXPECT_FALSE(GlobalPlayerStatistics::HasStatisticsForLevel(1));
     EXPECT_FALSE(GlobalPlayerStatistics::HasStatisticsForLevel(10));
     EXPECT_FALSE(GlobalPlayerStatistics::HasStatisticsForLevel(-1));
+    EXPECT_FALSE(GlobalPlayerStatistics::HasStatisticsForLevel(std::numeric_limits<int>::max()));
     EXPECT_EQ(GlobalPlayerStatistics::GetEntryIndexForLevel(9), 1); // the first matching row
     const LevelStatisticsEntry& row = GlobalPlayerStatistics::GetStatisticsForLevel(9);
     EXPECT_EQ(row.level, 10);
