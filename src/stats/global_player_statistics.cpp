@@ -106,7 +106,6 @@ int GlobalPlayerStatistics::GetEntryIndexForLevel(int levelIndex)
     const auto& rows = Table().levels;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].level - 1 == levelIndex) // level is at least 1, so this cannot overflow
-
             return int(i);
     return -1;
 }
