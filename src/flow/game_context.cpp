@@ -51,6 +51,8 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
         mScene.AddObject<LevelView>(*mView->View);
         BuildRunInterface();
     }
+    mScene.AddObject<Narrative>(mNarrative);
+    mScene.AddObject<InteractionPointNotifier>(mInteractionPointNotifier);
     AddGameStores(mScene);
     AddGameSystems(mScene);
     mFactory->Init(mScene);

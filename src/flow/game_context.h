@@ -5,6 +5,8 @@
 // way, so a level runs identically everywhere.
 
 #include "ecs/scene.h"
+#include "flow/interaction_point_notifier.h"
+#include "flow/narrative.h"
 #include "geometry/level_shape.h"
 #include "level/factory.h"
 #include "render/level_colors.h"
@@ -49,6 +51,8 @@ public:
     LevelProgress& Progress() { return mLevelProgress; }
     LevelColors& Colors() { return mLevelColors; }
     Factory& GetFactory() { return *mFactory; }
+    Narrative& GetNarrative() { return mNarrative; }
+    InteractionPointNotifier& GetInteractionPointNotifier() { return mInteractionPointNotifier; }
     /// The node whose origin is the circle's centre: parent of every level object.
     engine::SceneObject& LevelRoot() { return *mLevelRoot; }
     engine::CameraComponent& MainCamera() { return *mMainCamera; }
@@ -71,6 +75,8 @@ private:
     LevelShape mLevelShape;
     LevelProgress mLevelProgress;
     LevelColors mLevelColors;
+    Narrative mNarrative;
+    InteractionPointNotifier mInteractionPointNotifier;
     std::unique_ptr<Factory> mFactory;
     std::unique_ptr<engine::PhysicsWorld> mPhysics;
     engine::SceneObject* mLevelRoot = nullptr;

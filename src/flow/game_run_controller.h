@@ -1,0 +1,198 @@
+#pragma once
+// GameRunController: the life cycle of one run of one level. It starts a level (after the pre-level
+// interstitial for new runs), has it built, runs or freezes the simulation every frame, reacts to the
+// runner's death (the revive or fail decision goes to the run's outcome handler), reacts to the
+// completed circle (obstacles fade, then the success flow), and cancels a run on request.
+//
+// Phases (carried by the flags and the timed sequences; there is no state variable):
+//   no run → [pre-level interstitial] → running → dying (death animation + 0.1 s) → awaiting the
+//   outcome → counting down "3", "2", "1" → running …;  running → completed (fade, 1 s) → success
+//   flow → "postLevel" → no run (OnGameOver after the last level). StopLevel ends any phase.
+//
+// Every frame (Update): while no popup is open, the tutorial does not wait, the game is not paused
+// and no revive countdown runs, the whole scene runs one frame; otherwise only the footsteps system
+// runs, and while the tutorial waits also the input and tutorial systems (so it sees the releasing tap).
+//
+// Event listeners are called in subscription order, which is the start-up order of the subsystems:
+//   OnLevelStarted     tutorial system, GameRunView, NarrativeView, AnalyticsController, Statistics,
+//                      SkipLevelController
+//   OnLevelSuccessful  start-up (leaderboard), AnalyticsController, Statistics, SkinUnlockController,
+//                      SocialAchievementsController, MissionUnlockController, StarterPack
+//   OnGameCancelled    steps sound system, tutorial system, StandardRunOutcomeHandler, NarrativeView,
+//                      AnalyticsController, Statistics
+//   OnGameOver         NarrativeView, then start-up (back to the title)
+// Listeners may unsubscribe during a raise.
+
+#include "ecs/entity.h"
+#include "engine/core/event.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object_ref.h"
+#include "flow/run_outcome_handler.h"
+#include "simulation/player_death_info.h"
+#include "simulation/player_info.h"
+#include "ui/popup.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace loopway
+{
+namespace engine
+{
+class SceneObject;
+class SpriteRenderer;
+class Text;
+} // namespace engine
+class Scene;
+class Processor;
+class LevelProgress;
+class LevelColors;
+class LevelShape;
+class InteractionPointNotifier;
+class StandardRunOutcomeHandler;
+class PopupManager;
+
+class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>
+{
+  public:
+    static constexpr float DEATH_HANDLING_DELAY = 0.1f;
+    static constexpr float SUCCESS_HANDLING_DELAY = 1.0f;
+    static constexpr int REVIVE_COUNTDOWN_FROM = 3;
+    static constexpr const char* PRE_LEVEL_LOCATION = "preLevel";
+    static constexpr const char* FAIL_LOCATION = "fail";
+    static constexpr const char* POST_LEVEL_LOCATION = "postLevel";
+
+    // --- Editor-set ------------------------------------------------------------------------------
+    /// Shows the revive countdown; its object is inactive otherwise. May be null.
+    engine::Text* mCountdownLabel = nullptr;
+    /// The handler of regular runs; Init initialises it. Must outlive this controller.
+    StandardRunOutcomeHandler* mStandardRunOutcomeHandler = nullptr;
+    /// Vibrates the device once (the platform's); empty where the device cannot.
+    std::function<void()> mVibrate;
+
+    GameRunController() = default;
+    /// A clone copies the editor-set fields; it is not initialised and has no listeners.
+    GameRunController(const GameRunController& other);
+    ~GameRunController() override;
+
+    // --- Events (see the file comment for the listener order) -------------------------------------
+    /// A level has been built and the run begins (also after a revive).
+    engine::Event<LevelMode, ChallengeType> OnLevelStarted;
+    /// The circle was completed (raised at once, about a second before the outcome handler runs).
+    engine::Event<ChallengeType, int> OnLevelSuccessful;
+    /// The last level was completed and its success flow is over.
+    engine::Event<> OnGameOver;
+    /// The run was abandoned (StopLevel).
+    engine::Event<> OnGameCancelled;
+
+    /// Takes the scene's shared objects and subscribes to the simulation's events; initialises the
+    /// standard outcome handler. Called once by start-up.
+    void Init(Scene& scene);
+
+    /// A new run: the handler of the run (null: the standard one), then the run starts at the
+    /// level's own start position.
+    void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
+                    RunOutcomeHandler* runOutcomeHandler);
+    /// Starts (New: after the "preLevel" interstitial) or continues a run; the handler is kept.
+    void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType, PlayerInfo playerInfo);
+    /// Cancels the run in whatever phase it is; safe also when no run is going on.
+    void StopLevel();
+    /// Freezes the simulation from outside (the "sessionStart" advertisement); every level start clears it.
+    void Pause() { mIsPaused = true; }
+    void Resume() { mIsPaused = false; }
+
+    /// Where the runner is and which way it runs; the default when there is no runner.
+    PlayerInfo GetPlayerInfo();
+
+    // --- Popup and tutorial freezes (wired on creation and in Init) --------------------------------
+    void OnPopupOpened(Popup popup);
+    void OnAllPopupsClosed() { mArePopupsOpen = false; }
+    void OnInteractionPointReached() { mIsAwaitingUserInteraction = true; }
+    void OnUserInteractionCompleted() { mIsAwaitingUserInteraction = false; }
+
+    // --- State, for the screens and tests ----------------------------------------------------------
+    RunOutcomeHandler* CurrentRunOutcomeHandler() const { return mRunOutcomeHandler; }
+    int LastPlayedLevelIndex() const { return mLastPlayedLevelIndex; }
+    ChallengeType LastChallengeType() const { return mLastChallengeType; }
+    PlayerInfo LastPlayerInfo() const { return mLastPlayerInfo; }
+    bool ArePopupsOpen() const { return mArePopupsOpen; }
+    bool IsAwaitingUserInteraction() const { return mIsAwaitingUserInteraction; }
+    bool IsCountingDownForRevive() const { return mIsCountingDownForRevive; }
+    bool IsPaused() const { return mIsPaused; }
+    /// True while the whole scene runs every frame.
+    bool IsSimulationRunning() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType, PlayerInfo playerInfo);
+    bool InitializeLevel(int levelIndex, const PlayerInfo& playerInfo);
+    void PrepareLevelShape(int levelIndex);
+    void ResetLevel();
+    void StopAllMovement();
+    template <typename Store> void DestroyAllComponents();
+    void Revive(LevelMode levelMode);
+    void SetCountdownVisible(bool visible);
+    void NotifyLevelStarted(LevelMode levelMode, ChallengeType challengeType);
+    void NotifyLevelSuccessful(ChallengeType challengeType, int levelIndex);
+    void NotifyGameOver();
+    void NotifyLevelCancelled();
+
+    void OnLevelComplete();
+    void OnPlayerKilled(const PlayerDeathInfo& info);
+    void OnAnimationComplete();
+    void SubscribePopups();
+    void Unsubscribe();
+
+    engine::Sequence HandlePlayerKilled();
+    engine::Sequence CountdownAndRevive(LevelMode levelMode);
+    engine::Sequence FadeObstaclesAway();
+    engine::Sequence WaitAndHandleSuccessfulOutcome();
+
+    /// Wraps a callback so it runs at most once, and only while this controller lives and the run it
+    /// was made for has not been cancelled or replaced.
+    template <typename... Args> std::function<void(Args...)> Guard(std::type_identity_t<std::function<void(Args...)>> callback);
+
+    Scene* mScene = nullptr;
+    LevelProgress* mLevelProgress = nullptr;
+    LevelColors* mLevelColors = nullptr;
+    LevelShape* mLevelShape = nullptr;
+    InteractionPointNotifier* mInteractionPointNotifier = nullptr;
+    Processor* mInputSystem = nullptr;
+    std::vector<Processor*> mFrozenSystems; // run while frozen (the footsteps system)
+
+    RunOutcomeHandler* mRunOutcomeHandler = nullptr;
+    PlayerInfo mLastPlayerInfo = PlayerInfo::CreatePlayerInfo();
+    ChallengeType mLastChallengeType = ChallengeType::Regular;
+    int mLastPlayedLevelIndex = 0;
+    bool mArePopupsOpen = false;
+    bool mIsAwaitingUserInteraction = false;
+    bool mIsCountingDownForRevive = false;
+    bool mIsPaused = false;
+    bool mHasCompleted = false; // the circle closed in this run: later completions are ignored
+
+    // Bumped by every level start and cancel: callbacks of an older run are ignored.
+    std::uint32_t mRunGeneration = 0;
+    // Expires with the controller, so a late callback never reaches a destroyed one.
+    std::shared_ptr<GameRunController*> mAlive = std::make_shared<GameRunController*>(this);
+
+    std::vector<engine::SpriteRenderer*> mFadingSprites;
+    std::vector<engine::ObjectRef> mFadingOwners; // parallel to mFadingSprites
+
+    struct Subscriptions
+    {
+        engine::EventHandle Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
+        engine::EventHandle PopupOpened, AllPopupsClosed;
+        PopupManager* Popups = nullptr; // the manager subscribed to, if any
+        bool AnimationSubscribed = false;
+        bool Initialised = false;
+    };
+    std::unique_ptr<Subscriptions> mSubscriptions = std::make_unique<Subscriptions>();
+};
+} // namespace loopway

@@ -1,0 +1,203 @@
+#include "flow/standard_run_outcome_handler.h"
+
+#include "ecs/scene.h"
+#include "engine/core/assert.h"
+#include "flow/game_run_controller.h"
+#include "flow/game_state_manager.h"
+#include "flow/narrative.h"
+#include "level/level_data.h"
+#include "progression/profile_state.h"
+#include "progression/revive_config.h"
+#include "progression/revive_popup.h"
+#include "progression/revive_state.h"
+#include "render/level_transition.h"
+#include "simulation/input_manager.h"
+#include "ui/notification_queue.h"
+
+namespace loopway
+{
+StandardRunOutcomeHandler::StandardRunOutcomeHandler(std::vector<NotificationController*> notificationControllers)
+    : mNotificationControllers(std::move(notificationControllers)),
+      mNotificationQueue(std::make_unique<NotificationQueue>(mNotificationControllers))
+{
+}
+
+StandardRunOutcomeHandler::StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other)
+    : Cloneable(other), mLevelTransition(other.mLevelTransition),
+      mNotificationControllers(other.mNotificationControllers),
+      mNotificationQueue(std::make_unique<NotificationQueue>(mNotificationControllers))
+{
+}
+
+StandardRunOutcomeHandler::~StandardRunOutcomeHandler() { Unsubscribe(); }
+
+void StandardRunOutcomeHandler::OnDestroy() { Unsubscribe(); }
+
+void StandardRunOutcomeHandler::Unsubscribe()
+{
+    if (mIsReviveSubscribed)
+        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
+    mIsReviveSubscribed = false;
+    if (mIsTransitionSubscribed && mLevelTransition)
+        mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
+    mIsTransitionSubscribed = false;
+    if (mGameRunController)
+        mGameRunController->OnGameCancelled.Remove(mCancelledHandle);
+    mGameRunController = nullptr;
+}
+
+void StandardRunOutcomeHandler::Init(Scene& scene)
+{
+    LOOPWAY_ASSERT(mScene == nullptr, "StandardRunOutcomeHandler::Init called twice");
+    mScene = &scene;
+    mGameRunController = &scene.GetObject<GameRunController>();
+    mNarrative = &scene.GetObject<Narrative>();
+    mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { OnGameCancelled(); });
+}
+
+void StandardRunOutcomeHandler::ShowPendingNotifications(std::function<void()> completion)
+{
+    const std::uint32_t generation = mPassGeneration;
+    mNotificationQueue->ShowPendingNotifications(
+        [this, generation, completion = std::move(completion)]
+        {
+            if (generation == mPassGeneration)
+                completion();
+        });
+}
+
+// --- Failure ------------------------------------------------------------------------------------------
+
+void StandardRunOutcomeHandler::OnRunFailed(int levelIndex, FailedRunCallback failedRunCallback)
+{
+    (void)levelIndex;
+    mFailedRunCallback = std::move(failedRunCallback);
+    const float minimumRequiredScore = ReviveConfig::GetMinimumReviveScoreForLevel(ProfileState::CurrentLevel());
+    ReviveState& reviveState = ReviveState::Instance();
+    reviveState.NotifyRevivePointReached(minimumRequiredScore);
+    if (!reviveState.CanRevive(minimumRequiredScore))
+    {
+        ShowPendingNotifications([this] { FinishFailure(); });
+        return;
+    }
+    if (mIsReviveSubscribed)
+        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
+    mReviveResultHandle = RevivePopup::OnReviveResult.Add([this](ReviveResult result) { OnReviveResult(result); });
+    mIsReviveSubscribed = true;
+    RevivePopup::Show(ReviveMode::Regular);
+}
+
+void StandardRunOutcomeHandler::OnReviveResult(ReviveResult result)
+{
+    RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
+    mIsReviveSubscribed = false;
+    if (result == ReviveResult::Stop)
+    {
+        ShowPendingNotifications([this] { FinishFailure(); });
+        return;
+    }
+    // A revive: no notifications and no state change; the controller counts down.
+    NotifyFailedRunCompletion(result);
+}
+
+void StandardRunOutcomeHandler::FinishFailure()
+{
+    GameStateManager::SetState(GameState::LevelFailed);
+    NotifyFailedRunCompletion(ReviveResult::Stop);
+}
+
+void StandardRunOutcomeHandler::NotifyFailedRunCompletion(ReviveResult result)
+{
+    FailedRunCallback callback = std::move(mFailedRunCallback);
+    mFailedRunCallback = nullptr;
+    if (callback)
+        callback(result);
+}
+
+// --- Success ------------------------------------------------------------------------------------------
+
+void StandardRunOutcomeHandler::OnRunSuccessful(int levelIndex, SuccessfulRunCallback successfulRunCallback)
+{
+    (void)levelIndex;
+    mSuccessfulRunCallback = std::move(successfulRunCallback);
+    if (ProfileState::CurrentLevel() < LevelData::Instance().LevelCount() - 1)
+    {
+        if (!mLevelTransition)
+        {
+            OnLevelTransitionComplete();
+            return;
+        }
+        if (mIsTransitionSubscribed)
+            mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
+        mTransitionHandle = mLevelTransition->OnTransitionComplete.Add([this] { OnLevelTransitionComplete(); });
+        mIsTransitionSubscribed = true;
+        mLevelTransition->RunTransition(*mScene);
+        return;
+    }
+    ShowPendingNotifications([this] { StartSequence(HandleGameCompleted()); });
+}
+
+void StandardRunOutcomeHandler::OnLevelTransitionComplete()
+{
+    if (mIsTransitionSubscribed)
+        mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
+    mIsTransitionSubscribed = false;
+    ShowPendingNotifications(
+        [this]
+        {
+            const int levelCount = LevelData::Instance().LevelCount();
+            ProfileState::SetCurrentLevel((ProfileState::CurrentLevel() + 1) % levelCount);
+            GameStateManager::SetState(GameState::LevelSuccessful);
+            NotifySuccessfulRunCompletion();
+        });
+}
+
+engine::Sequence StandardRunOutcomeHandler::HandleGameCompleted()
+{
+    mNarrative->SetContents(NarrativeIcon::None, GAME_COMPLETED_TEXT, "");
+    co_await WaitForUserInput();
+    co_await engine::EndOfFrame{};
+    // Every level counts as reached.
+    ProfileState::SetBestLevel(LevelData::Instance().LevelCount());
+    GameStateManager::SetState(GameState::LevelSuccessful);
+    NotifySuccessfulRunCompletion();
+}
+
+engine::Sequence StandardRunOutcomeHandler::WaitForUserInput()
+{
+    co_await engine::WaitUntil{[]
+                               {
+                                   InputManager* input = InputManager::Instance();
+                                   return input && input->IsClick();
+                               }};
+}
+
+void StandardRunOutcomeHandler::NotifySuccessfulRunCompletion()
+{
+    SuccessfulRunCallback callback = std::move(mSuccessfulRunCallback);
+    mSuccessfulRunCallback = nullptr;
+    if (callback)
+        callback();
+}
+
+// --- Cancel -------------------------------------------------------------------------------------------
+
+void StandardRunOutcomeHandler::OnGameCancelled()
+{
+    StopAllSequences();
+    if (mLevelTransition)
+    {
+        if (mIsTransitionSubscribed)
+            mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
+        mIsTransitionSubscribed = false;
+        mLevelTransition->StopTransition();
+    }
+    if (mIsReviveSubscribed)
+        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
+    mIsReviveSubscribed = false;
+    // The controller has stopped waiting: what was pending is never invoked.
+    ++mPassGeneration;
+    mSuccessfulRunCallback = nullptr;
+    mFailedRunCallback = nullptr;
+}
+} // namespace loopway

@@ -1,0 +1,85 @@
+#pragma once
+// StandardRunOutcomeHandler: the outcome handler of every regular run. A death offers a revive
+// when the run has one left and enough of the circle is painted; otherwise (or when the player
+// declines) the notification queue runs, the state becomes LevelFailed and the run controller hears
+// Stop. A win plays the level transition, runs the queue, advances the current level and sets
+// LevelSuccessful; after the last level "New Levels Coming Soon!" waits for a tap instead.
+// The state always changes before the controller is called back, so the post-run screen is up
+// when the controller shows its interstitial.
+
+#include "engine/core/event.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/component.h"
+#include "flow/run_outcome_handler.h"
+
+#include <memory>
+#include <vector>
+
+namespace loopway
+{
+class Scene;
+class GameRunController;
+class Narrative;
+class LevelTransition;
+class NotificationController;
+class NotificationQueue;
+
+class StandardRunOutcomeHandler final : public engine::Cloneable<StandardRunOutcomeHandler, engine::Behaviour>,
+                                        public RunOutcomeHandler
+{
+  public:
+    static constexpr const char* GAME_COMPLETED_TEXT = "New Levels Coming Soon!";
+
+    // --- Editor-set --------------------------------------------------------------------------------
+    /// Animates the track to the next level. May be null (headless runs): the success flow goes on
+    /// at once as if the transition had ended.
+    LevelTransition* mLevelTransition = nullptr;
+
+    /// The queue's entries (the skin notification), in showing order; they must outlive the handler.
+    explicit StandardRunOutcomeHandler(std::vector<NotificationController*> notificationControllers = {});
+    /// A clone shows the same notifications; it has no pending callbacks and no listeners.
+    StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other);
+    ~StandardRunOutcomeHandler() override;
+
+    /// Takes GameRunController and Narrative from the scene; listens for cancellations.
+    void Init(Scene& scene);
+
+    void OnRunSuccessful(int levelIndex, SuccessfulRunCallback successfulRunCallback) override;
+    void OnRunFailed(int levelIndex, FailedRunCallback failedRunCallback) override;
+    /// Nothing to do here: the cancellation event stops the handler's own work.
+    void OnRunCancelled(int levelIndex) override { (void)levelIndex; }
+
+    /// Takes the pending success callback, clears it, then invokes it (if there was one).
+    void NotifySuccessfulRunCompletion();
+    /// Same for the failure callback.
+    void NotifyFailedRunCompletion(ReviveResult result);
+
+    bool HasPendingSuccess() const { return static_cast<bool>(mSuccessfulRunCallback); }
+    bool HasPendingFailure() const { return static_cast<bool>(mFailedRunCallback); }
+
+    void OnDestroy() override;
+
+  private:
+    void OnReviveResult(ReviveResult result);
+    void OnLevelTransitionComplete();
+    void OnGameCancelled();
+    void ShowPendingNotifications(std::function<void()> completion);
+    void FinishFailure();
+    void Unsubscribe();
+    engine::Sequence HandleGameCompleted();
+    engine::Sequence WaitForUserInput();
+
+    std::vector<NotificationController*> mNotificationControllers;
+    std::unique_ptr<NotificationQueue> mNotificationQueue;
+    SuccessfulRunCallback mSuccessfulRunCallback;
+    FailedRunCallback mFailedRunCallback;
+    Scene* mScene = nullptr;
+    GameRunController* mGameRunController = nullptr;
+    Narrative* mNarrative = nullptr;
+    engine::EventHandle mCancelledHandle, mReviveResultHandle, mTransitionHandle;
+    bool mIsReviveSubscribed = false;
+    bool mIsTransitionSubscribed = false;
+    // Bumped on cancel: a queue pass of the cancelled run that completes later does nothing.
+    std::uint32_t mPassGeneration = 0;
+};
+} // namespace loopway
