@@ -21,9 +21,9 @@
 #include "progression/settings.h"
 #include "render/level_colors.h"
 #include "services/interstitial_service.h"
+#include "simulation/entity_lifetime_component.h"
 #include "simulation/input_component.h"
 #include "simulation/input_system.h"
-#include "simulation/entity_lifetime_component.h"
 #include "simulation/kill_component.h"
 #include "simulation/kill_system.h"
 #include "simulation/level_progress.h"
@@ -51,10 +51,14 @@ const char* LevelModeName(LevelMode mode)
 {
     switch (mode)
     {
-    case LevelMode::New: return "New";
-    case LevelMode::Revive: return "Revive";
-    case LevelMode::Retry: return "Retry";
-    case LevelMode::CoinsRevive: return "CoinsRevive";
+    case LevelMode::New:
+        return "New";
+    case LevelMode::Revive:
+        return "Revive";
+    case LevelMode::Retry:
+        return "Retry";
+    case LevelMode::CoinsRevive:
+        return "CoinsRevive";
     }
     return "?";
 }
@@ -65,10 +69,14 @@ GameRunController::GameRunController(const GameRunController& other)
 {
 }
 
-GameRunController::~GameRunController() { Unsubscribe(); }
+GameRunController::~GameRunController()
+{
+    Unsubscribe();
+}
 
 template <typename... Args>
-std::function<void(Args...)> GameRunController::Guard(std::type_identity_t<std::function<void(Args...)>> callback)
+std::function<void(Args...)>
+GameRunController::Guard(std::type_identity_t<std::function<void(Args...)>> callback)
 {
     std::weak_ptr<GameRunController*> alive = mAlive;
     const std::uint32_t generation = mRunGeneration;
@@ -119,8 +127,8 @@ void GameRunController::Init(Scene& scene)
         mInteractionPointNotifier->OnInteractionPointReached.Add([this] { OnInteractionPointReached(); });
     s.InteractionCompleted =
         mInteractionPointNotifier->OnUserInteractionCompleted.Add([this] { OnUserInteractionCompleted(); });
-    s.Killed = scene.GetSystem<KillSystem>().OnPlayerKilled.Add(
-        [this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
+    s.Killed = scene.GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo& info)
+                                                                { OnPlayerKilled(info); });
     s.Initialised = true;
     // The popup manager normally exists before the controller is created; otherwise it is found now.
     SubscribePopups();
@@ -130,7 +138,10 @@ void GameRunController::Init(Scene& scene)
     mStandardRunOutcomeHandler->Init(scene);
 }
 
-void GameRunController::OnDestroy() { Unsubscribe(); }
+void GameRunController::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void GameRunController::Unsubscribe()
 {
@@ -180,8 +191,9 @@ void GameRunController::StartLevel(int levelIndex, LevelMode levelMode, Challeng
     if (levelMode == LevelMode::New)
     {
         InterstitialService::Instance().ShowInterstitial(
-            PRE_LEVEL_LOCATION, Guard<>([this, levelIndex, levelMode, challengeType, playerInfo]
-                                        { StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo); }));
+            PRE_LEVEL_LOCATION,
+            Guard<>([this, levelIndex, levelMode, challengeType, playerInfo]
+                    { StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo); }));
         return;
     }
     StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo);
@@ -205,8 +217,9 @@ void GameRunController::StartLevelImpl(int levelIndex, LevelMode levelMode, Chal
     if (!InitializeLevel(levelIndex, playerInfo))
     {
         // The builder already named the file and the fault; the screen that asked stays up.
-        engine::Log::Error("GameRunController::StartLevel",
-                           engine::Format("level {0} could not be built; the run does not start", levelIndex + 1));
+        engine::Log::Error(
+            "GameRunController::StartLevel",
+            engine::Format("level {0} could not be built; the run does not start", levelIndex + 1));
         mScene->GetEntityManager().DestroyAllEntities();
         return;
     }
@@ -311,7 +324,8 @@ void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
     Subscriptions& s = *mSubscriptions;
     if (s.AnimationSubscribed)
         AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
-    s.AnimationComplete = AnimationCompletionEvent::OnAnimationComplete.Add([this] { OnAnimationComplete(); });
+    s.AnimationComplete =
+        AnimationCompletionEvent::OnAnimationComplete.Add([this] { OnAnimationComplete(); });
     s.AnimationSubscribed = true;
 }
 
@@ -328,20 +342,24 @@ engine::Sequence GameRunController::HandlePlayerKilled()
     co_await engine::WaitSeconds{DEATH_HANDLING_DELAY};
     StopAllMovement();
     ReviveState::Instance().RequestRevive();
-    mRunOutcomeHandler->OnRunFailed(
-        mLastPlayedLevelIndex, Guard<ReviveResult>(
-                                   [this](ReviveResult result)
-                                   {
-                                       switch (result)
-                                       {
-                                       case ReviveResult::Stop:
-                                           InterstitialService::Instance().ShowInterstitial(
-                                               FAIL_LOCATION, Guard<>([this] { ResetLevel(); }));
-                                           break;
-                                       case ReviveResult::Revive: Revive(LevelMode::Revive); break;
-                                       case ReviveResult::CoinsRevive: Revive(LevelMode::CoinsRevive); break;
-                                       }
-                                   }));
+    mRunOutcomeHandler->OnRunFailed(mLastPlayedLevelIndex,
+                                    Guard<ReviveResult>(
+                                        [this](ReviveResult result)
+                                        {
+                                            switch (result)
+                                            {
+                                            case ReviveResult::Stop:
+                                                InterstitialService::Instance().ShowInterstitial(
+                                                    FAIL_LOCATION, Guard<>([this] { ResetLevel(); }));
+                                                break;
+                                            case ReviveResult::Revive:
+                                                Revive(LevelMode::Revive);
+                                                break;
+                                            case ReviveResult::CoinsRevive:
+                                                Revive(LevelMode::CoinsRevive);
+                                                break;
+                                            }
+                                        }));
 }
 
 void GameRunController::StopAllMovement()
@@ -462,19 +480,19 @@ engine::Sequence GameRunController::WaitAndHandleSuccessfulOutcome()
     co_await engine::WaitSeconds{SUCCESS_HANDLING_DELAY};
     // Decided now, before the handler advances the level.
     const bool isGameCompleted = ProfileState::CurrentLevel() >= LevelData::Instance().LevelCount() - 1;
-    mRunOutcomeHandler->OnRunSuccessful(
-        mLastPlayedLevelIndex, Guard<>(
-                                   [this, isGameCompleted]
-                                   {
-                                       InterstitialService::Instance().ShowInterstitial(
-                                           POST_LEVEL_LOCATION, Guard<>(
-                                                                    [this, isGameCompleted]
-                                                                    {
-                                                                        ResetLevel();
-                                                                        if (isGameCompleted)
-                                                                            NotifyGameOver();
-                                                                    }));
-                                   }));
+    mRunOutcomeHandler->OnRunSuccessful(mLastPlayedLevelIndex,
+                                        Guard<>(
+                                            [this, isGameCompleted]
+                                            {
+                                                InterstitialService::Instance().ShowInterstitial(
+                                                    POST_LEVEL_LOCATION, Guard<>(
+                                                                             [this, isGameCompleted]
+                                                                             {
+                                                                                 ResetLevel();
+                                                                                 if (isGameCompleted)
+                                                                                     NotifyGameOver();
+                                                                             }));
+                                            }));
 }
 
 // --- Cancel -------------------------------------------------------------------------------------------
@@ -513,7 +531,13 @@ void GameRunController::NotifyLevelSuccessful(ChallengeType challengeType, int l
     OnLevelSuccessful.Raise(challengeType, levelIndex);
 }
 
-void GameRunController::NotifyGameOver() { OnGameOver.Raise(); }
+void GameRunController::NotifyGameOver()
+{
+    OnGameOver.Raise();
+}
 
-void GameRunController::NotifyLevelCancelled() { OnGameCancelled.Raise(); }
+void GameRunController::NotifyLevelCancelled()
+{
+    OnGameCancelled.Raise();
+}
 } // namespace loopway

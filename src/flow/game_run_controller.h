@@ -131,7 +131,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     void OnDestroy() override;
 
   private:
-    void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType, PlayerInfo playerInfo);
+    void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
+                        PlayerInfo playerInfo);
     bool InitializeLevel(int levelIndex, const PlayerInfo& playerInfo);
     void PrepareLevelShape(int levelIndex);
     void ResetLevel();
@@ -157,7 +158,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
 
     /// Wraps a callback so it runs at most once, and only while this controller lives and the run it
     /// was made for has not been cancelled or replaced.
-    template <typename... Args> std::function<void(Args...)> Guard(std::type_identity_t<std::function<void(Args...)>> callback);
+    template <typename... Args>
+    std::function<void(Args...)> Guard(std::type_identity_t<std::function<void(Args...)>> callback);
 
     Scene* mScene = nullptr;
     LevelProgress* mLevelProgress = nullptr;

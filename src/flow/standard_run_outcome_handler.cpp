@@ -16,7 +16,8 @@
 
 namespace loopway
 {
-StandardRunOutcomeHandler::StandardRunOutcomeHandler(std::vector<NotificationController*> notificationControllers)
+StandardRunOutcomeHandler::StandardRunOutcomeHandler(
+    std::vector<NotificationController*> notificationControllers)
     : mNotificationControllers(std::move(notificationControllers)),
       mNotificationQueue(std::make_unique<NotificationQueue>(mNotificationControllers))
 {
@@ -29,9 +30,15 @@ StandardRunOutcomeHandler::StandardRunOutcomeHandler(const StandardRunOutcomeHan
 {
 }
 
-StandardRunOutcomeHandler::~StandardRunOutcomeHandler() { Unsubscribe(); }
+StandardRunOutcomeHandler::~StandardRunOutcomeHandler()
+{
+    Unsubscribe();
+}
 
-void StandardRunOutcomeHandler::OnDestroy() { Unsubscribe(); }
+void StandardRunOutcomeHandler::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void StandardRunOutcomeHandler::Unsubscribe()
 {
@@ -72,7 +79,8 @@ void StandardRunOutcomeHandler::OnRunFailed(int levelIndex, FailedRunCallback fa
 {
     (void)levelIndex;
     mFailedRunCallback = std::move(failedRunCallback);
-    const float minimumRequiredScore = ReviveConfig::GetMinimumReviveScoreForLevel(ProfileState::CurrentLevel());
+    const float minimumRequiredScore =
+        ReviveConfig::GetMinimumReviveScoreForLevel(ProfileState::CurrentLevel());
     ReviveState& reviveState = ReviveState::Instance();
     reviveState.NotifyRevivePointReached(minimumRequiredScore);
     if (!reviveState.CanRevive(minimumRequiredScore))
@@ -82,7 +90,8 @@ void StandardRunOutcomeHandler::OnRunFailed(int levelIndex, FailedRunCallback fa
     }
     if (mIsReviveSubscribed)
         RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mReviveResultHandle = RevivePopup::OnReviveResult.Add([this](ReviveResult result) { OnReviveResult(result); });
+    mReviveResultHandle =
+        RevivePopup::OnReviveResult.Add([this](ReviveResult result) { OnReviveResult(result); });
     mIsReviveSubscribed = true;
     RevivePopup::Show(ReviveMode::Regular);
 }
@@ -129,7 +138,8 @@ void StandardRunOutcomeHandler::OnRunSuccessful(int levelIndex, SuccessfulRunCal
         }
         if (mIsTransitionSubscribed)
             mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
-        mTransitionHandle = mLevelTransition->OnTransitionComplete.Add([this] { OnLevelTransitionComplete(); });
+        mTransitionHandle =
+            mLevelTransition->OnTransitionComplete.Add([this] { OnLevelTransitionComplete(); });
         mIsTransitionSubscribed = true;
         mLevelTransition->RunTransition(*mScene);
         return;

@@ -24,8 +24,9 @@ class LevelTransition;
 class NotificationController;
 class NotificationQueue;
 
-class StandardRunOutcomeHandler final : public engine::Cloneable<StandardRunOutcomeHandler, engine::Behaviour>,
-                                        public RunOutcomeHandler
+class StandardRunOutcomeHandler final
+    : public engine::Cloneable<StandardRunOutcomeHandler, engine::Behaviour>,
+      public RunOutcomeHandler
 {
   public:
     static constexpr const char* GAME_COMPLETED_TEXT = "New Levels Coming Soon!";

@@ -27,7 +27,10 @@ void CountdownTimerController::OnPopupOpened()
     RefreshView();
 }
 
-void CountdownTimerController::OnTapOutsideOfPopup() { mRemainingTime = std::floor(mRemainingTime); }
+void CountdownTimerController::OnTapOutsideOfPopup()
+{
+    mRemainingTime = std::floor(mRemainingTime);
+}
 
 void CountdownTimerController::Update()
 {

@@ -29,7 +29,10 @@ RevivePopup::RevivePopup(const RevivePopup& other)
 {
 }
 
-RevivePopup::~RevivePopup() { Unsubscribe(); }
+RevivePopup::~RevivePopup()
+{
+    Unsubscribe();
+}
 
 void RevivePopup::RemapReferences(const engine::CloneMap& map)
 {
@@ -43,7 +46,10 @@ void RevivePopup::Awake()
     mRvAvailabilityHandle = RvService::OnRvAvailabilityChanged.Add([this] { RefreshRvButton(); });
 }
 
-void RevivePopup::OnDestroy() { Unsubscribe(); }
+void RevivePopup::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void RevivePopup::Unsubscribe()
 {
@@ -54,7 +60,10 @@ void RevivePopup::Unsubscribe()
     mIsAwaitingStore = false;
 }
 
-std::string RevivePopup::GetMissionType() { return smReviveMode == ReviveMode::Regular ? "Regular" : "Challenge"; }
+std::string RevivePopup::GetMissionType()
+{
+    return smReviveMode == ReviveMode::Regular ? "Regular" : "Challenge";
+}
 
 RvInfo RevivePopup::MakeRvInfo()
 {
@@ -72,7 +81,8 @@ void RevivePopup::Show(ReviveMode reviveMode)
 {
     smReviveMode = reviveMode;
     UiEventDispatcher::NotifyPopupOpen(LOCATION, PopupOpenMode::Auto, GetMissionType());
-    PopupManager::Instance().OpenPopup(reviveMode == ReviveMode::MissionUntimed ? Popup::MissionRevive : Popup::Revive);
+    PopupManager::Instance().OpenPopup(reviveMode == ReviveMode::MissionUntimed ? Popup::MissionRevive
+                                                                                : Popup::Revive);
 }
 
 // --- Opening and every frame --------------------------------------------------------------------------
@@ -87,7 +97,10 @@ void RevivePopup::OnPopupOpened()
     RvService::NotifyRvImpression(MakeRvInfo());
 }
 
-void RevivePopup::Update() { UpdateCloseButton(); }
+void RevivePopup::Update()
+{
+    UpdateCloseButton();
+}
 
 void RevivePopup::UpdateCloseButton()
 {
@@ -115,8 +128,9 @@ void RevivePopup::OnReviveButtonClicked()
         NotifyReviveResult(ReviveResult::Stop);
         return;
     }
-    RvService::Instance().ShowRv(MakeRvInfo(), [](bool isSuccess)
-                                 { NotifyReviveResult(isSuccess ? ReviveResult::Revive : ReviveResult::Stop); });
+    RvService::Instance().ShowRv(
+        MakeRvInfo(),
+        [](bool isSuccess) { NotifyReviveResult(isSuccess ? ReviveResult::Revive : ReviveResult::Stop); });
 }
 
 void RevivePopup::OnCoinReviveClicked()
@@ -124,7 +138,8 @@ void RevivePopup::OnCoinReviveClicked()
     if (CoinManager::Instance().CanAfford(ReviveState::Instance().RequiredCoins()))
     {
         ButtonSound::Play();
-        UiEventDispatcher::NotifyButtonClick(LOCATION, "continueCoinsButton", GetMissionType(), std::string());
+        UiEventDispatcher::NotifyButtonClick(LOCATION, "continueCoinsButton", GetMissionType(),
+                                             std::string());
         ReviveWithCoins();
         return;
     }

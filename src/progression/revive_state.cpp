@@ -14,9 +14,12 @@ const char* ReviveResultName(ReviveResult result)
 {
     switch (result)
     {
-    case ReviveResult::Stop: return "Stop";
-    case ReviveResult::Revive: return "Revive";
-    case ReviveResult::CoinsRevive: return "CoinsRevive";
+    case ReviveResult::Stop:
+        return "Stop";
+    case ReviveResult::Revive:
+        return "Revive";
+    case ReviveResult::CoinsRevive:
+        return "CoinsRevive";
     }
     return "?";
 }
@@ -25,10 +28,14 @@ const char* ReviveStatusName(ReviveStatus status)
 {
     switch (status)
     {
-    case ReviveStatus::NotOffered: return "NotOffered";
-    case ReviveStatus::NoRevivesLeft: return "NoRevivesLeft";
-    case ReviveStatus::RvNotAvailable: return "RvNotAvailable";
-    case ReviveStatus::Offered: return "Offered";
+    case ReviveStatus::NotOffered:
+        return "NotOffered";
+    case ReviveStatus::NoRevivesLeft:
+        return "NoRevivesLeft";
+    case ReviveStatus::RvNotAvailable:
+        return "RvNotAvailable";
+    case ReviveStatus::Offered:
+        return "Offered";
     }
     return "?";
 }
@@ -41,7 +48,8 @@ ReviveState::~ReviveState()
 
 ReviveState& ReviveState::Instance()
 {
-    LOOPWAY_ASSERT(smInstance != nullptr, "ReviveState::Instance() called before a ReviveState awoke in the scene");
+    LOOPWAY_ASSERT(smInstance != nullptr,
+                   "ReviveState::Instance() called before a ReviveState awoke in the scene");
     return *smInstance;
 }
 
@@ -58,7 +66,10 @@ void ReviveState::OnDestroy()
         smInstance = nullptr;
 }
 
-void ReviveState::Init(Scene& scene) { mLevelProgress = &scene.GetObject<LevelProgress>(); }
+void ReviveState::Init(Scene& scene)
+{
+    mLevelProgress = &scene.GetObject<LevelProgress>();
+}
 
 int ReviveState::RequiredCoins() const
 {

@@ -12,7 +12,10 @@ RvCountdownMediator::RvCountdownMediator(const RvCountdownMediator& other)
 {
 }
 
-RvCountdownMediator::~RvCountdownMediator() { Unsubscribe(); }
+RvCountdownMediator::~RvCountdownMediator()
+{
+    Unsubscribe();
+}
 
 void RvCountdownMediator::RemapReferences(const engine::CloneMap& map)
 {
@@ -27,7 +30,10 @@ void RvCountdownMediator::Awake()
     mExpiredHandle = mCountdownTimer->OnTimeExpired.Add([this] { OnTimeExpired(); });
 }
 
-void RvCountdownMediator::OnDestroy() { Unsubscribe(); }
+void RvCountdownMediator::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void RvCountdownMediator::Unsubscribe()
 {

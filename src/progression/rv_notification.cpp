@@ -10,7 +10,10 @@ RvNotification::RvNotification(const RvNotification& other)
 {
 }
 
-RvNotification::~RvNotification() { Unsubscribe(); }
+RvNotification::~RvNotification()
+{
+    Unsubscribe();
+}
 
 void RvNotification::RemapReferences(const engine::CloneMap& map)
 {
@@ -40,7 +43,10 @@ void RvNotification::Start()
     Refresh();
 }
 
-void RvNotification::OnDestroy() { Unsubscribe(); }
+void RvNotification::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void RvNotification::Unsubscribe()
 {
@@ -56,11 +62,15 @@ void RvNotification::Unsubscribe()
 
 void RvNotification::Refresh()
 {
-    const bool screen = mCurrentGameState == GameState::Title || mCurrentGameState == GameState::LevelSuccessful ||
+    const bool screen = mCurrentGameState == GameState::Title ||
+                        mCurrentGameState == GameState::LevelSuccessful ||
                         mCurrentGameState == GameState::LevelFailed;
     if (mNotificationToolTip)
         mNotificationToolTip->SetEnabled(screen && RvService::Instance().IsRvAvailable());
 }
 
-bool RvNotification::IsShown() const { return mNotificationToolTip && mNotificationToolTip->IsEnabled(); }
+bool RvNotification::IsShown() const
+{
+    return mNotificationToolTip && mNotificationToolTip->IsEnabled();
+}
 } // namespace loopway

@@ -16,7 +16,10 @@ NarrativeView::NarrativeView(const NarrativeView& other)
 {
 }
 
-NarrativeView::~NarrativeView() { Unsubscribe(); }
+NarrativeView::~NarrativeView()
+{
+    Unsubscribe();
+}
 
 void NarrativeView::RemapReferences(const engine::CloneMap& map)
 {
@@ -26,9 +29,15 @@ void NarrativeView::RemapReferences(const engine::CloneMap& map)
     mBubbleParticles = map.Remap(mBubbleParticles);
 }
 
-void NarrativeView::Awake() { Owner().SetActive(false); }
+void NarrativeView::Awake()
+{
+    Owner().SetActive(false);
+}
 
-void NarrativeView::OnDestroy() { Unsubscribe(); }
+void NarrativeView::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void NarrativeView::Init(Scene& scene)
 {

@@ -55,7 +55,8 @@ TEST_F(GameRunControllerTest, NewWaitsForThePreLevelInterstitialOtherModesStartA
 
     mEvents.clear();
     mController->StartLevel(CLEAR_LEVEL, LevelMode::Retry, ChallengeType::Regular, &mScripted);
-    EXPECT_EQ(mEvents, (std::vector<std::string>{"started:Retry"})) << "already InGame: no state notification";
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"started:Retry"}))
+        << "already InGame: no state notification";
     EXPECT_EQ(mController->CurrentRunOutcomeHandler(), &mScripted);
 }
 
@@ -66,7 +67,8 @@ TEST_F(GameRunControllerTest, RetryResetsProgressAndRevivesWhileRevivesKeepBoth)
         LevelMode mode;
         bool resets;
     };
-    const Case cases[] = {{LevelMode::Retry, true}, {LevelMode::Revive, false}, {LevelMode::CoinsRevive, false}};
+    const Case cases[] = {
+        {LevelMode::Retry, true}, {LevelMode::Revive, false}, {LevelMode::CoinsRevive, false}};
     for (const Case& c : cases)
     {
         mController->StartLevel(CLEAR_LEVEL, LevelMode::Retry, ChallengeType::Regular, &mScripted);
@@ -76,7 +78,8 @@ TEST_F(GameRunControllerTest, RetryResetsProgressAndRevivesWhileRevivesKeepBoth)
         ASSERT_GT(painted, 0.1f);
         mController->StartLevel(CLEAR_LEVEL, c.mode, ChallengeType::Regular, PlayerInfo::CreatePlayerInfo());
         EXPECT_EQ(mReviveState->CurrentReviveIndex(), c.resets ? -1 : 0) << LevelModeName(c.mode);
-        EXPECT_EQ(mContext->Progress().TotalFillPercentage(), c.resets ? 0.0f : painted) << LevelModeName(c.mode);
+        EXPECT_EQ(mContext->Progress().TotalFillPercentage(), c.resets ? 0.0f : painted)
+            << LevelModeName(c.mode);
         EXPECT_EQ(mInterstitials->Held.size(), 0u);
     }
 }
@@ -269,9 +272,9 @@ TEST_F(GameRunControllerTest, CancelIsSafeInEveryPhaseAndNothingLateRestartsTheR
         phase.reach();
         mEvents.clear();
         mController->StopLevel();
-        const std::string cancelled = "handler:cancelled:" + std::to_string(mController->LastPlayedLevelIndex());
-        EXPECT_EQ(mEvents, (std::vector<std::string>{cancelled, "cancelled"}))
-            << phase.name;
+        const std::string cancelled =
+            "handler:cancelled:" + std::to_string(mController->LastPlayedLevelIndex());
+        EXPECT_EQ(mEvents, (std::vector<std::string>{cancelled, "cancelled"})) << phase.name;
         EXPECT_FALSE(mController->IsCountingDownForRevive()) << phase.name;
         EXPECT_FALSE(LabelShown()) << phase.name;
         EXPECT_EQ(EntityCount(), 0) << phase.name;

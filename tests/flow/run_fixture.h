@@ -7,31 +7,31 @@
 
 #include "content/ui/revive_popup_layout.h"
 #include "engine/core/time.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "ui/popup_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "geometry/math.h"
+#include "level/entity_definition.h"
 #include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
 #include "progression/coin_config.h"
 #include "progression/coin_manager.h"
-#include "services/rv_service.h"
 #include "progression/prefs_fixture.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
+#include "services/rv_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
-#include "geometry/math.h"
-#include "level/entity_definition.h"
+#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <fstream>
@@ -156,9 +156,12 @@ class RunFixture : public PrefsFixture
 
     void RecordRunEvents()
     {
-        mController->OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
-                                        { mEvents.push_back(std::string("started:") + LevelModeName(mode) +
-                                                            (type == ChallengeType::Mission ? ":mission" : "")); });
+        mController->OnLevelStarted.Add(
+            [this](LevelMode mode, ChallengeType type)
+            {
+                mEvents.push_back(std::string("started:") + LevelModeName(mode) +
+                                  (type == ChallengeType::Mission ? ":mission" : ""));
+            });
         mController->OnLevelSuccessful.Add([this](ChallengeType, int level)
                                            { mEvents.push_back("successful:" + std::to_string(level)); });
         mController->OnGameOver.Add([this] { mEvents.push_back("gameOver"); });
@@ -208,14 +211,16 @@ class RunFixture : public PrefsFixture
         auto& positions = scene.GetComponent<PositionComponent>();
         auto& movement = scene.GetComponent<MovementComponent>();
         const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
-        const float direction = movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
+        const float direction =
+            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
         EntityDefinition triangle;
         triangle.entityType = EntityType::Triangle;
         triangle.scale = {0.07f, 0.06f};
         triangle.entityLifetime = 60;
         triangle.obstacleIndex = 1;
         Entity e = mContext->GetFactory().CreateEntity(
-            triangle, engine::Vec2{utils::Math::Wrap(angle + direction * radians, utils::Math::TWO_PI), mContext->Shape().Radius()});
+            triangle, engine::Vec2{utils::Math::Wrap(angle + direction * radians, utils::Math::TWO_PI),
+                                   mContext->Shape().Radius()});
         ASSERT_TRUE(e.IsValid());
         // Its object goes where it stands now, so the next frame's contacts are not from the origin.
         scene.GetSystem<PositioningSystem>().RunFrame();
@@ -288,7 +293,10 @@ class ScriptedHandler final : public RunOutcomeHandler
             answer = Answers[mNext++];
         callback(answer);
     }
-    void OnRunCancelled(int levelIndex) override { Log->push_back("handler:cancelled:" + std::to_string(levelIndex)); }
+    void OnRunCancelled(int levelIndex) override
+    {
+        Log->push_back("handler:cancelled:" + std::to_string(levelIndex));
+    }
 
   private:
     std::size_t mNext = 0;

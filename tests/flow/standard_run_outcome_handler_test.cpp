@@ -2,9 +2,9 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "progression/countdown_timer_controller.h"
 #include "flow/narrative.h"
 #include "flow/run_fixture.h"
+#include "progression/countdown_timer_controller.h"
 #include "progression/profile_state.h"
 #include "progression/revive_event_dispatcher.h"
 #include "progression/revive_popup.h"
@@ -24,10 +24,13 @@ class StandardRunOutcomeHandlerTest : public RunFixture
     {
         RunFixture::SetUp();
         mStatusHandle = ReviveEventDispatcher::OnRevivePointReached.Add(
-            [this](ReviveStatus status) { mEvents.push_back(std::string("status:") + ReviveStatusName(status)); });
+            [this](ReviveStatus status)
+            { mEvents.push_back(std::string("status:") + ReviveStatusName(status)); });
         mResultHandle = RevivePopup::OnReviveResult.Add(
-            [this](ReviveResult result) { mEvents.push_back(std::string("result:") + ReviveResultName(result)); });
-        mPopups->OnPopupOpened.Add([this](Popup p) { mEvents.push_back("open:" + std::string(PopupName(p))); });
+            [this](ReviveResult result)
+            { mEvents.push_back(std::string("result:") + ReviveResultName(result)); });
+        mPopups->OnPopupOpened.Add([this](Popup p)
+                                   { mEvents.push_back("open:" + std::string(PopupName(p))); });
     }
     void TearDown() override
     {
@@ -67,10 +70,8 @@ TEST_F(StandardRunOutcomeHandlerTest, RevivesAreOfferedForThreeDeathsWithEnoughP
         int price;
     };
     const Case cases[] = {
-        {0, 0.5f, "status:Offered", true, 10},
-        {1, 0.5f, "status:Offered", true, 25},
-        {2, 0.5f, "status:Offered", true, 50},
-        {3, 0.5f, "status:NoRevivesLeft", false, 0},
+        {0, 0.5f, "status:Offered", true, 10},     {1, 0.5f, "status:Offered", true, 25},
+        {2, 0.5f, "status:Offered", true, 50},     {3, 0.5f, "status:NoRevivesLeft", false, 0},
         {0, 0.05f, "status:NotOffered", false, 0},
     };
     for (const Case& c : cases)
@@ -135,7 +136,8 @@ TEST_F(StandardRunOutcomeHandlerTest, TooFewCoinsLeadThroughTheStoreBackToAReviv
     EXPECT_FALSE(mRevivePopup.Root->ActiveSelf()) << "hidden under the store";
     EXPECT_EQ(mCoins->TotalCoins(), CoinManager::INITIAL_COIN_COUNT) << "nothing spent";
     Seconds(3);
-    EXPECT_FLOAT_EQ(mRevivePopup.Countdown->RemainingTime(), countdown) << "the countdown waits for the store";
+    EXPECT_FLOAT_EQ(mRevivePopup.Countdown->RemainingTime(), countdown)
+        << "the countdown waits for the store";
     EXPECT_TRUE(answers.empty());
 
     // Closing the store without buying keeps the offer open.
@@ -193,10 +195,10 @@ TEST_F(StandardRunOutcomeHandlerTest, EndToEndDieReviveWithCoinsDieAgainDeclineL
     EXPECT_EQ(GameStateManager::GetTopLevelState(), GameState::LevelFailed);
     EXPECT_EQ(EntityCount(), 0);
     EXPECT_EQ(mCoins->TotalCoins(), 90);
-    EXPECT_EQ(mEvents, (std::vector<std::string>{"interstitial:preLevel", "started:New", "state:1", "killed",
-                                                 "status:Offered", "open:Revive", "result:CoinsRevive",
-                                                 "started:CoinsRevive", "killed", "status:Offered", "open:Revive",
-                                                 "result:Stop", "state:3", "interstitial:fail"}));
+    EXPECT_EQ(mEvents, (std::vector<std::string>{
+                           "interstitial:preLevel", "started:New", "state:1", "killed", "status:Offered",
+                           "open:Revive", "result:CoinsRevive", "started:CoinsRevive", "killed",
+                           "status:Offered", "open:Revive", "result:Stop", "state:3", "interstitial:fail"}));
 }
 
 TEST_F(StandardRunOutcomeHandlerTest, EndToEndWinAdvancesTheCurrentLevel)
@@ -208,8 +210,8 @@ TEST_F(StandardRunOutcomeHandlerTest, EndToEndWinAdvancesTheCurrentLevel)
     EXPECT_EQ(ProfileState::CurrentLevel(), 1);
     EXPECT_EQ(ProfileState::BestLevel(), 1);
     EXPECT_EQ(EntityCount(), 0);
-    EXPECT_EQ(mEvents, (std::vector<std::string>{"interstitial:preLevel", "started:New", "state:1", "successful:0",
-                                                 "state:2", "interstitial:postLevel"}));
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"interstitial:preLevel", "started:New", "state:1",
+                                                 "successful:0", "state:2", "interstitial:postLevel"}));
 }
 
 TEST_F(StandardRunOutcomeHandlerTest, AfterTheLastLevelTheNarrativeWaitsForATapThenTheGameIsOver)

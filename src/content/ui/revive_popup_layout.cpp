@@ -22,7 +22,8 @@ constexpr engine::Color CLOSE{1, 1, 1, 0.12f};
 constexpr engine::Color TEXT{1, 1, 1, 1};
 constexpr engine::Color DARK_TEXT{0.1f, 0.1f, 0.14f, 1};
 
-engine::RectTransform& Place(engine::SceneObject& parent, std::string name, engine::Vec2 position, engine::Vec2 size)
+engine::RectTransform& Place(engine::SceneObject& parent, std::string name, engine::Vec2 position,
+                             engine::Vec2 size)
 {
     engine::RectTransform& rect = engine::CreateUiObject(parent, std::move(name));
     rect.SetAnchoredPosition(position);
@@ -43,8 +44,8 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
     return label;
 }
 
-engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text, engine::Color color,
-                           engine::Color textColor, engine::Vec2 position)
+engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text,
+                           engine::Color color, engine::Color textColor, engine::Vec2 position)
 {
     engine::RectTransform& rect = Place(parent, name, position, {700, 140});
     engine::Image& background = rect.Owner().AddComponent<engine::Image>();
@@ -61,7 +62,8 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
 RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCountdown)
 {
     RevivePopupLayout layout;
-    engine::RectTransform& rootRect = engine::CreateUiObject(canvasRoot, withCountdown ? "RevivePopup" : "MissionRevivePopup");
+    engine::RectTransform& rootRect =
+        engine::CreateUiObject(canvasRoot, withCountdown ? "RevivePopup" : "MissionRevivePopup");
     rootRect.StretchToParent();
     engine::SceneObject& root = rootRect.Owner();
     layout.Root = &root;
@@ -105,7 +107,10 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     layout.CoinButton = &MakeButton(cardObject, "CoinButton", "Continue for", COINS, DARK_TEXT, {0, y - 70});
     // The price sits at the button's right end.
     layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {250, 0}, {160, 110});
-    layout.CoinButton->Owner().FindChild("CoinButtonLabel")->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-80, 0});
+    layout.CoinButton->Owner()
+        .FindChild("CoinButtonLabel")
+        ->GetComponent<engine::RectTransform>()
+        ->SetAnchoredPosition({-80, 0});
     y -= 190;
     layout.CloseButton = &MakeButton(cardObject, "CloseButton", "No thanks", CLOSE, TEXT, {0, y - 70});
 

@@ -1,0 +1,95 @@
+#include "content/ui/store_popup_layout.h"
+
+#include "content/ui/popup_layer.h"
+#include "content/ui/theme.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "progression/store_popup.h"
+#include "ui/popup_manager.h"
+
+#include <string>
+
+namespace loopway
+{
+namespace
+{
+using engine::Vec2;
+
+constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1560};
+constexpr float ROW_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING;
+constexpr float ROW_HEIGHT = 220;
+constexpr float BUY_BUTTON_X = 230;
+constexpr Vec2 BUY_BUTTON_SIZE{330, theme::BUTTON_HEIGHT};
+
+/// One offer: a card with a caption on the left and a buy button on the right.
+engine::SceneObject& MakeRow(engine::SceneObject& panel, std::string_view name, float y)
+{
+    return theme::MakeRoundedRect(panel, name, {ROW_WIDTH, ROW_HEIGHT}, {0, y}, theme::CARD, theme::CARD_RADIUS)
+        .Owner();
+}
+
+/// A coin pack row; `coins` pictures grow with the pack. Returns the price label of its button.
+engine::Text& MakeCoinPack(engine::SceneObject& panel, std::string_view name, std::string_view amount, int coins,
+                           float y, StorePopup& store, void (StorePopup::*onClick)())
+{
+    engine::SceneObject& row = MakeRow(panel, name, y);
+    for (int i = 0; i < coins; ++i)
+        theme::MakeCoin(row, "Coin", 96, {-320.0f + 26.0f * float(i), -12.0f + 14.0f * float(i)});
+    theme::MakeLabel(row, "Amount", amount, theme::HEADING_SIZE, theme::TEXT, {230, 84}, {-100, 28}, true);
+    theme::MakeLabel(row, "Unit", store_layout::COINS_LABEL, theme::BODY_SIZE * 0.8f, theme::TEXT_MUTED,
+                     {230, 56}, {-100, -44});
+    engine::Button& buy = theme::MakeButton(row, "BuyButton", store_layout::PRICE_PLACEHOLDER,
+                                            theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
+    buy.OnClick.Add([&store, onClick] { (store.*onClick)(); });
+    return theme::ButtonLabel(buy);
+}
+} // namespace
+
+StorePopup& BuildStorePopup(const PopupLayer& layer)
+{
+    engine::SceneObject& root = CreatePopupRoot(layer, "StorePopup");
+    StorePopup& store = root.AddComponent<StorePopup>();
+
+    engine::SceneObject& panel =
+        theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+    const float top = PANEL_SIZE.y * 0.5f;
+    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120}, {0, top - 100},
+                     true);
+    engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
+    close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
+
+    // The balance, in a pill under the title.
+    engine::SceneObject& balance =
+        theme::MakeRoundedRect(panel, "Balance", {440, 116}, {0, top - 235}, theme::CARD, 58).Owner();
+    theme::MakeCoin(balance, "Coin", 80, {-150, 0});
+    store.mCoinsText =
+        &theme::MakeLabel(balance, "Coins", "0", theme::HEADING_SIZE, theme::TEXT, {240, 90}, {30, 0}, true);
+
+    store.mHundredCoinsPriceText =
+        &MakeCoinPack(panel, "HundredCoins", "100", 1, 350, store, &StorePopup::OnHundredCoinsClicked);
+    store.mFourHundredCoinsPriceText =
+        &MakeCoinPack(panel, "FourHundredCoins", "400", 2, 110, store, &StorePopup::OnFourHundredCoinsClicked);
+    store.mTwoThousandConsPriceText =
+        &MakeCoinPack(panel, "TwoThousandCoins", "2000", 3, -130, store, &StorePopup::OnTwoThousandCoinsClicked);
+
+    engine::SceneObject& noAds = MakeRow(panel, "NoAds", -370);
+    theme::MakeLabel(noAds, "Title", store_layout::NO_ADS_TITLE, theme::HEADING_SIZE, theme::TEXT, {440, 84},
+                     {-180, 30}, true);
+    theme::MakeLabel(noAds, "Detail", store_layout::NO_ADS_DETAIL, theme::BODY_SIZE * 0.75f, theme::TEXT_MUTED,
+                     {440, 56}, {-180, -44});
+    store.mNoAdsButton = &theme::MakeButton(noAds, "BuyButton", store_layout::PRICE_PLACEHOLDER,
+                                            theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
+    store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
+    store.mNoAdsPriceText = &theme::ButtonLabel(*store.mNoAdsButton);
+
+    store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL, theme::ButtonStyle::Secondary,
+                                         {ROW_WIDTH, 170}, {0, -620});
+    store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
+    theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
+
+    layer.manager->SetPopup(Popup::Store, &root);
+    return store;
+}
+} // namespace loopway
