@@ -23,7 +23,8 @@ InAppPurchaseHandler::~InAppPurchaseHandler()
 void InAppPurchaseHandler::Awake()
 {
     if (!mPurchaseHandle.IsValid())
-        mPurchaseHandle = IapService::OnPurchaseComplete.Add([this](IapItem item) { OnPurchaseComplete(item); });
+        mPurchaseHandle =
+            IapService::OnPurchaseComplete.Add([this](IapItem item) { OnPurchaseComplete(item); });
 }
 
 void InAppPurchaseHandler::OnDestroy()
@@ -69,9 +70,11 @@ std::string_view InAppPurchaseHandler::ItemName(IapItem item)
 
 void InAppPurchaseHandler::OnPurchaseComplete(IapItem item)
 {
-    engine::Log::Info(LOG_SOURCE, "TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> item = " + std::string(ItemName(item)));
+    engine::Log::Info(LOG_SOURCE, "TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> item = " +
+                                      std::string(ItemName(item)));
     if (item == IapItem::StarterPack)
-        engine::Log::Info(LOG_SOURCE, "TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> StarterPack -> add 500 Coins");
+        engine::Log::Info(LOG_SOURCE,
+                          "TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> StarterPack -> add 500 Coins");
     const int coins = CoinsGrantedFor(item);
     if (coins == 0)
         return;
@@ -80,7 +83,8 @@ void InAppPurchaseHandler::OnPurchaseComplete(IapItem item)
     {
         // A paid purchase must never be lost: credit the stored balance, which the next
         // CoinManager loads when it awakes.
-        engine::Log::Warning(LOG_SOURCE, "no CoinManager is live; the coins of " + std::string(ItemName(item)) +
+        engine::Log::Warning(LOG_SOURCE, "no CoinManager is live; the coins of " +
+                                             std::string(ItemName(item)) +
                                              " go straight to the stored balance");
         const int stored = std::max(
             0, engine::Preferences::GetInt(CoinManager::TOTAL_COINS_KEY, CoinManager::INITIAL_COIN_COUNT));

@@ -107,16 +107,19 @@ void StorePopup::OnRvButtonClicked()
     if (!rv.IsRvAvailable())
         return;
     // The callback may come after this popup is gone: it reaches the balance by Instance.
-    rv.ShowRv(MakeRvInfo(CoinConfig::Instance().GetCoinsRewardedFromRv()), [](bool watched) {
-        if (!watched)
-            return;
-        // The reward at the moment the video ends, should the option set have changed meanwhile.
-        const int reward = CoinConfig::Instance().GetCoinsRewardedFromRv();
-        if (CoinManager* coins = CoinManager::TryInstance())
-            coins->SetTotalCoins(coins->TotalCoins() + reward);
-        else
-            engine::Log::Error("StorePopup", "rewarded video watched but no CoinManager is live; no coins paid");
-    });
+    rv.ShowRv(MakeRvInfo(CoinConfig::Instance().GetCoinsRewardedFromRv()),
+              [](bool watched)
+              {
+                  if (!watched)
+                      return;
+                  // The reward at the moment the video ends, should the option set have changed meanwhile.
+                  const int reward = CoinConfig::Instance().GetCoinsRewardedFromRv();
+                  if (CoinManager* coins = CoinManager::TryInstance())
+                      coins->SetTotalCoins(coins->TotalCoins() + reward);
+                  else
+                      engine::Log::Error("StorePopup",
+                                         "rewarded video watched but no CoinManager is live; no coins paid");
+              });
 }
 
 void StorePopup::OnCloseButtonClicked()
@@ -147,7 +150,8 @@ void StorePopup::RefreshNoAdsButton()
 void StorePopup::RefreshPrices()
 {
     const IapService& iap = IapService::Instance();
-    const auto show = [&iap](engine::Text* text, IapItem item) {
+    const auto show = [&iap](engine::Text* text, IapItem item)
+    {
         if (!text)
             return;
         const std::string price = iap.GetItemPrice(item);

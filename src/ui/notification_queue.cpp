@@ -12,10 +12,10 @@ struct NotificationQueue::State
     std::vector<NotificationController*> controllers;
     std::size_t index = 0; // next entry to ask
     NotificationCallback completion;
-    bool showing = false;        // a pass has started and not yet called back
-    std::uint32_t awaited = 0;   // ticket of the entry callback we wait for; 0: none
+    bool showing = false;      // a pass has started and not yet called back
+    std::uint32_t awaited = 0; // ticket of the entry callback we wait for; 0: none
     std::uint32_t nextTicket = 0;
-    bool inShow = false;         // inside an entry's Show
+    bool inShow = false; // inside an entry's Show
 };
 
 void NotificationQueue::OnEntryDone(const std::shared_ptr<State>& state, std::uint32_t ticket)
@@ -26,8 +26,9 @@ void NotificationQueue::OnEntryDone(const std::shared_ptr<State>& state, std::ui
         engine::Log::Warning("NotificationQueue", "ignored a notification callback that is not awaited");
         return;
     }
-    LOOPWAY_ASSERT(!state->inShow,
-                   "a NotificationController called back from inside Show; call back once its popup has closed");
+    LOOPWAY_ASSERT(
+        !state->inShow,
+        "a NotificationController called back from inside Show; call back once its popup has closed");
     state->awaited = 0;
     ShowNext(state);
 }
@@ -43,10 +44,12 @@ void NotificationQueue::ShowNext(const std::shared_ptr<State>& state)
         state->awaited = ticket;
         std::weak_ptr<State> weak = state;
         state->inShow = true;
-        const bool shown = controller->Show([weak, ticket] {
-            if (auto locked = weak.lock())
-                OnEntryDone(locked, ticket);
-        });
+        const bool shown = controller->Show(
+            [weak, ticket]
+            {
+                if (auto locked = weak.lock())
+                    OnEntryDone(locked, ticket);
+            });
         state->inShow = false;
         if (shown)
             return; // wait for its callback
@@ -72,10 +75,12 @@ NotificationQueue::~NotificationQueue() = default;
 
 void NotificationQueue::ShowPendingNotifications(NotificationCallback completionCallback)
 {
-    LOOPWAY_ASSERT(completionCallback, "NotificationQueue::ShowPendingNotifications needs a completion callback");
+    LOOPWAY_ASSERT(completionCallback,
+                   "NotificationQueue::ShowPendingNotifications needs a completion callback");
     if (mState->showing)
-        engine::Log::Warning("NotificationQueue", "a new pass started while the previous one was still showing; "
-                                          "the previous pass will not call back");
+        engine::Log::Warning("NotificationQueue",
+                             "a new pass started while the previous one was still showing; "
+                             "the previous pass will not call back");
     const std::shared_ptr<State> state = mState;
     state->index = 0;
     state->completion = std::move(completionCallback);

@@ -34,9 +34,22 @@ inline constexpr std::size_t POPUP_COUNT = 17;
 constexpr std::string_view PopupName(Popup popup)
 {
     constexpr std::string_view NAMES[POPUP_COUNT] = {
-        "Menu",          "Tutorial",          "Revive",          "RateUs",         "Credits",   "RestoreSuccessful",
-        "NoInternet",    "SkinUnlocked",      "LockedSkinInfo",  "Store",          "MissionAnnouncement",
-        "MissionProgress", "MissionRevive",   "SkipLevel",       "StarterPack",    "Statistics",
+        "Menu",
+        "Tutorial",
+        "Revive",
+        "RateUs",
+        "Credits",
+        "RestoreSuccessful",
+        "NoInternet",
+        "SkinUnlocked",
+        "LockedSkinInfo",
+        "Store",
+        "MissionAnnouncement",
+        "MissionProgress",
+        "MissionRevive",
+        "SkipLevel",
+        "StarterPack",
+        "Statistics",
         "ExitConfirmation",
     };
     const auto index = static_cast<std::size_t>(popup);

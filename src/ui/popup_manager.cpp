@@ -27,7 +27,8 @@ PopupManager::PopupManager()
     mPopupStack.reserve(8);
 }
 
-PopupManager::PopupManager(const PopupManager& other) : Cloneable(other), mPopups(other.mPopups), mMask(other.mMask)
+PopupManager::PopupManager(const PopupManager& other)
+    : Cloneable(other), mPopups(other.mPopups), mMask(other.mMask)
 {
     mPopupStack.reserve(8);
 }
@@ -39,7 +40,8 @@ PopupManager::~PopupManager()
 
 PopupManager& PopupManager::Instance()
 {
-    LOOPWAY_ASSERT(smInstance != nullptr, "PopupManager::Instance() called before a PopupManager awoke in the scene");
+    LOOPWAY_ASSERT(smInstance != nullptr,
+                   "PopupManager::Instance() called before a PopupManager awoke in the scene");
     return *smInstance;
 }
 
@@ -128,7 +130,8 @@ void PopupManager::ClosePopup()
 
 void PopupManager::ClosePopupDueToBackButton()
 {
-    LOOPWAY_ASSERT(!mPopupStack.empty(), "PopupManager::ClosePopupDueToBackButton() called with no popup open");
+    LOOPWAY_ASSERT(!mPopupStack.empty(),
+                   "PopupManager::ClosePopupDueToBackButton() called with no popup open");
     const OpenEntry top = mPopupStack.back();
     engine::SceneObject& object = RequireObject(top.popup);
 
@@ -155,13 +158,15 @@ Popup PopupManager::Top() const
 
 bool PopupManager::IsOpen(Popup popup) const
 {
-    return std::any_of(mPopupStack.begin(), mPopupStack.end(), [popup](const OpenEntry& e) { return e.popup == popup; });
+    return std::any_of(mPopupStack.begin(), mPopupStack.end(),
+                       [popup](const OpenEntry& e) { return e.popup == popup; });
 }
 
 engine::SceneObject& PopupManager::RequireObject(Popup popup) const
 {
     engine::SceneObject* object = mPopups[IndexOf(popup)].Get();
-    LOOPWAY_ASSERT(object != nullptr, "PopupManager: this popup has no object registered (SetPopup), or it was destroyed");
+    LOOPWAY_ASSERT(object != nullptr,
+                   "PopupManager: this popup has no object registered (SetPopup), or it was destroyed");
     return *object;
 }
 

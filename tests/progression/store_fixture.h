@@ -97,13 +97,15 @@ class StoreFixture : public PrefsFixture
         mStore->mCoinsText = &AddText(store, "coins");
         mManager->SetPopup(Popup::Store, &store);
 
-        mHandles.push_back(StorePopup::OnStoreEntered.Add(
-            [this](StoreEntryLocation l) { mEvents.push_back("entered " + Text(l)); }));
-        mHandles.push_back(StorePopup::OnStoreItemClicked.Add(
-            [this](std::string item, StoreEntryLocation l) { mEvents.push_back("item " + item + " " + Text(l)); }));
+        mHandles.push_back(StorePopup::OnStoreEntered.Add([this](StoreEntryLocation l)
+                                                          { mEvents.push_back("entered " + Text(l)); }));
+        mHandles.push_back(
+            StorePopup::OnStoreItemClicked.Add([this](std::string item, StoreEntryLocation l)
+                                               { mEvents.push_back("item " + item + " " + Text(l)); }));
         mClickHandle = UiEventDispatcher::OnClick.Add(
             [this](const ClickInfo& c) { mEvents.push_back("click " + c.location + " " + c.buttonName); });
-        mHandles.push_back(RvService::OnRvImpression.Add([this](const RvInfo& i) { mImpressions.push_back(i); }));
+        mHandles.push_back(
+            RvService::OnRvImpression.Add([this](const RvInfo& i) { mImpressions.push_back(i); }));
         mHandles.push_back(RvService::OnRvWatch.Add([this](const RvInfo& i) { mWatches.push_back(i); }));
         mHandles.push_back(ButtonSound::OnPlay.Add([this] { mEvents.push_back("sound"); }));
     }
@@ -135,7 +137,10 @@ class StoreFixture : public PrefsFixture
         CoinConfig::ResetInstance();
         CoinConfig::Instance().SetAbOptions(options);
     }
-    static std::string Text(StoreEntryLocation l) { return std::string(ShopUtils::GetShopEntryTypeString(l)); }
+    static std::string Text(StoreEntryLocation l)
+    {
+        return std::string(ShopUtils::GetShopEntryTypeString(l));
+    }
     engine::Text& AddText(engine::SceneObject& parent, const char* name)
     {
         return mWorld->CreateObject(name, &parent).AddComponent<engine::Text>();

@@ -73,9 +73,12 @@ TEST_F(StorePopupTest, ProductButtonsReportRequestAndStayOpen)
         const char* itemName;
     };
     const Case cases[] = {
-        {[](StorePopup& s) { s.OnHundredCoinsClicked(); }, IapItem::HundredCoins, "hundredCoins", "HundredCoins"},
-        {[](StorePopup& s) { s.OnFourHundredCoinsClicked(); }, IapItem::FourHundredCoins, "fourHundredCoins", "FourHundredCoins"},
-        {[](StorePopup& s) { s.OnTwoThousandCoinsClicked(); }, IapItem::TwoThousandCoins, "twoThousandCoins", "TwoThousandCoins"},
+        {[](StorePopup& s) { s.OnHundredCoinsClicked(); }, IapItem::HundredCoins, "hundredCoins",
+         "HundredCoins"},
+        {[](StorePopup& s) { s.OnFourHundredCoinsClicked(); }, IapItem::FourHundredCoins, "fourHundredCoins",
+         "FourHundredCoins"},
+        {[](StorePopup& s) { s.OnTwoThousandCoinsClicked(); }, IapItem::TwoThousandCoins, "twoThousandCoins",
+         "TwoThousandCoins"},
         {[](StorePopup& s) { s.OnNoAdsClicked(); }, IapItem::NoAds, "noAds", "NoAds"},
     };
     StorePopup::Open(StoreEntryLocation::PostGameRunScreen);
@@ -161,8 +164,10 @@ TEST_F(StorePopupTest, VideoButtonFollowsAvailability)
         bool loaded, interactable;
     };
     const Case cases[] = {
-        {-1, 0, true, true},   {-1, 500, true, true}, {-1, 500, false, false}, // unlimited: only "loaded" counts
-        {3, 2, true, true},    {3, 3, true, false},   {3, 0, false, false},
+        {-1, 0, true, true},     {-1, 500, true, true},
+        {-1, 500, false, false}, // unlimited: only "loaded" counts
+        {3, 2, true, true},      {3, 3, true, false},
+        {3, 0, false, false},
     };
     StorePopup::Open(StoreEntryLocation::MainScreen);
     for (const Case& c : cases)
@@ -190,10 +195,12 @@ TEST_F(StorePopupTest, CoinShortfallGoesToTheStoreAndBackToTheOffer)
     // What the revive offer does: open the store over itself and check the balance once it closes.
     mManager->OpenPopup(Popup::Revive);
     int balanceWhenStoreClosed = -1;
-    mManager->OnPopupClosed.Add([&](Popup closed) {
-        if (closed == Popup::Store)
-            balanceWhenStoreClosed = mCoins->TotalCoins();
-    });
+    mManager->OnPopupClosed.Add(
+        [&](Popup closed)
+        {
+            if (closed == Popup::Store)
+                balanceWhenStoreClosed = mCoins->TotalCoins();
+        });
     StorePopup::Open(StoreEntryLocation::CoinsForRevive);
     EXPECT_FALSE(mManager->GetPopupObject(Popup::Revive)->ActiveSelf());
     mStore->OnHundredCoinsClicked();

@@ -39,9 +39,11 @@ TEST_F(StorePurchaseTest, EachCompletedPurchaseGrantsItsCoinsAndLogsIt)
         mIap->Complete(c.item);
         EXPECT_EQ(mCoins->TotalCoins(), before + c.coins);
         EXPECT_EQ(engine::Preferences::GetInt(CoinManager::TOTAL_COINS_KEY, -1), before + c.coins);
-        EXPECT_TRUE(LogContains(std::string("TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> item = ") + c.name));
-        EXPECT_EQ(LogContains("TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> StarterPack -> add 500 Coins"),
-                  c.item == IapItem::StarterPack);
+        EXPECT_TRUE(
+            LogContains(std::string("TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> item = ") + c.name));
+        EXPECT_EQ(
+            LogContains("TEST:: InAppPurchaseHandler:: OnPurchaseComplete -> StarterPack -> add 500 Coins"),
+            c.item == IapItem::StarterPack);
     }
     EXPECT_TRUE(mIap->AreAdsDisabled());
 }

@@ -20,17 +20,22 @@ namespace
 class PopupController final : public NotificationController
 {
   public:
-    PopupController(Popup popup, bool hasSomething, Events* log) : mPopup(popup), mHas(hasSomething), mLog(log) {}
+    PopupController(Popup popup, bool hasSomething, Events* log)
+        : mPopup(popup), mHas(hasSomething), mLog(log)
+    {
+    }
     bool Show(NotificationCallback callback) override
     {
         mLog->push_back("ask " + std::string(PopupName(mPopup)));
         ++mAsked;
         if (!mHas)
             return false;
-        mWait.Open(mPopup, [this, callback = std::move(callback)] {
-            ++mCalledBack;
-            callback();
-        });
+        mWait.Open(mPopup,
+                   [this, callback = std::move(callback)]
+                   {
+                       ++mCalledBack;
+                       callback();
+                   });
         return true;
     }
     int mAsked = 0;
@@ -64,7 +69,8 @@ class NotificationQueueTest : public test::PopupFixture
     }
     NotificationCallback Done()
     {
-        return [this] {
+        return [this]
+        {
             ++mDone;
             mEvents.push_back("done");
         };
@@ -125,9 +131,9 @@ TEST_F(NotificationQueueTest, ChainedNotificationsOpenFromInsideTheCloseWithoutA
     EXPECT_EQ(frozenChanges, 0);
     mManager->ClosePopup();
 
-    EXPECT_EQ(mEvents, (Events{"ask StarterPack", "open StarterPack", "close StarterPack", "ask MissionProgress",
-                               "open MissionProgress", "close MissionProgress", "ask RateUs", "open RateUs",
-                               "close RateUs", "done", "all closed"}));
+    EXPECT_EQ(mEvents, (Events{"ask StarterPack", "open StarterPack", "close StarterPack",
+                               "ask MissionProgress", "open MissionProgress", "close MissionProgress",
+                               "ask RateUs", "open RateUs", "close RateUs", "done", "all closed"}));
     EXPECT_EQ(frozenChanges, 1);
     for (auto* controller : {a.get(), b.get(), c.get()})
         EXPECT_EQ(controller->mCalledBack, 1);
@@ -154,7 +160,8 @@ TEST_F(NotificationQueueTest, CompletionMayStartTheNextPass)
     auto a = Make(Popup::SkipLevel, false);
     NotificationQueue queue({a.get()});
     int passes = 0;
-    std::function<void()> again = [&] {
+    std::function<void()> again = [&]
+    {
         if (++passes < 3)
             queue.ShowPendingNotifications(again);
     };

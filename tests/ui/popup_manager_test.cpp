@@ -174,19 +174,21 @@ TEST_F(PopupManagerTest, NextPopupOpenedFromInsideCloseKeepsTheMaskAndSkipsAllCl
 {
     bool maskSeenOff = false;
     mMask->SetEnabled(true);
-    mManager->OnPopupClosed.Add([this, &maskSeenOff](Popup closed) {
-        maskSeenOff |= !mMask->IsEnabled();
-        if (closed == Popup::SkinUnlocked)
-            mManager->OpenPopup(Popup::StarterPack);
-    });
+    mManager->OnPopupClosed.Add(
+        [this, &maskSeenOff](Popup closed)
+        {
+            maskSeenOff |= !mMask->IsEnabled();
+            if (closed == Popup::SkinUnlocked)
+                mManager->OpenPopup(Popup::StarterPack);
+        });
     mManager->OpenPopup(Popup::SkinUnlocked);
     mManager->ClosePopup();
     EXPECT_EQ(ShownPopups(), std::vector<Popup>{Popup::StarterPack});
     EXPECT_TRUE(mMask->IsEnabled());
     mManager->ClosePopup();
 
-    EXPECT_EQ(mEvents, (Events{"open SkinUnlocked", "close SkinUnlocked", "open StarterPack", "close StarterPack",
-                               "all closed"}));
+    EXPECT_EQ(mEvents, (Events{"open SkinUnlocked", "close SkinUnlocked", "open StarterPack",
+                               "close StarterPack", "all closed"}));
     EXPECT_FALSE(maskSeenOff);
     EXPECT_FALSE(mMask->IsEnabled());
 }

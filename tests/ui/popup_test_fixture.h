@@ -31,8 +31,10 @@ class PopupFixture : public ::testing::Test
             const auto popup = static_cast<Popup>(i);
             mManager->SetPopup(popup, &mWorld->CreateObject(std::string(PopupName(popup)), &root));
         }
-        mManager->OnPopupOpened.Add([this](Popup p) { mEvents.push_back("open " + std::string(PopupName(p))); });
-        mManager->OnPopupClosed.Add([this](Popup p) { mEvents.push_back("close " + std::string(PopupName(p))); });
+        mManager->OnPopupOpened.Add([this](Popup p)
+                                    { mEvents.push_back("open " + std::string(PopupName(p))); });
+        mManager->OnPopupClosed.Add([this](Popup p)
+                                    { mEvents.push_back("close " + std::string(PopupName(p))); });
         mManager->OnAllPopupsClosed.Add([this] { mEvents.push_back("all closed"); });
     }
     void TearDown() override { mWorld.reset(); }

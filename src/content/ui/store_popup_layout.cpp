@@ -26,13 +26,14 @@ constexpr Vec2 BUY_BUTTON_SIZE{330, theme::BUTTON_HEIGHT};
 /// One offer: a card with a caption on the left and a buy button on the right.
 engine::SceneObject& MakeRow(engine::SceneObject& panel, std::string_view name, float y)
 {
-    return theme::MakeRoundedRect(panel, name, {ROW_WIDTH, ROW_HEIGHT}, {0, y}, theme::CARD, theme::CARD_RADIUS)
+    return theme::MakeRoundedRect(panel, name, {ROW_WIDTH, ROW_HEIGHT}, {0, y}, theme::CARD,
+                                  theme::CARD_RADIUS)
         .Owner();
 }
 
 /// A coin pack row; `coins` pictures grow with the pack. Returns the price label of its button.
-engine::Text& MakeCoinPack(engine::SceneObject& panel, std::string_view name, std::string_view amount, int coins,
-                           float y, StorePopup& store, void (StorePopup::*onClick)())
+engine::Text& MakeCoinPack(engine::SceneObject& panel, std::string_view name, std::string_view amount,
+                           int coins, float y, StorePopup& store, void (StorePopup::*onClick)())
 {
     engine::SceneObject& row = MakeRow(panel, name, y);
     for (int i = 0; i < coins; ++i)
@@ -55,8 +56,8 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     engine::SceneObject& panel =
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
-    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120}, {0, top - 100},
-                     true);
+    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120},
+                     {0, top - 100}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
     close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
@@ -69,23 +70,23 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
 
     store.mHundredCoinsPriceText =
         &MakeCoinPack(panel, "HundredCoins", "100", 1, 350, store, &StorePopup::OnHundredCoinsClicked);
-    store.mFourHundredCoinsPriceText =
-        &MakeCoinPack(panel, "FourHundredCoins", "400", 2, 110, store, &StorePopup::OnFourHundredCoinsClicked);
-    store.mTwoThousandConsPriceText =
-        &MakeCoinPack(panel, "TwoThousandCoins", "2000", 3, -130, store, &StorePopup::OnTwoThousandCoinsClicked);
+    store.mFourHundredCoinsPriceText = &MakeCoinPack(panel, "FourHundredCoins", "400", 2, 110, store,
+                                                     &StorePopup::OnFourHundredCoinsClicked);
+    store.mTwoThousandConsPriceText = &MakeCoinPack(panel, "TwoThousandCoins", "2000", 3, -130, store,
+                                                    &StorePopup::OnTwoThousandCoinsClicked);
 
     engine::SceneObject& noAds = MakeRow(panel, "NoAds", -370);
     theme::MakeLabel(noAds, "Title", store_layout::NO_ADS_TITLE, theme::HEADING_SIZE, theme::TEXT, {440, 84},
                      {-180, 30}, true);
-    theme::MakeLabel(noAds, "Detail", store_layout::NO_ADS_DETAIL, theme::BODY_SIZE * 0.75f, theme::TEXT_MUTED,
-                     {440, 56}, {-180, -44});
+    theme::MakeLabel(noAds, "Detail", store_layout::NO_ADS_DETAIL, theme::BODY_SIZE * 0.75f,
+                     theme::TEXT_MUTED, {440, 56}, {-180, -44});
     store.mNoAdsButton = &theme::MakeButton(noAds, "BuyButton", store_layout::PRICE_PLACEHOLDER,
                                             theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
     store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
     store.mNoAdsPriceText = &theme::ButtonLabel(*store.mNoAdsButton);
 
-    store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL, theme::ButtonStyle::Secondary,
-                                         {ROW_WIDTH, 170}, {0, -620});
+    store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL,
+                                         theme::ButtonStyle::Secondary, {ROW_WIDTH, 170}, {0, -620});
     store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
 

@@ -58,8 +58,9 @@ engine::Image& MakeRoundedRect(engine::SceneObject& parent, std::string_view nam
     return image;
 }
 
-engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std::string_view text, float fontSize,
-                        engine::Color color, engine::Vec2 size, engine::Vec2 position, bool bold)
+engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std::string_view text,
+                        float fontSize, engine::Color color, engine::Vec2 size, engine::Vec2 position,
+                        bool bold)
 {
     engine::Text& label = Place(parent, name, size, position).Owner().AddComponent<engine::Text>();
     label.SetText(text);
@@ -78,8 +79,8 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string_view name, s
     engine::SceneObject& object = background.Owner();
     engine::Button& button = object.AddComponent<engine::Button>();
     button.SetTargetGraphic(&background);
-    MakeLabel(object, "Label", label, BUTTON_TEXT_SIZE, TEXT_ON_BUTTON, {size.x - 2 * PADDING, size.y - 24}, {0, 0},
-              true);
+    MakeLabel(object, "Label", label, BUTTON_TEXT_SIZE, TEXT_ON_BUTTON, {size.x - 2 * PADDING, size.y - 24},
+              {0, 0}, true);
     return button;
 }
 
@@ -95,8 +96,8 @@ engine::Button& MakeCloseButton(engine::SceneObject& panel, engine::Vec2 panelSi
 {
     const engine::Vec2 corner{panelSize.x * 0.5f - CLOSE_BUTTON_SIZE * 0.35f,
                               panelSize.y * 0.5f - CLOSE_BUTTON_SIZE * 0.35f};
-    engine::Button& button =
-        MakeButton(panel, "CloseButton", "X", ButtonStyle::Close, {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE}, corner);
+    engine::Button& button = MakeButton(panel, "CloseButton", "X", ButtonStyle::Close,
+                                        {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE}, corner);
     button.Owner().GetComponent<engine::Image>()->SetShape(engine::ImageShape::Ellipse);
     return button;
 }

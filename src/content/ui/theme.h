@@ -61,8 +61,9 @@ engine::Image& MakeMask(engine::SceneObject& parent);
 engine::Image& MakeRoundedRect(engine::SceneObject& parent, std::string_view name, engine::Vec2 size,
                                engine::Vec2 position, engine::Color color, float radius);
 /// A label filling `size` at `position`; shrinks to fit (best fit) from `fontSize` down.
-engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std::string_view text, float fontSize,
-                        engine::Color color, engine::Vec2 size, engine::Vec2 position, bool bold = false);
+engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std::string_view text,
+                        float fontSize, engine::Color color, engine::Vec2 size, engine::Vec2 position,
+                        bool bold = false);
 /// A rounded button with a centred white label (the label is the button's first child, "Label").
 engine::Button& MakeButton(engine::SceneObject& parent, std::string_view name, std::string_view label,
                            ButtonStyle style, engine::Vec2 size, engine::Vec2 position);

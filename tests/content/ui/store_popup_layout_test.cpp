@@ -118,12 +118,12 @@ TEST_F(StorePopupLayoutTest, BuiltClosedAndRegisteredWithEveryReferenceSet)
     EXPECT_EQ(mLayer.manager->GetPopupObject(Popup::Store), &mStore->Owner());
     EXPECT_FALSE(mStore->Owner().ActiveSelf());
     EXPECT_FALSE(mLayer.mask->IsEnabled());
-    for (const void* ref : {static_cast<const void*>(mStore->mNoAdsButton), static_cast<const void*>(mStore->mRvButton),
-                            static_cast<const void*>(mStore->mHundredCoinsPriceText),
-                            static_cast<const void*>(mStore->mFourHundredCoinsPriceText),
-                            static_cast<const void*>(mStore->mTwoThousandConsPriceText),
-                            static_cast<const void*>(mStore->mNoAdsPriceText),
-                            static_cast<const void*>(mStore->mCoinsText)})
+    for (const void* ref :
+         {static_cast<const void*>(mStore->mNoAdsButton), static_cast<const void*>(mStore->mRvButton),
+          static_cast<const void*>(mStore->mHundredCoinsPriceText),
+          static_cast<const void*>(mStore->mFourHundredCoinsPriceText),
+          static_cast<const void*>(mStore->mTwoThousandConsPriceText),
+          static_cast<const void*>(mStore->mNoAdsPriceText), static_cast<const void*>(mStore->mCoinsText)})
         EXPECT_NE(ref, nullptr);
 }
 
@@ -188,10 +188,12 @@ namespace
 // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
 platform::SdlWindow* SharedWindow()
 {
-    static platform::SdlWindow* window = [] {
+    static platform::SdlWindow* window = []
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w = platform::SdlWindow::Create({"store preview", 64, 64, false, true, false}).release();
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"store preview", 64, 64, false, true, false}).release();
         engine::Log::SetSink(std::move(previous));
         return w;
     }();
@@ -230,7 +232,8 @@ TEST_F(StorePopupLayoutTest, DrawsTheCardOverADimmedGame)
     constexpr engine::Color BACKDROP{0.95f, 0.55f, 0.35f, 1};
     const int gameLayer = mWorld->Layers().Add("Game", 10);
     engine::Canvas& game = engine::CreateCanvas(*mWorld, "Backdrop", gameLayer);
-    game.Owner().GetComponent<engine::CameraComponent>()->mCamera.ClearMode = engine::CameraClearMode::SolidColor;
+    game.Owner().GetComponent<engine::CameraComponent>()->mCamera.ClearMode =
+        engine::CameraClearMode::SolidColor;
     game.Owner().GetComponent<engine::CameraComponent>()->mCamera.BackgroundColor = BACKDROP;
     theme::MakeRoundedRect(game.Owner(), "Track", {820, 820}, {0, 0}, {1, 1, 1, 1}, 0)
         .SetShape(engine::ImageShape::Ellipse);
@@ -260,9 +263,9 @@ TEST_F(StorePopupLayoutTest, DrawsTheCardOverADimmedGame)
     EXPECT_LT(corner[0], 110);
     EXPECT_GT(corner[0], corner[2]) << "the game's colour should still show through";
     // The card, a buy button and the video button in their colours.
-    EXPECT_TRUE(Near(at(ScreenCentre(*mStore->Owner().FindChild("Panel")->GetComponent<engine::Image>()) +
-                        Vec2{-400, 0}),
-                     theme::PANEL));
+    EXPECT_TRUE(Near(
+        at(ScreenCentre(*mStore->Owner().FindChild("Panel")->GetComponent<engine::Image>()) + Vec2{-400, 0}),
+        theme::PANEL));
     EXPECT_TRUE(Near(at(ScreenCentre(ButtonNamed("Panel/FourHundredCoins/BuyButton")) + Vec2{-140, 50}),
                      theme::PRIMARY));
     EXPECT_TRUE(Near(at(ScreenCentre(*mStore->mRvButton) + Vec2{-400, 0}), theme::SECONDARY));
