@@ -32,6 +32,14 @@ std::unique_ptr<NotificationQueue> EmptyQueue()
     return std::make_unique<NotificationQueue>(std::vector<NotificationController*>{});
 }
 
+// The figure comes from the level's templates; it is drawn by the camera of the screen it stands on.
+void SetLayerRecursively(engine::SceneObject& object, int layer)
+{
+    object.SetLayer(layer);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        SetLayerRecursively(object.Child(i), layer);
+}
+
 void SetActive(engine::SceneObject* object, bool active)
 {
     if (object)
@@ -215,6 +223,7 @@ void PostGameRunScreen::CreatePlayer()
     if (!mFactory || !mStartLevelButton || mPlayer)
         return;
     mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, SkinState::CurrentSkin());
+    SetLayerRecursively(*mPlayer, mStartLevelButton->Layer());
     mPlayer->GetTransform().SetLocalScale({70, 70});
     SetPlayerPosition(*mPlayer);
 }
