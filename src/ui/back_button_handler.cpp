@@ -17,9 +17,15 @@ BackButtonHandler::BackButtonHandler()
 {
 }
 
-BackButtonHandler::BackButtonHandler(const BackButtonHandler& other) : Cloneable(other), HANDLERS(other.HANDLERS) {}
+BackButtonHandler::BackButtonHandler(const BackButtonHandler& other)
+    : Cloneable(other), HANDLERS(other.HANDLERS)
+{
+}
 
-BackButtonHandler::~BackButtonHandler() { Unsubscribe(); }
+BackButtonHandler::~BackButtonHandler()
+{
+    Unsubscribe();
+}
 
 void BackButtonHandler::Init(Scene& scene)
 {
@@ -59,7 +65,10 @@ void BackButtonHandler::HandleBackButton()
         mBackButtonHandler(*this);
 }
 
-void BackButtonHandler::ExitConfirmation(BackButtonHandler&) { PopupManager::Instance().OpenPopup(Popup::ExitConfirmation); }
+void BackButtonHandler::ExitConfirmation(BackButtonHandler&)
+{
+    PopupManager::Instance().OpenPopup(Popup::ExitConfirmation);
+}
 
 void BackButtonHandler::CancelGame(BackButtonHandler& self)
 {
@@ -69,12 +78,19 @@ void BackButtonHandler::CancelGame(BackButtonHandler& self)
 
 void BackButtonHandler::GoToTitleScreen(BackButtonHandler&)
 {
-    InterstitialService::Instance().ShowInterstitial(BACK_TO_MAIN_MENU_LOCATION, [] { TitleScreen::StartTitleScreen(); });
+    InterstitialService::Instance().ShowInterstitial(BACK_TO_MAIN_MENU_LOCATION,
+                                                     [] { TitleScreen::StartTitleScreen(); });
 }
 
-void BackButtonHandler::PopState(BackButtonHandler&) { GameStateManager::PopState(); }
+void BackButtonHandler::PopState(BackButtonHandler&)
+{
+    GameStateManager::PopState();
+}
 
-void BackButtonHandler::OnDestroy() { Unsubscribe(); }
+void BackButtonHandler::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void BackButtonHandler::Unsubscribe()
 {

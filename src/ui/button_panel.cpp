@@ -17,23 +17,34 @@ void Click(const char* buttonName)
 }
 } // namespace
 
-ButtonPanel::~ButtonPanel() { Unsubscribe(); }
+ButtonPanel::~ButtonPanel()
+{
+    Unsubscribe();
+}
 
-void ButtonPanel::RemapReferences(const engine::CloneMap& map) { mSkinNotification = map.Remap(mSkinNotification); }
+void ButtonPanel::RemapReferences(const engine::CloneMap& map)
+{
+    mSkinNotification = map.Remap(mSkinNotification);
+}
 
 bool ButtonPanel::IsVisibleIn(GameState state)
 {
-    return state == GameState::Title || state == GameState::LevelSuccessful || state == GameState::LevelFailed;
+    return state == GameState::Title || state == GameState::LevelSuccessful ||
+           state == GameState::LevelFailed;
 }
 
 void ButtonPanel::Awake()
 {
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { Owner().SetActive(IsVisibleIn(state)); });
+    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state)
+                                                        { Owner().SetActive(IsVisibleIn(state)); });
     mUnseenHandle = SkinState::OnHasUnseenSkinsChanged.Add([this] { UpdateSkinNotification(); });
     mSubscribed = true;
 }
 
-void ButtonPanel::OnEnable() { UpdateSkinNotification(); }
+void ButtonPanel::OnEnable()
+{
+    UpdateSkinNotification();
+}
 
 void ButtonPanel::UpdateSkinNotification()
 {
@@ -71,7 +82,10 @@ void ButtonPanel::OnMoreAppsButtonClicked()
     OnMoreAppsClicked.Raise();
 }
 
-void ButtonPanel::OnDestroy() { Unsubscribe(); }
+void ButtonPanel::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void ButtonPanel::Unsubscribe()
 {

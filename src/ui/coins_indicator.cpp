@@ -15,7 +15,10 @@
 
 namespace loopway
 {
-CoinsIndicator::~CoinsIndicator() { Unsubscribe(); }
+CoinsIndicator::~CoinsIndicator()
+{
+    Unsubscribe();
+}
 
 void CoinsIndicator::RemapReferences(const engine::CloneMap& map)
 {
@@ -80,7 +83,10 @@ void CoinsIndicator::OnCoinsButtonClicked()
     UiEventDispatcher::NotifyButtonClick("hud", "coinsButton");
 }
 
-void CoinsIndicator::OnDestroy() { Unsubscribe(); }
+void CoinsIndicator::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void CoinsIndicator::Unsubscribe()
 {

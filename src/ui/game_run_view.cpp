@@ -17,12 +17,15 @@ namespace loopway
 {
 GameRunView::GameRunView(const GameRunView& other)
     : Cloneable(other), mProgressText(other.mProgressText), mProgressHelperText(other.mProgressHelperText),
-      mCanvas(other.mCanvas), mCurrentLevelImage(other.mCurrentLevelImage), mCurrentLevelText(other.mCurrentLevelText),
-      mWorld(other.mWorld)
+      mCanvas(other.mCanvas), mCurrentLevelImage(other.mCurrentLevelImage),
+      mCurrentLevelText(other.mCurrentLevelText), mWorld(other.mWorld)
 {
 }
 
-GameRunView::~GameRunView() { Unsubscribe(); }
+GameRunView::~GameRunView()
+{
+    Unsubscribe();
+}
 
 void GameRunView::RemapReferences(const engine::CloneMap& map)
 {
@@ -58,7 +61,8 @@ void GameRunView::Init(Scene& scene)
     mProgressHandle = mLevelProgress->OnProgress.Add([this](float, float) { UpdateProgress(); });
     mCompleteHandle = mLevelProgress->OnComplete.Add([this] { UpdateProgress(); });
     mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { OnCurrentLevelChanged(); });
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
 }
 
 void GameRunView::OnLevelStarted(LevelMode, ChallengeType challengeType)
@@ -143,7 +147,10 @@ engine::Sequence GameRunView::WaitFrameAndAdjustTextSize()
     mProgressText->SetFontSize(std::trunc(mProgressHelperText->ResolvedFontSize()));
 }
 
-void GameRunView::OnDestroy() { Unsubscribe(); }
+void GameRunView::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void GameRunView::Unsubscribe()
 {

@@ -11,9 +11,15 @@
 
 namespace loopway
 {
-HudView::~HudView() { Unsubscribe(); }
+HudView::~HudView()
+{
+    Unsubscribe();
+}
 
-void HudView::RemapReferences(const engine::CloneMap& map) { mMenuButtonImage = map.Remap(mMenuButtonImage); }
+void HudView::RemapReferences(const engine::CloneMap& map)
+{
+    mMenuButtonImage = map.Remap(mMenuButtonImage);
+}
 
 void HudView::Init(Scene& scene)
 {
@@ -37,7 +43,10 @@ void HudView::OnMenuButtonClicked()
     UiEventDispatcher::NotifyButtonClick("hud", "menuButton");
 }
 
-void HudView::OnDestroy() { Unsubscribe(); }
+void HudView::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void HudView::Unsubscribe()
 {

@@ -47,22 +47,28 @@ void SetActive(engine::SceneObject* object, bool active)
 }
 } // namespace
 
-PostGameRunScreen::PostGameRunScreen() : mSuccessNotificationQueue(EmptyQueue()), mFailureNotificationQueue(EmptyQueue())
+PostGameRunScreen::PostGameRunScreen()
+    : mSuccessNotificationQueue(EmptyQueue()), mFailureNotificationQueue(EmptyQueue())
 {
 }
 
 PostGameRunScreen::PostGameRunScreen(const PostGameRunScreen& other)
     : Cloneable(other), mCurrentLevel(other.mCurrentLevel), mLevelNarrative(other.mLevelNarrative),
-      mDifficultTag(other.mDifficultTag), mLevelMap(other.mLevelMap), mCircle(other.mCircle), mNext(other.mNext),
-      mRetry(other.mRetry), mBubbles(other.mBubbles), mRays(other.mRays), mStartLevelButton(other.mStartLevelButton),
-      mCanvas(other.mCanvas), mStatisticsButtonHolderCenter(other.mStatisticsButtonHolderCenter),
-      mStatisticsButtonHolderRight(other.mStatisticsButtonHolderRight), mStatisticsButton(other.mStatisticsButton),
-      mHasStatisticsForLevel(other.mHasStatisticsForLevel), mShowStatisticsForLevel(other.mShowStatisticsForLevel),
-      mSuccessNotificationQueue(EmptyQueue()), mFailureNotificationQueue(EmptyQueue())
+      mDifficultTag(other.mDifficultTag), mLevelMap(other.mLevelMap), mCircle(other.mCircle),
+      mNext(other.mNext), mRetry(other.mRetry), mBubbles(other.mBubbles), mRays(other.mRays),
+      mStartLevelButton(other.mStartLevelButton), mCanvas(other.mCanvas),
+      mStatisticsButtonHolderCenter(other.mStatisticsButtonHolderCenter),
+      mStatisticsButtonHolderRight(other.mStatisticsButtonHolderRight),
+      mStatisticsButton(other.mStatisticsButton), mHasStatisticsForLevel(other.mHasStatisticsForLevel),
+      mShowStatisticsForLevel(other.mShowStatisticsForLevel), mSuccessNotificationQueue(EmptyQueue()),
+      mFailureNotificationQueue(EmptyQueue())
 {
 }
 
-PostGameRunScreen::~PostGameRunScreen() { Unsubscribe(); }
+PostGameRunScreen::~PostGameRunScreen()
+{
+    Unsubscribe();
+}
 
 void PostGameRunScreen::RemapReferences(const engine::CloneMap& map)
 {
@@ -92,7 +98,10 @@ void PostGameRunScreen::SetFailureNotificationControllers(std::vector<Notificati
     mFailureNotificationQueue = std::make_unique<NotificationQueue>(std::move(controllers));
 }
 
-void PostGameRunScreen::Awake() { Owner().SetActive(false); }
+void PostGameRunScreen::Awake()
+{
+    Owner().SetActive(false);
+}
 
 void PostGameRunScreen::Init(Scene& scene)
 {
@@ -101,7 +110,8 @@ void PostGameRunScreen::Init(Scene& scene)
     mFactory = &scene.GetObject<Factory>();
     mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { UpdateView(); });
     mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { UpdateView(); });
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
 }
 
 const char* PostGameRunScreen::ScreenName() const
@@ -179,7 +189,8 @@ void PostGameRunScreen::UpdateView()
     if (mStatisticsButton)
     {
         // Beside the tag when there is one, so the two never overlap.
-        engine::RectTransform* holder = difficult ? mStatisticsButtonHolderRight : mStatisticsButtonHolderCenter;
+        engine::RectTransform* holder =
+            difficult ? mStatisticsButtonHolderRight : mStatisticsButtonHolderCenter;
         if (holder)
             mStatisticsButton->Owner().SetParent(&holder->Owner(), false);
         mStatisticsButton->Owner().SetActive(mHasStatisticsForLevel && mHasStatisticsForLevel(level));
@@ -192,7 +203,10 @@ void PostGameRunScreen::OnEnable()
     CreatePlayer();
 }
 
-void PostGameRunScreen::Start() { UpdateView(); }
+void PostGameRunScreen::Start()
+{
+    UpdateView();
+}
 
 void PostGameRunScreen::Update()
 {
@@ -216,7 +230,10 @@ void PostGameRunScreen::OnDisable()
     StopAllSequences();
 }
 
-void PostGameRunScreen::OnDestroy() { Unsubscribe(); }
+void PostGameRunScreen::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void PostGameRunScreen::CreatePlayer()
 {
@@ -270,7 +287,8 @@ void PostGameRunScreen::DestroyPlayer()
 void PostGameRunScreen::OnStartLevelClicked()
 {
     UiEventDispatcher::NotifyButtonClick(ScreenName(), "startLevelButton");
-    OnStartLevelButtonClicked.Raise(mPostGameRunStatus == PostGameRunStatus::Fail ? LevelMode::Retry : LevelMode::New);
+    OnStartLevelButtonClicked.Raise(mPostGameRunStatus == PostGameRunStatus::Fail ? LevelMode::Retry
+                                                                                  : LevelMode::New);
 }
 
 void PostGameRunScreen::OnLevelSelectButtonClick()
@@ -284,7 +302,8 @@ void PostGameRunScreen::OnStatisticsButtonClicked()
 {
     ButtonSound::Play();
     const int level = ProfileState::CurrentLevel();
-    UiEventDispatcher::NotifyButtonClick(ScreenName(), "statisticsButton", "Regular", std::to_string(level + 1));
+    UiEventDispatcher::NotifyButtonClick(ScreenName(), "statisticsButton", "Regular",
+                                         std::to_string(level + 1));
     if (mShowStatisticsForLevel)
         mShowStatisticsForLevel(level);
 }

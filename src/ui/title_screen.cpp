@@ -39,7 +39,8 @@ constexpr float SECOND_OBSTACLE_ANGLE = 0.7853982f;
 constexpr JumpRange JUMP_RANGES[] = {{5.2359877f, 5.4105206f}, {0.34906584f, 0.75049156f}};
 } // namespace
 
-TitleScreen::TitleScreen() : mNotificationQueue(std::make_unique<NotificationQueue>(std::vector<NotificationController*>{}))
+TitleScreen::TitleScreen()
+    : mNotificationQueue(std::make_unique<NotificationQueue>(std::vector<NotificationController*>{}))
 {
 }
 
@@ -52,7 +53,10 @@ TitleScreen::TitleScreen(const TitleScreen& other)
 {
 }
 
-TitleScreen::~TitleScreen() { Unsubscribe(); }
+TitleScreen::~TitleScreen()
+{
+    Unsubscribe();
+}
 
 void TitleScreen::RemapReferences(const engine::CloneMap& map)
 {
@@ -65,7 +69,10 @@ void TitleScreen::RemapReferences(const engine::CloneMap& map)
     mWorld = map.Remap(mWorld);
 }
 
-void TitleScreen::StartTitleScreen() { GameStateManager::ResetToState(GameState::Title); }
+void TitleScreen::StartTitleScreen()
+{
+    GameStateManager::ResetToState(GameState::Title);
+}
 
 void TitleScreen::SetNotificationControllers(std::vector<NotificationController*> controllers)
 {
@@ -85,7 +92,8 @@ void TitleScreen::Init(Scene& scene)
         RevertStateOvercome(levels.LevelCount());
     mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
     mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { UpdateView(); });
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     SetWorldPosition();
     UpdateView();
 }
@@ -127,7 +135,8 @@ void TitleScreen::UpdateView()
         mBestLevelText->SetText(std::to_string(ProfileState::BestLevel() + 1));
 }
 
-float TitleScreen::WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize, float screenHeight)
+float TitleScreen::WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize,
+                                        float screenHeight)
 {
     const float y = (bottomAnchor + topAnchor) * 0.5f * 2 * cameraSize - cameraSize;
     if (screenHeight <= 0)
@@ -143,7 +152,8 @@ void TitleScreen::SetWorldPosition()
         return;
     const float cameraSize = mCamera ? mCamera->mCamera.OrthographicSize : 1.0f;
     const float screenHeight = Owner().GetWorld().Input().ScreenSize().y;
-    const float y = WorldPositionForBand(mMiddleArea->AnchorMin().y, mMiddleArea->AnchorMax().y, cameraSize, screenHeight);
+    const float y = WorldPositionForBand(mMiddleArea->AnchorMin().y, mMiddleArea->AnchorMax().y, cameraSize,
+                                         screenHeight);
     engine::Transform& transform = mWorld->GetTransform();
     const engine::Vec3 position = transform.LocalPosition();
     transform.SetLocalPosition({0, y, position.z});
@@ -226,7 +236,10 @@ void TitleScreen::InitializeTitleLevel()
     jumps.mJumpTerminationVelocity[j] = JUMP_PARAMETERS.terminationVelocity;
 }
 
-void TitleScreen::OnDestroy() { Unsubscribe(); }
+void TitleScreen::OnDestroy()
+{
+    Unsubscribe();
+}
 
 void TitleScreen::Unsubscribe()
 {

@@ -88,7 +88,8 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     /// Stored levels from a build with more levels are brought back into range.
     static void RevertStateOvercome(int levelCount);
     /// The world's y for the middle of a band of the screen, snapped down to whole pixels.
-    static float WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize, float screenHeight);
+    static float WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize,
+                                      float screenHeight);
 
   private:
     void OnGameStateChanged(GameState state);

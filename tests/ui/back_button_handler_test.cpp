@@ -31,8 +31,9 @@ TEST_F(BackButtonHandlerTest, DuringARunCancelsItAndTheTitleFollowsAtOnce)
     PressBack();
     const std::vector<std::string> events = TakeEvents();
     const std::vector<std::string> expected{"cancelled", "interstitial:backToMainMenu", "state:0"};
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + std::min(events.size(), expected.size())),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::string>(events.begin(), events.begin() + std::min(events.size(), expected.size())),
+        expected);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     EXPECT_FALSE(HasRunner()) << "the title's demonstration replaces the run";
 }

@@ -88,7 +88,8 @@ TEST_F(GameRunViewTest, ThePercentageFollowsTheRunAndStaysOutsideIt)
     const std::string midway = mHud.RunView->mProgressText->GetText();
     EXPECT_EQ(midway, GameRunView::FormatProgress(mContext->Progress().TotalFillPercentage()));
     EXPECT_NE(midway, "0%");
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::GetTopLevelState() == GameState::LevelSuccessful; }, 60));
+    ASSERT_TRUE(
+        RunUntil([] { return GameStateManager::GetTopLevelState() == GameState::LevelSuccessful; }, 60));
     EXPECT_FALSE(Progress().ActiveSelf());
     EXPECT_EQ(mHud.RunView->mProgressText->GetText(), "100%") << "never reset outside a run";
     EXPECT_EQ(mHud.RunView->mCurrentLevelText->GetText(), "2") << "the badge follows the current level";

@@ -31,7 +31,8 @@ class PostGameRunScreenTest : public test::ScreensFixture
     void Win()
     {
         mController->StartLevel(CLEAR_LEVEL, LevelMode::New, ChallengeType::Regular, nullptr);
-        ASSERT_TRUE(RunUntil([] { return GameStateManager::GetTopLevelState() == GameState::LevelSuccessful; }, 60));
+        ASSERT_TRUE(
+            RunUntil([] { return GameStateManager::GetTopLevelState() == GameState::LevelSuccessful; }, 60));
     }
     /// A lost run as the outcome handler ends it: the state becomes LevelFailed over the same level.
     void Fail()

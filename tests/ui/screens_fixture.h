@@ -6,14 +6,14 @@
 // a run in the mode it names.
 
 #include "../flow/run_fixture.h"
+#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/title_layout.h"
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/event_system.h"
 #include "progression/profile_state.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
@@ -55,7 +55,8 @@ class ScreensFixture : public RunFixture
             [this]
             {
                 mEvents.push_back("play");
-                mController->StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular, nullptr);
+                mController->StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular,
+                                        nullptr);
             });
         mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
             [this](LevelMode mode)
@@ -64,7 +65,8 @@ class ScreensFixture : public RunFixture
                 mController->StartLevel(ProfileState::CurrentLevel(), mode, ChallengeType::Regular, nullptr);
             });
         mClickHandle = UiEventDispatcher::OnClick.Add(
-            [this](const ClickInfo& click) { mEvents.push_back("click:" + click.location + ":" + click.buttonName); });
+            [this](const ClickInfo& click)
+            { mEvents.push_back("click:" + click.location + ":" + click.buttonName); });
         TitleScreen::StartTitleScreen();
     }
 

@@ -49,7 +49,8 @@ TEST_F(TitleScreenTest, ATapOutsideTheControlsStartsARegularRunOfTheCurrentLevel
 
 TEST_F(TitleScreenTest, TheLevelMapButtonOpensTheSelectorWithoutStartingTheGame)
 {
-    mTitle.Screen->OnLevelSelectButtonClicked.Add([] { GameStateManager::PushState(GameState::LevelSelection); });
+    mTitle.Screen->OnLevelSelectButtonClicked.Add(
+        [] { GameStateManager::PushState(GameState::LevelSelection); });
     Frames(2);
     TakeEvents();
     Tap(ScreenCentre(mTitle.LevelMapButton->Owner()));
@@ -115,8 +116,10 @@ TEST_F(TitleScreenTest, TheWorldSitsInTheMiddleBandSnappedDownToAWholePixel)
     {
         float bottom, top, cameraSize, screenHeight;
     };
-    const Case cases[] = {{0.34f, 0.70f, 16.0f / 9.0f, 1920}, {0.34f, 0.70f, 4.0f / 3.0f, 1440},
-                          {0.2f, 0.4f, 21.0f / 9.0f, 2520}, {0.5f, 0.5f, 1.0f, 1000}};
+    const Case cases[] = {{0.34f, 0.70f, 16.0f / 9.0f, 1920},
+                          {0.34f, 0.70f, 4.0f / 3.0f, 1440},
+                          {0.2f, 0.4f, 21.0f / 9.0f, 2520},
+                          {0.5f, 0.5f, 1.0f, 1000}};
     for (const Case& c : cases)
     {
         const float exact = (c.bottom + c.top) * c.cameraSize - c.cameraSize;

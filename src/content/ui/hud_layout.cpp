@@ -25,8 +25,8 @@ constexpr engine::Color PILL{0, 0, 0, 0.35f};
 constexpr engine::Color PANEL_BUTTON{1, 1, 1, 0.16f};
 constexpr engine::Color PROGRESS{1, 1, 1, 0.92f};
 
-engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                                engine::Vec2 size)
+engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
+                                engine::Vec2 position, engine::Vec2 size)
 {
     engine::RectTransform& rect = engine::CreateUiObject(parent, std::move(name));
     rect.SetAnchors(anchor, anchor);
@@ -44,7 +44,8 @@ engine::StrokeStyle Stroke(float width)
 
 void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
 {
-    engine::RectTransform& panelRect = Anchored(root, "ButtonPanel", {0.5f, 0}, {0, BOTTOM_BAR_OFFSET}, {900, 160});
+    engine::RectTransform& panelRect =
+        Anchored(root, "ButtonPanel", {0.5f, 0}, {0, BOTTOM_BAR_OFFSET}, {900, 160});
     ButtonPanel& panel = panelRect.Owner().AddComponent<ButtonPanel>();
     layout.Panel = &panel;
     struct Entry
@@ -64,15 +65,15 @@ void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
     for (std::size_t i = 0; i < std::size(entries); ++i)
     {
         const float x = (float(i) - 2.0f) * SPACING;
-        engine::Button& button = MakeIconButton(panelRect.Owner(), entries[i].name, entries[i].icon, PANEL_BUTTON,
-                                                ICON_BUTTON_SIZE, {0.5f, 0.5f}, {x, 0});
+        engine::Button& button = MakeIconButton(panelRect.Owner(), entries[i].name, entries[i].icon,
+                                                PANEL_BUTTON, ICON_BUTTON_SIZE, {0.5f, 0.5f}, {x, 0});
         auto handler = entries[i].handler;
         button.OnClick.Add([&panel, handler] { (panel.*handler)(); });
         if (std::string_view(entries[i].name) == "SkinButton")
         {
             // The unseen-skins badge on the button's upper right.
-            engine::Image& badge = theme::MakeRoundedRect(button.Owner(), "SkinNotification", {44, 44}, {50, 50},
-                                                          theme::DANGER, 22);
+            engine::Image& badge = theme::MakeRoundedRect(button.Owner(), "SkinNotification", {44, 44},
+                                                          {50, 50}, theme::DANGER, 22);
             badge.SetShape(engine::ImageShape::Ellipse);
             badge.SetRaycastTarget(false);
             panel.mSkinNotification = &badge.Owner();
@@ -81,8 +82,9 @@ void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
 }
 } // namespace
 
-engine::Button& MakeIconButton(engine::SceneObject& parent, std::string_view name, engine::VectorSpritePtr icon,
-                               engine::Color color, float size, engine::Vec2 anchor, engine::Vec2 position)
+engine::Button& MakeIconButton(engine::SceneObject& parent, std::string_view name,
+                               engine::VectorSpritePtr icon, engine::Color color, float size,
+                               engine::Vec2 anchor, engine::Vec2 position)
 {
     engine::RectTransform& rect = Anchored(parent, std::string(name), anchor, position, {size, size});
     engine::Image& disc = rect.Owner().AddComponent<engine::Image>();
@@ -90,7 +92,8 @@ engine::Button& MakeIconButton(engine::SceneObject& parent, std::string_view nam
     disc.SetColor(color);
     engine::Button& button = rect.Owner().AddComponent<engine::Button>();
     button.SetTargetGraphic(&disc);
-    engine::RectTransform& iconRect = Anchored(rect.Owner(), "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f});
+    engine::RectTransform& iconRect =
+        Anchored(rect.Owner(), "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f});
     engine::Image& iconImage = iconRect.Owner().AddComponent<engine::Image>();
     iconImage.SetSprite(std::move(icon));
     iconImage.SetPreserveAspect(true);
@@ -108,20 +111,24 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
 
     // The run's percentage, in the middle of the track. The helper holds the widest value so every
     // value gets one size.
-    engine::Text& progress = theme::MakeLabel(root, "Progress", "0%", 190, PROGRESS, {560, 240}, {0, 0}, true);
+    engine::Text& progress =
+        theme::MakeLabel(root, "Progress", "0%", 190, PROGRESS, {560, 240}, {0, 0}, true);
     progress.SetBestFit(false, 190, 190);
     progress.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& helper = theme::MakeLabel(root, "ProgressHelper", "100%", 190, PROGRESS, {560, 240}, {0, 0}, true);
+    engine::Text& helper =
+        theme::MakeLabel(root, "ProgressHelper", "100%", 190, PROGRESS, {560, 240}, {0, 0}, true);
     helper.SetBestFit(true, 60, 190);
     helper.Owner().SetActive(false);
 
     // The level badge, top centre.
-    engine::RectTransform& badgeRect = Anchored(root, "LevelBadge", {0.5f, 1}, {0, -TOP_BAR_OFFSET}, {150, 150});
+    engine::RectTransform& badgeRect =
+        Anchored(root, "LevelBadge", {0.5f, 1}, {0, -TOP_BAR_OFFSET}, {150, 150});
     engine::Image& badge = badgeRect.Owner().AddComponent<engine::Image>();
     badge.SetShape(engine::ImageShape::Ellipse);
     badge.SetColor(theme::SECONDARY);
     badge.SetRaycastTarget(false);
-    engine::Text& badgeText = theme::MakeLabel(badgeRect.Owner(), "Number", "1", 76, WHITE, {130, 100}, {0, 0}, true);
+    engine::Text& badgeText =
+        theme::MakeLabel(badgeRect.Owner(), "Number", "1", 76, WHITE, {130, 100}, {0, 0}, true);
     badgeText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     badgeRect.Owner().SetActive(false);
 
@@ -152,22 +159,22 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
     pill.SetColor(PILL);
     engine::Button& coinsButton = coinsRect.Owner().AddComponent<engine::Button>();
     coinsButton.SetTargetGraphic(&pill);
-    engine::RectTransform& coinIcon = theme::MakeCoin(coinsRect.Owner(), "Coin", 84, {-92, 0});
-    engine::Text& coinsText = theme::MakeLabel(coinsRect.Owner(), "Count", "0", 64, WHITE, {170, 90}, {40, 0}, true);
+    theme::MakeCoin(coinsRect.Owner(), "Coin", 84, {-92, 0});
+    engine::Text& coinsText =
+        theme::MakeLabel(coinsRect.Owner(), "Count", "0", 64, WHITE, {140, 90}, {16, 0}, true);
     coinsText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     CoinsIndicator& coins = coinsRect.Owner().AddComponent<CoinsIndicator>();
     coins.mCoinsText = &coinsText;
     // The pill's plus sign takes the level colour; the coin keeps its gold.
-    engine::Image& plus = theme::MakeRoundedRect(coinsRect.Owner(), "Plus", {44, 44}, {-130, 30}, WHITE, 22);
+    engine::Image& plus = theme::MakeRoundedRect(coinsRect.Owner(), "Plus", {56, 56}, {110, 0}, WHITE, 28);
     plus.SetShape(engine::ImageShape::Ellipse);
     plus.SetRaycastTarget(false);
     auto plusSprite = std::make_shared<engine::VectorSprite>();
     plusSprite->FillRoundedRect({-0.3f, -0.07f}, {0.3f, 0.07f}, 0.05f, WHITE);
     plusSprite->FillRoundedRect({-0.07f, -0.3f}, {0.07f, 0.3f}, 0.05f, WHITE);
-    engine::RectTransform& plusIcon = Anchored(plus.Owner(), "Icon", {0.5f, 0.5f}, {0, 0}, {40, 40});
+    engine::RectTransform& plusIcon = Anchored(plus.Owner(), "Icon", {0.5f, 0.5f}, {0, 0}, {38, 38});
     plusIcon.Owner().AddComponent<engine::Image>().SetSprite(plusSprite);
     coins.mCoinsImage = &plus;
-    (void)coinIcon;
     coinsButton.OnClick.Add([&coins] { coins.OnCoinsButtonClicked(); });
     layout.Coins = &coins;
     layout.CoinsButton = &coinsButton;
@@ -180,7 +187,10 @@ namespace icons
 {
 namespace
 {
-std::shared_ptr<engine::VectorSprite> New() { return std::make_shared<engine::VectorSprite>(); }
+std::shared_ptr<engine::VectorSprite> New()
+{
+    return std::make_shared<engine::VectorSprite>();
+}
 } // namespace
 
 engine::VectorSpritePtr Menu()
@@ -229,9 +239,18 @@ engine::VectorSpritePtr Skins()
 {
     // A T-shirt.
     auto s = New();
-    s->FillPolygon({{-0.2f, 0.42f}, {-0.48f, 0.22f}, {-0.36f, 0.02f}, {-0.26f, 0.08f}, {-0.26f, -0.42f},
-                    {0.26f, -0.42f}, {0.26f, 0.08f}, {0.36f, 0.02f}, {0.48f, 0.22f}, {0.2f, 0.42f},
-                    {0.1f, 0.3f}, {-0.1f, 0.3f}},
+    s->FillPolygon({{-0.2f, 0.42f},
+                    {-0.48f, 0.22f},
+                    {-0.36f, 0.02f},
+                    {-0.26f, 0.08f},
+                    {-0.26f, -0.42f},
+                    {0.26f, -0.42f},
+                    {0.26f, 0.08f},
+                    {0.36f, 0.02f},
+                    {0.48f, 0.22f},
+                    {0.2f, 0.42f},
+                    {0.1f, 0.3f},
+                    {-0.1f, 0.3f}},
                    WHITE);
     return s;
 }
@@ -271,7 +290,8 @@ engine::VectorSpritePtr MoreApps()
 engine::VectorSpritePtr Statistics()
 {
     auto s = New();
-    s->StrokePolyline({{-0.45f, -0.3f}, {-0.15f, 0.05f}, {0.1f, -0.12f}, {0.45f, 0.35f}}, false, Stroke(0.1f), WHITE);
+    s->StrokePolyline({{-0.45f, -0.3f}, {-0.15f, 0.05f}, {0.1f, -0.12f}, {0.45f, 0.35f}}, false, Stroke(0.1f),
+                      WHITE);
     s->FillRoundedRect({-0.45f, -0.45f}, {0.45f, -0.38f}, 0.03f, WHITE);
     return s;
 }

@@ -48,8 +48,9 @@ inline constexpr float ICON_BUTTON_SIZE = 140;
 HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world);
 
 /// A round button showing `icon` on a disc of `color`, anchored at `anchor` of its parent.
-engine::Button& MakeIconButton(engine::SceneObject& parent, std::string_view name, engine::VectorSpritePtr icon,
-                               engine::Color color, float size, engine::Vec2 anchor, engine::Vec2 position);
+engine::Button& MakeIconButton(engine::SceneObject& parent, std::string_view name,
+                               engine::VectorSpritePtr icon, engine::Color color, float size,
+                               engine::Vec2 anchor, engine::Vec2 position);
 
 /// Icon sprites in a unit square centred on the origin, white unless said otherwise.
 namespace icons

@@ -28,9 +28,10 @@ constexpr engine::Color ROW_BUTTON{1, 1, 1, 0.16f};
 constexpr float CIRCLE_BOTTOM = 0.36f;
 constexpr float CIRCLE_TOP = 0.68f;
 constexpr float ROW_ANCHOR = 0.27f;
+constexpr float TITLE_ANCHOR = 0.80f;
 
-engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                                engine::Vec2 size)
+engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
+                                engine::Vec2 position, engine::Vec2 size)
 {
     engine::RectTransform& rect = engine::CreateUiObject(parent, std::move(name));
     rect.SetAnchors(anchor, anchor);
@@ -89,7 +90,8 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
 
     // The card behind the circle, in the first level colour.
     engine::RectTransform& mapRect = engine::CreateUiObject(root, "LevelMap");
-    mapRect.SetAnchors({0.06f, CIRCLE_BOTTOM - 0.03f}, {0.94f, CIRCLE_TOP + 0.02f});
+    // It reaches up behind the level title, so the title (second colour) always reads on the first.
+    mapRect.SetAnchors({0.06f, CIRCLE_BOTTOM - 0.03f}, {0.94f, TITLE_ANCHOR + 0.06f});
     mapRect.SetSizeDelta({0, 0});
     engine::Image& levelMap = mapRect.Owner().AddComponent<engine::Image>();
     levelMap.SetShape(engine::ImageShape::RoundedRectangle);
@@ -109,22 +111,26 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     engine::RectTransform& circleRect = engine::CreateUiObject(root, "Circle");
     circleRect.SetAnchors({0.2f, CIRCLE_BOTTOM}, {0.8f, CIRCLE_TOP});
     circleRect.SetSizeDelta({0, 0});
+    // Round on every screen shape: a disc sprite kept square inside the band.
+    auto disc = std::make_shared<engine::VectorSprite>();
+    disc->FillCircle({0, 0}, 0.5f, WHITE);
     engine::Image& circle = circleRect.Owner().AddComponent<engine::Image>();
-    circle.SetShape(engine::ImageShape::Ellipse);
+    circle.SetSprite(disc);
     circle.SetPreserveAspect(true);
     circle.SetRaycastTarget(false);
 
-    engine::Image& hole = theme::MakeRoundedRect(circleRect.Owner(), "Inner", {0, 0}, {0, 0}, {0, 0, 0, 0.28f}, 0);
-    hole.SetShape(engine::ImageShape::Ellipse);
+    engine::RectTransform& holeRect = engine::CreateUiObject(circleRect.Owner(), "Inner");
+    holeRect.SetAnchors({0.06f, 0.06f}, {0.94f, 0.94f});
+    holeRect.SetSizeDelta({0, 0});
+    engine::Image& hole = holeRect.Owner().AddComponent<engine::Image>();
+    hole.SetSprite(disc);
+    hole.SetColor({0, 0, 0, 0.28f});
     hole.SetPreserveAspect(true);
     hole.SetRaycastTarget(false);
-    engine::RectTransform* holeRect = hole.Owner().GetComponent<engine::RectTransform>();
-    holeRect->SetAnchors({0.06f, 0.06f}, {0.94f, 0.94f});
-    holeRect->SetSizeDelta({0, 0});
 
     // The start button in the circle's centre; the figure is made under it.
-    engine::Button& start = MakeIconButton(circleRect.Owner(), "StartLevelButton", nullptr, theme::PRIMARY, 240,
-                                           {0.5f, 0.5f}, {0, 0});
+    engine::Button& start = MakeIconButton(circleRect.Owner(), "StartLevelButton", nullptr, theme::PRIMARY,
+                                           240, {0.5f, 0.5f}, {0, 0});
     engine::SceneObject& startIcon = *start.Owner().FindChild("Icon");
     engine::Image& next = *startIcon.GetComponent<engine::Image>();
     next.SetSprite(icons::Play());
@@ -139,11 +145,19 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     engine::SceneObject& bubbles = BuildBubbles(root);
 
     // Title and narrative, above the card.
-    engine::Text& levelTitle = theme::MakeLabel(root, "CurrentLevel", "Level 1", 110, WHITE, {900, 130}, {0, 0}, true);
-    levelTitle.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, 0.80f}, {0.5f, 0.80f});
+    engine::Text& levelTitle =
+        theme::MakeLabel(root, "CurrentLevel", "Level 1", 110, WHITE, {860, 130}, {0, 0}, true);
+    levelTitle.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, TITLE_ANCHOR},
+                                                                         {0.5f, TITLE_ANCHOR});
     levelTitle.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& narrative = theme::MakeLabel(root, "LevelNarrative", "", 52, NARRATIVE, {900, 70}, {0, -100});
-    narrative.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, 0.80f}, {0.5f, 0.80f});
+    // The narrative on a dark strip: white reads on it whatever the card's colour.
+    engine::Image& strip =
+        theme::MakeRoundedRect(root, "NarrativeStrip", {820, 76}, {0, -98}, {0, 0, 0, 0.3f}, 38);
+    strip.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, TITLE_ANCHOR},
+                                                                    {0.5f, TITLE_ANCHOR});
+    strip.SetRaycastTarget(false);
+    engine::Text& narrative =
+        theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 50, NARRATIVE, {780, 66}, {0, 0});
     narrative.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The row under the card: level select on the left, the tag in the middle, statistics centred
@@ -151,12 +165,15 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     engine::Button& levelSelect = MakeIconButton(root, "LevelSelectButton", icons::LevelMap(), ROW_BUTTON,
                                                  ICON_BUTTON_SIZE, {0.5f, ROW_ANCHOR}, {-330, 0});
     layout.LevelSelectButton = &levelSelect;
-    engine::Text& tag = theme::MakeLabel(root, "DifficultTag", "DIFFICULT", 56, theme::DANGER, {340, 90}, {0, 0}, true);
+    engine::Text& tag =
+        theme::MakeLabel(root, "DifficultTag", "DIFFICULT", 56, theme::DANGER, {340, 90}, {0, 0}, true);
     tag.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, ROW_ANCHOR}, {0.5f, ROW_ANCHOR});
     tag.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     tag.Owner().SetActive(false);
-    engine::RectTransform& holderCenter = Anchored(root, "StatisticsHolderCenter", {0.5f, ROW_ANCHOR}, {0, 0}, {0, 0});
-    engine::RectTransform& holderRight = Anchored(root, "StatisticsHolderRight", {0.5f, ROW_ANCHOR}, {330, 0}, {0, 0});
+    engine::RectTransform& holderCenter =
+        Anchored(root, "StatisticsHolderCenter", {0.5f, ROW_ANCHOR}, {0, 0}, {0, 0});
+    engine::RectTransform& holderRight =
+        Anchored(root, "StatisticsHolderRight", {0.5f, ROW_ANCHOR}, {330, 0}, {0, 0});
     engine::Button& statistics = MakeIconButton(holderCenter.Owner(), "StatisticsButton", icons::Statistics(),
                                                 ROW_BUTTON, ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     statistics.Owner().SetActive(false);

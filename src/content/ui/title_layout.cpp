@@ -19,8 +19,8 @@ namespace
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color SHADOW{0, 0, 0, 0.35f};
 
-engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor, engine::Vec2 position,
-                                engine::Vec2 size)
+engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
+                                engine::Vec2 position, engine::Vec2 size)
 {
     engine::RectTransform& rect = engine::CreateUiObject(parent, std::move(name));
     rect.SetAnchors(anchor, anchor);
@@ -30,7 +30,8 @@ engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, e
 }
 } // namespace
 
-TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world, engine::CameraComponent* camera)
+TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
+                             engine::CameraComponent* camera)
 {
     TitleLayout layout;
     engine::RectTransform& rootRect = engine::CreateUiObject(canvas.Owner(), "TitleScreen");
@@ -48,21 +49,26 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Image& titleImage = titleRect.Owner().AddComponent<engine::Image>();
     titleImage.SetColor({1, 1, 1, 0});
     titleImage.SetRaycastTarget(false);
-    engine::Text& shadow = theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW, {940, 200}, {6, -8}, true);
+    engine::Text& shadow =
+        theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW, {940, 200}, {6, -8}, true);
     shadow.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& title = theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE, {940, 200}, {0, 0}, true);
+    engine::Text& title =
+        theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE, {940, 200}, {0, 0}, true);
     title.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The best level, in the top bar between the menu button and the coins.
-    engine::RectTransform& bestRect = Anchored(root, "BestLevelPanel", {0.5f, 1}, {-20, -TOP_BAR_OFFSET}, {250, 116});
+    engine::RectTransform& bestRect =
+        Anchored(root, "BestLevelPanel", {0.5f, 1}, {-20, -TOP_BAR_OFFSET}, {250, 116});
     engine::Image& bestPanel = bestRect.Owner().AddComponent<engine::Image>();
     bestPanel.SetShape(engine::ImageShape::RoundedRectangle);
     bestPanel.SetCornerRadius(58);
     bestPanel.SetColor(theme::SECONDARY);
     bestPanel.SetRaycastTarget(false);
-    engine::Text& bestLabel = theme::MakeLabel(bestRect.Owner(), "Label", "BEST", 36, WHITE, {100, 60}, {-62, 0}, true);
+    engine::Text& bestLabel =
+        theme::MakeLabel(bestRect.Owner(), "Label", "BEST", 36, WHITE, {100, 60}, {-62, 0}, true);
     bestLabel.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& bestText = theme::MakeLabel(bestRect.Owner(), "BestLevel", "1", 64, WHITE, {130, 90}, {52, 0}, true);
+    engine::Text& bestText =
+        theme::MakeLabel(bestRect.Owner(), "BestLevel", "1", 64, WHITE, {130, 90}, {52, 0}, true);
     bestText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The play symbol is no control: a tap anywhere outside the real buttons starts the game, and a
@@ -76,8 +82,11 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Image& playImage = playIcon.Owner().AddComponent<engine::Image>();
     playImage.SetSprite(icons::Play());
     playImage.SetRaycastTarget(false);
-    engine::Text& tapText =
-        theme::MakeLabel(playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40, {1, 1, 1, 0.7f}, {600, 60}, {0, -135});
+    // The hint balances the level-map button on the other side, so short screens keep the row clear
+    // of the button panel.
+    engine::Text& tapText = theme::MakeLabel(playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40,
+                                             {1, 1, 1, 0.7f}, {220, 110}, {-300, 0}, true);
+    tapText.SetWrap(true);
     tapText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     engine::Button& mapButton = MakeIconButton(root, "LevelMapButton", icons::LevelMap(), theme::SECONDARY,

@@ -29,5 +29,6 @@ inline constexpr float TITLE_MIDDLE_TOP = 0.70f;
 
 /// Builds the screen under the canvas and binds the level-map button. `world` is the track's root
 /// and `camera` the main camera (both may be null).
-TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world, engine::CameraComponent* camera);
+TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
+                             engine::CameraComponent* camera);
 } // namespace loopway
