@@ -53,6 +53,12 @@ using engine::Vec2;
 
 namespace
 {
+// WARNING: applies to every test in this binary. Mesa's software rasteriser starts worker threads
+// that LeakSanitizer's exit-time tracer can crash on (signal 11 after all tests passed), depending on
+// how the binary happens to be laid out; rasterising on the calling thread avoids that. Set before
+// main, so it holds before any test makes a GL context.
+[[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
+
 // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
 platform::SdlWindow* SharedWindow()
 {
