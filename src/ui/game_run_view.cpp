@@ -1,0 +1,167 @@
+#include "ui/game_run_view.h"
+
+#include "ecs/scene.h"
+#include "engine/core/assert.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "level/level_data.h"
+#include "progression/profile_state.h"
+#include "render/level_colors.h"
+#include "simulation/level_progress.h"
+
+#include <cmath>
+
+namespace loopway
+{
+GameRunView::GameRunView(const GameRunView& other)
+    : Cloneable(other), mProgressText(other.mProgressText), mProgressHelperText(other.mProgressHelperText),
+      mCanvas(other.mCanvas), mCurrentLevelImage(other.mCurrentLevelImage),
+      mCurrentLevelText(other.mCurrentLevelText), mWorld(other.mWorld)
+{
+}
+
+GameRunView::~GameRunView()
+{
+    Unsubscribe();
+}
+
+void GameRunView::RemapReferences(const engine::CloneMap& map)
+{
+    mProgressText = map.Remap(mProgressText);
+    mProgressHelperText = map.Remap(mProgressHelperText);
+    mCanvas = map.Remap(mCanvas);
+    mCurrentLevelImage = map.Remap(mCurrentLevelImage);
+    mCurrentLevelText = map.Remap(mCurrentLevelText);
+    mWorld = map.Remap(mWorld);
+}
+
+std::string GameRunView::FormatProgress(float totalFillShare)
+{
+    return std::to_string(int(std::trunc(totalFillShare * 100.0f))) + "%";
+}
+
+void GameRunView::Awake()
+{
+    if (mProgressText)
+        mProgressText->Owner().SetActive(false);
+    UpdateLevelNumber();
+}
+
+void GameRunView::Init(Scene& scene)
+{
+    LOOPWAY_ASSERT(mLevelColors == nullptr, "GameRunView::Init called twice");
+    mGameRunController = &scene.GetObject<GameRunController>();
+    mLevelColors = &scene.GetObject<LevelColors>();
+    mLevelProgress = &scene.GetObject<LevelProgress>();
+    mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
+                                                            { OnLevelStarted(mode, type); });
+    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mProgressHandle = mLevelProgress->OnProgress.Add([this](float, float) { UpdateProgress(); });
+    mCompleteHandle = mLevelProgress->OnComplete.Add([this] { UpdateProgress(); });
+    mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { OnCurrentLevelChanged(); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+}
+
+void GameRunView::OnLevelStarted(LevelMode, ChallengeType challengeType)
+{
+    // Mission runs are not numbered levels: no badge.
+    if (challengeType == ChallengeType::Regular)
+        SetBadgeVisible(true);
+}
+
+void GameRunView::OnLevelColorsChanged()
+{
+    if (mCurrentLevelImage)
+        mCurrentLevelImage->SetColor(mLevelColors->Color2());
+}
+
+void GameRunView::OnCurrentLevelChanged()
+{
+    SetColorsForCurrentLevel();
+    UpdateLevelNumber();
+}
+
+void GameRunView::UpdateLevelNumber()
+{
+    if (mCurrentLevelText)
+        mCurrentLevelText->SetText(std::to_string(ProfileState::CurrentLevel() + 1));
+}
+
+void GameRunView::SetColorsForCurrentLevel()
+{
+    const LevelData& levels = LevelData::Instance();
+    if (!levels.IsValid() || levels.LevelCount() == 0)
+        return;
+    // The next level's colours are in place on the post-run screen right after a success.
+    const Gld::LevelInfo& info = levels.GetLevelInfo(levels.ClampLevelIndex(ProfileState::CurrentLevel()));
+    mLevelColors->SetColors(info.GetShapeColor(0), info.GetShapeColor(1), info.GetShadowColor());
+}
+
+void GameRunView::OnGameStateChanged(GameState state)
+{
+    if (state == GameState::InGame)
+    {
+        // The title screen moves the world into its middle band; a run has it centred.
+        if (mWorld)
+        {
+            engine::Transform& transform = mWorld->GetTransform();
+            transform.SetLocalPosition({0, 0, transform.LocalPosition().z});
+        }
+    }
+    else
+    {
+        SetBadgeVisible(false);
+    }
+    if (mProgressText)
+        mProgressText->Owner().SetActive(state == GameState::InGame);
+    if (mWorld)
+        mWorld->SetActive(state == GameState::Title || state == GameState::InGame);
+}
+
+void GameRunView::SetBadgeVisible(bool visible)
+{
+    if (mCurrentLevelImage)
+        mCurrentLevelImage->Owner().SetActive(visible);
+}
+
+void GameRunView::UpdateProgress()
+{
+    if (mProgressText)
+        mProgressText->SetText(FormatProgress(mLevelProgress->TotalFillPercentage()));
+}
+
+void GameRunView::OnEnable()
+{
+    if (mProgressText && mProgressHelperText && mCanvas)
+        StartSequence(WaitFrameAndAdjustTextSize());
+}
+
+engine::Sequence GameRunView::WaitFrameAndAdjustTextSize()
+{
+    // The helper's best fit is known once the canvas has laid it out at the end of the frame. Our
+    // labels measure sizes in canvas units, so the canvas scale is already out of the result.
+    co_await engine::EndOfFrame{};
+    mProgressText->SetFontSize(std::trunc(mProgressHelperText->ResolvedFontSize()));
+}
+
+void GameRunView::OnDestroy()
+{
+    Unsubscribe();
+}
+
+void GameRunView::Unsubscribe()
+{
+    if (!mLevelColors)
+        return;
+    mGameRunController->OnLevelStarted.Remove(mStartedHandle);
+    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
+    mLevelProgress->OnProgress.Remove(mProgressHandle);
+    mLevelProgress->OnComplete.Remove(mCompleteHandle);
+    ProfileState::OnCurrentLevelChanged.Remove(mCurrentLevelHandle);
+    GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mLevelColors = nullptr;
+}
+} // namespace loopway

@@ -1,0 +1,131 @@
+#pragma once
+// PostGameRunScreen: the screen of LevelSuccessful and LevelFailed. Shows the level the player plays
+// next (after a success the current level has already advanced), its narrative line, a blinking
+// "difficult" tag, a statistics button when global statistics exist for the level, the runner's
+// figure in the current skin (cheering or dying) and the start button. Each showing runs the
+// outcome's notification queue.
+//
+// The behaviour sits on the screen's root: activating the root enables it, deactivating disables it.
+
+#include "engine/core/event.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/component.h"
+#include "flow/game_run_controller.h"
+#include "flow/game_state_manager.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace loopway
+{
+namespace engine
+{
+class Canvas;
+class Image;
+class RectTransform;
+class SceneObject;
+class Text;
+} // namespace engine
+class Factory;
+class LevelColors;
+class NotificationController;
+class NotificationQueue;
+class Scene;
+
+class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engine::Behaviour>
+{
+  public:
+    enum class PostGameRunStatus : int
+    {
+        Success = 0,
+        Fail = 1,
+    };
+
+    static constexpr float BLINK_ON_DURATION = 0.6f;
+    static constexpr float BLINK_OFF_DURATION = 0.4f;
+    static constexpr int LEVEL_COMPLETED_ANIMATIONS = 8;
+    static constexpr int DEATH_ANIMATIONS = 19;
+
+    /// The start button was pressed: New after a success, Retry after a failure.
+    static inline engine::Event<LevelMode> OnStartLevelButtonClicked;
+    /// The level-select button was pressed.
+    static inline engine::Event<> OnLevelSelectButtonClicked;
+
+    // --- Editor-set (objects in this screen's tree) ------------------------------------------------
+    engine::Text* mCurrentLevel = nullptr;
+    engine::Text* mLevelNarrative = nullptr;
+    engine::Text* mDifficultTag = nullptr;
+    engine::Image* mLevelMap = nullptr;
+    engine::Image* mCircle = nullptr;
+    engine::Image* mNext = nullptr;
+    engine::Image* mRetry = nullptr;
+    engine::SceneObject* mBubbles = nullptr;
+    engine::SceneObject* mRays = nullptr;
+    engine::SceneObject* mStartLevelButton = nullptr;
+    engine::Canvas* mCanvas = nullptr;
+    engine::RectTransform* mStatisticsButtonHolderCenter = nullptr;
+    engine::RectTransform* mStatisticsButtonHolderRight = nullptr;
+    engine::RectTransform* mStatisticsButton = nullptr;
+    /// Whether global statistics exist for a level index; null: never (the button stays hidden).
+    std::function<bool(int)> mHasStatisticsForLevel;
+    /// Opens the statistics popup for a level index; null: the click only reports.
+    std::function<void(int)> mShowStatisticsForLevel;
+
+    PostGameRunScreen();
+    /// A clone keeps the editor-set references, builds its own empty queues and has no listeners.
+    PostGameRunScreen(const PostGameRunScreen& other);
+    ~PostGameRunScreen() override;
+
+    /// The queue run after a success (starter pack, mission progress once, rate us).
+    void SetSuccessNotificationControllers(std::vector<NotificationController*> controllers);
+    /// The queue run after a failure (skip level).
+    void SetFailureNotificationControllers(std::vector<NotificationController*> controllers);
+
+    /// Takes LevelColors and the factory from the scene; follows colours, current level and state.
+    void Init(Scene& scene);
+
+    /// Bound to the start button.
+    void OnStartLevelClicked();
+    /// Bound to the level-select button.
+    void OnLevelSelectButtonClick();
+    /// Bound to the statistics button.
+    void OnStatisticsButtonClicked();
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+    PostGameRunStatus Status() const { return mPostGameRunStatus; }
+    /// The figure while the screen is shown; null otherwise.
+    engine::SceneObject* Player() const { return mPlayer; }
+    float BlinkPhase() const { return mBlinkPhase; }
+    /// The screen name click reports carry.
+    const char* ScreenName() const;
+
+  private:
+    void OnGameStateChanged(GameState state);
+    void HandleLevelSuccessful();
+    void HandleLevelFailed();
+    void UpdateView();
+    void CreatePlayer();
+    void SetPlayerPosition(engine::SceneObject& player);
+    void SetBubblesPosition();
+    void DestroyPlayer();
+    void SetPlayerAnimation(const char* parameter, int value);
+    void Unsubscribe();
+
+    PostGameRunStatus mPostGameRunStatus = PostGameRunStatus::Success;
+    engine::SceneObject* mPlayer = nullptr;
+    float mBlinkPhase = 0;
+    LevelColors* mLevelColors = nullptr;
+    Factory* mFactory = nullptr;
+    std::unique_ptr<NotificationQueue> mSuccessNotificationQueue;
+    std::unique_ptr<NotificationQueue> mFailureNotificationQueue;
+    engine::EventHandle mColorsHandle, mCurrentLevelHandle, mStateHandle;
+};
+} // namespace loopway

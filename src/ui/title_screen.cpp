@@ -1,0 +1,253 @@
+#include "ui/title_screen.h"
+
+#include "analytics/ui_event_dispatcher.h"
+#include "audio/audio_player.h"
+#include "content/audio/audio_clips.h"
+#include "ecs/scene.h"
+#include "engine/core/assert.h"
+#include "engine/render/camera_component.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "geometry/level_shape.h"
+#include "level/factory.h"
+#include "level/level_data.h"
+#include "progression/profile_state.h"
+#include "render/level_colors.h"
+#include "simulation/input_manager.h"
+#include "simulation/jump_component.h"
+#include "simulation/level_progress.h"
+#include "simulation/physics_component.h"
+#include "tutorial/tutorial_input_component.h"
+#include "ui/notification_queue.h"
+#include "ui/popup_behaviour.h"
+
+#include <cmath>
+#include <string>
+
+namespace loopway
+{
+namespace
+{
+// The demonstration, in radians: the runner starts at 202.5°, obstacles stand at -45° and 45°, and
+// the runner holds its jump over 300°..310° and 20°..43°.
+constexpr float RUNNER_ANGLE = 3.5342917f;
+constexpr float FIRST_OBSTACLE_ANGLE = -0.7853982f;
+constexpr float SECOND_OBSTACLE_ANGLE = 0.7853982f;
+constexpr JumpRange JUMP_RANGES[] = {{5.2359877f, 5.4105206f}, {0.34906584f, 0.75049156f}};
+} // namespace
+
+TitleScreen::TitleScreen()
+    : mNotificationQueue(std::make_unique<NotificationQueue>(std::vector<NotificationController*>{}))
+{
+}
+
+TitleScreen::TitleScreen(const TitleScreen& other)
+    : Cloneable(other), mBestLevelPanel(other.mBestLevelPanel), mTitleImage(other.mTitleImage),
+      mLevelMapButtonImage(other.mLevelMapButtonImage), mBestLevelText(other.mBestLevelText),
+      mPlayButtonObject(other.mPlayButtonObject), mMiddleArea(other.mMiddleArea), mWorld(other.mWorld),
+      mCamera(other.mCamera),
+      mNotificationQueue(std::make_unique<NotificationQueue>(std::vector<NotificationController*>{}))
+{
+}
+
+TitleScreen::~TitleScreen()
+{
+    Unsubscribe();
+}
+
+void TitleScreen::RemapReferences(const engine::CloneMap& map)
+{
+    mBestLevelPanel = map.Remap(mBestLevelPanel);
+    mTitleImage = map.Remap(mTitleImage);
+    mLevelMapButtonImage = map.Remap(mLevelMapButtonImage);
+    mBestLevelText = map.Remap(mBestLevelText);
+    mPlayButtonObject = map.Remap(mPlayButtonObject);
+    mMiddleArea = map.Remap(mMiddleArea);
+    mWorld = map.Remap(mWorld);
+}
+
+void TitleScreen::StartTitleScreen()
+{
+    GameStateManager::ResetToState(GameState::Title);
+}
+
+void TitleScreen::SetNotificationControllers(std::vector<NotificationController*> controllers)
+{
+    mNotificationQueue = std::make_unique<NotificationQueue>(std::move(controllers));
+}
+
+void TitleScreen::Init(Scene& scene)
+{
+    LOOPWAY_ASSERT(mScene == nullptr, "TitleScreen::Init called twice");
+    mScene = &scene;
+    mFactory = &scene.GetObject<Factory>();
+    mLevelColors = &scene.GetObject<LevelColors>();
+    mLevelShape = &scene.GetObject<LevelShape>();
+    mLevelProgress = &scene.GetObject<LevelProgress>();
+    const LevelData& levels = LevelData::Instance();
+    if (levels.IsValid() && levels.LevelCount() > 0)
+        RevertStateOvercome(levels.LevelCount());
+    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { UpdateView(); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    SetWorldPosition();
+    UpdateView();
+}
+
+void TitleScreen::RevertStateOvercome(int levelCount)
+{
+    if (ProfileState::CurrentLevel() > levelCount - 1)
+        ProfileState::SetCurrentLevel(levelCount - 1);
+    // Equal to the count means the game was completed; only beyond it is out of range.
+    if (ProfileState::BestLevel() > levelCount)
+        ProfileState::SetBestLevel(levelCount);
+}
+
+void TitleScreen::OnLevelSelectButtonClick()
+{
+    ButtonSound::Play();
+    UiEventDispatcher::NotifyButtonClick("titleScreen", "levelSelectButton");
+    OnLevelSelectButtonClicked.Raise();
+}
+
+void TitleScreen::Update()
+{
+    const InputManager* input = InputManager::Instance();
+    if (mIsTitleScreenActive && input && input->IsClick())
+        OnPlayButtonClicked.Raise();
+}
+
+void TitleScreen::OnLevelColorsChanged()
+{
+    if (mBestLevelPanel)
+        mBestLevelPanel->SetColor(mLevelColors->Color2());
+    if (mLevelMapButtonImage)
+        mLevelMapButtonImage->SetColor(mLevelColors->Color1());
+}
+
+void TitleScreen::UpdateView()
+{
+    if (mBestLevelText)
+        mBestLevelText->SetText(std::to_string(ProfileState::BestLevel() + 1));
+}
+
+float TitleScreen::WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize,
+                                        float screenHeight)
+{
+    const float y = (bottomAnchor + topAnchor) * 0.5f * 2 * cameraSize - cameraSize;
+    if (screenHeight <= 0)
+        return y;
+    // Snapped down to a whole pixel so the track's outline does not shimmer between pixel rows.
+    const float pixel = 2 * cameraSize / screenHeight;
+    return y - (y - pixel * std::floor(y / pixel));
+}
+
+void TitleScreen::SetWorldPosition()
+{
+    if (!mWorld || !mMiddleArea)
+        return;
+    const float cameraSize = mCamera ? mCamera->mCamera.OrthographicSize : 1.0f;
+    const float screenHeight = Owner().GetWorld().Input().ScreenSize().y;
+    const float y = WorldPositionForBand(mMiddleArea->AnchorMin().y, mMiddleArea->AnchorMax().y, cameraSize,
+                                         screenHeight);
+    engine::Transform& transform = mWorld->GetTransform();
+    const engine::Vec3 position = transform.LocalPosition();
+    transform.SetLocalPosition({0, y, position.z});
+}
+
+void TitleScreen::SetInterfaceVisible(bool visible)
+{
+    if (mBestLevelPanel)
+        mBestLevelPanel->Owner().SetActive(visible);
+    if (mTitleImage)
+        mTitleImage->Owner().SetActive(visible);
+    if (mPlayButtonObject)
+        mPlayButtonObject->SetActive(visible);
+    if (mLevelMapButtonImage)
+        mLevelMapButtonImage->Owner().SetActive(visible);
+}
+
+void TitleScreen::OnGameStateChanged(GameState state)
+{
+    mIsTitleScreenActive = state == GameState::Title;
+    SetInterfaceVisible(mIsTitleScreenActive);
+    if (!mIsTitleScreenActive)
+        return;
+    SetLevelColors();
+    if (AudioPlayer* audio = AudioPlayer::Instance(); audio && AudioClips::Instance)
+        audio->PlayMusic(AudioClips::Instance->DeathMusic, PlayMode::Looped);
+    SetWorldPosition();
+    InitializeTitleLevel();
+    if (mWorld)
+        mWorld->SetActive(true);
+    SetInterfaceVisible(true);
+    if (mIsFirstActivation)
+        StartSequence(WaitFrameAndInitializeTitleLevel());
+    mIsFirstActivation = false;
+    OnTitleScreenActivated.Raise();
+}
+
+void TitleScreen::SetLevelColors()
+{
+    const LevelData& levels = LevelData::Instance();
+    if (!levels.IsValid() || levels.LevelCount() == 0)
+        return;
+    const Gld::LevelInfo& info = levels.GetLevelInfo(0);
+    mLevelColors->SetColors(info.GetShapeColor(0), info.GetShapeColor(1), info.GetShadowColor());
+}
+
+engine::Sequence TitleScreen::WaitFrameAndInitializeTitleLevel()
+{
+    // The world is fully set up by the end of the first frame.
+    co_await engine::EndOfFrame{};
+    if (mIsTitleScreenActive)
+        InitializeTitleLevel();
+    co_await engine::EndOfFrame{};
+    mNotificationQueue->ShowPendingNotifications([] {});
+}
+
+void TitleScreen::InitializeTitleLevel()
+{
+    mScene->GetEntityManager().DestroyAllEntities();
+    mLevelProgress->Reset();
+    mLevelShape->SetRadius(TITLE_LEVEL_RADIUS);
+
+    const Entity runner = mFactory->CreateTutorialPlayer(RUNNER_ANGLE, {0.1f, 0.1f});
+    mFactory->CreateTutorialObstacle(FIRST_OBSTACLE_ANGLE, {0.1f, 0.1f});
+    mFactory->CreateTutorialObstacle(SECOND_OBSTACLE_ANGLE, {0.25f, 0.25f});
+    if (!runner.IsValid())
+        return;
+
+    auto& inputs = mScene->GetComponent<TutorialInputComponent>();
+    const auto input = inputs.CreateComponent(runner);
+    inputs.mJumpRanges[input].assign(std::begin(JUMP_RANGES), std::end(JUMP_RANGES));
+
+    auto& physics = mScene->GetComponent<PhysicsComponent>();
+    const auto p = physics.GetComponentIndex(runner);
+    physics.mRaiseGravities[p] = JUMP_PARAMETERS.GetRaiseGravity();
+    physics.mFallGravities[p] = JUMP_PARAMETERS.GetFallGravity();
+    auto& jumps = mScene->GetComponent<JumpComponent>();
+    const auto j = jumps.GetComponentIndex(runner);
+    jumps.mJumpVelocity[j] = JUMP_PARAMETERS.GetJumpVelocity();
+    jumps.mJumpTerminationVelocity[j] = JUMP_PARAMETERS.terminationVelocity;
+}
+
+void TitleScreen::OnDestroy()
+{
+    Unsubscribe();
+}
+
+void TitleScreen::Unsubscribe()
+{
+    if (!mLevelColors)
+        return;
+    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
+    ProfileState::OnBestLevelChanged.Remove(mBestLevelHandle);
+    GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mLevelColors = nullptr;
+}
+} // namespace loopway

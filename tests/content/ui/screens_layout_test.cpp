@@ -1,0 +1,359 @@
+// The title, in-run and post-run screens as laid out for phones held upright at 9:16, 3:4 and 9:21:
+// the shipped levels on a real GLES 2 context (SDL's offscreen driver), drawn into
+// $LOOPWAY_PREVIEW_DIR/screens_<state>_<w>x<h>.png (else the test temp directory) so the look can be
+// checked, and measured: no two visible blocks overlap, none leaves the screen or covers the track,
+// buttons are thumb-sized.
+
+#include "content/ui/hud_layout.h"
+#include "content/ui/post_run_layout.h"
+#include "content/ui/revive_popup_layout.h"
+#include "content/ui/title_layout.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "flow/game_context.h"
+#include "flow/game_run_controller.h"
+#include "flow/standard_run_outcome_handler.h"
+#include "level/level_data.h"
+#include "platform/gl/gles_render_device.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_window.h"
+#include "progression/coin_config.h"
+#include "progression/coin_manager.h"
+#include "progression/prefs_fixture.h"
+#include "progression/profile_state.h"
+#include "progression/revive_state.h"
+#include "services/interstitial_service.h"
+#include "services/rv_service.h"
+#include "ui/button_panel.h"
+#include "ui/coins_indicator.h"
+#include "ui/game_run_view.h"
+#include "ui/hud_view.h"
+#include "ui/popup_manager.h"
+#include "ui/post_game_run_screen.h"
+#include "ui/title_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace loopway;
+using engine::Vec2;
+
+namespace
+{
+// WARNING: applies to every test in this binary. Mesa's software rasteriser starts worker threads
+// that LeakSanitizer's exit-time tracer can crash on (signal 11 after all tests passed), depending on
+// how the binary happens to be laid out; rasterising on the calling thread avoids that. Set before
+// main, so it holds before any test makes a GL context.
+[[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
+
+// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
+platform::SdlWindow* SharedWindow()
+{
+    static platform::SdlWindow* window = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"screens preview", 64, 64, false, true, false}).release();
+        engine::Log::SetSink(std::move(previous));
+        return w;
+    }();
+    return window;
+}
+
+std::string OutputDir()
+{
+    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
+    return dir && *dir ? std::string(dir) : ::testing::TempDir();
+}
+
+struct Box
+{
+    std::string name;
+    engine::Rect rect; // screen pixels
+};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b)
+{
+    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
+}
+
+struct Aspect
+{
+    int w, h;
+};
+
+class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParamInterface<Aspect>
+{
+  protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        mWindow = SharedWindow();
+        if (!mWindow)
+            GTEST_SKIP() << "no GLES 2 context on this machine";
+        mWindow->MakeCurrent();
+        mDevice = std::make_unique<platform::GlesRenderDevice>(64, 64);
+        mRenderer = std::make_unique<engine::Renderer2D>(*mDevice);
+        mSceneRenderer = std::make_unique<engine::SceneRenderer>(*mRenderer);
+
+        engine::Time::Reset(1.0f / 120.0f);
+        GameStateManager::ClearStateStack();
+        LevelData::ResetInstance();
+        ASSERT_TRUE(LevelData::Instance().IsValid());
+        CoinConfig::ResetInstance();
+        CoinConfig::Instance().SetAbOptions(CoinConfig::BuiltInOptions());
+        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
+        InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
+
+        const Aspect aspect = GetParam();
+        mWorld = std::make_unique<engine::World>();
+        platform::HeadlessConfig config;
+        config.ScreenSize = {float(aspect.w), float(aspect.h)};
+        mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld, config);
+        mBackend->Queue().Tick(mWorld->Input());
+        GameContextOptions options;
+        options.SceneRenderer = mSceneRenderer.get();
+        mContext = std::make_unique<GameContext>(*mWorld, options);
+        ASSERT_NE(mContext->RunCanvas(), nullptr);
+        engine::Canvas& canvas = *mContext->RunCanvas();
+
+        mPopupRoot = &mWorld->CreateObject("Popups");
+        mPopups = &mPopupRoot->AddComponent<PopupManager>();
+        mRevivePopup = BuildRevivePopup(canvas.Owner(), true);
+        mPopups->SetPopup(Popup::Revive, mRevivePopup.Root);
+        mRun = &mWorld->CreateObject("Run");
+        mRun->AddComponent<ReviveState>();
+        mRun->AddComponent<CoinManager>();
+        auto& handler = mRun->AddComponent<StandardRunOutcomeHandler>();
+        mController = &mRun->AddComponent<GameRunController>();
+        mController->mStandardRunOutcomeHandler = &handler;
+        mController->mCountdownLabel = &BuildReviveCountdownLabel(canvas.Owner());
+        Scene& scene = mContext->GetScene();
+        scene.AddObject<GameRunController>(*mController);
+        mController->Init(scene);
+        mRun->GetComponent<ReviveState>()->Init(scene);
+
+        mHud = BuildHud(canvas, &mContext->LevelRoot());
+        mTitle = BuildTitleScreen(canvas, &mContext->LevelRoot(), &mContext->MainCamera());
+        mPostRun = BuildPostRunScreen(canvas);
+        mHud.RunView->Init(scene);
+        mHud.Hud->Init(scene);
+        mHud.Coins->Init(scene);
+        mTitle.Screen->Init(scene);
+        mPostRun.Screen->Init(scene);
+        mPostRun.Screen->mHasStatisticsForLevel = [](int) { return true; };
+        TitleScreen::StartTitleScreen();
+        mBackend->RunFrames(3);
+    }
+
+    void TearDown() override
+    {
+        if (mWorld)
+        {
+            mWorld->Destroy(mRun);
+            mWorld->Destroy(mPopupRoot);
+            mWorld->Destroy(mHud.Root);
+            mWorld->Destroy(mTitle.Root);
+            mWorld->Destroy(mPostRun.Root);
+            mContext.reset();
+            mBackend.reset();
+            mWorld.reset();
+        }
+        mSceneRenderer.reset();
+        mRenderer.reset();
+        mDevice.reset();
+        GameStateManager::ClearStateStack();
+        LevelData::ResetInstance();
+        CoinConfig::ResetInstance();
+        PrefsFixture::TearDown();
+    }
+
+    Box ScreenBox(const char* name, engine::SceneObject& object)
+    {
+        engine::Canvas& canvas = *mContext->RunCanvas();
+        canvas.RefreshLayout();
+        Vec2 corners[4];
+        object.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+        const Vec2 a = canvas.WorldToScreen(corners[0]);
+        const Vec2 b = canvas.WorldToScreen(corners[2]);
+        return {name, {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}};
+    }
+
+    /// The square around the track on screen, in pixels.
+    engine::Rect TrackBox()
+    {
+        const Aspect aspect = GetParam();
+        const float size = mContext->MainCamera().mCamera.OrthographicSize;
+        const float pixelsPerUnit = float(aspect.h) / (2 * size);
+        const float radius = mContext->Shape().Radius() * pixelsPerUnit;
+        const float y =
+            float(aspect.h) * 0.5f - mContext->LevelRoot().GetTransform().LocalPosition().y * pixelsPerUnit;
+        const Vec2 centre{float(aspect.w) * 0.5f, y};
+        return {centre - Vec2{radius, radius}, centre + Vec2{radius, radius}};
+    }
+
+    /// Visible blocks do not overlap each other nor (unless they belong on it) the track, stay on
+    /// screen, and controls are at least 7 mm across on a 420 dpi phone of this width.
+    void CheckLayout(const std::string& label,
+                     const std::vector<std::pair<const char*, engine::SceneObject*>>& blocks, bool trackShown)
+    {
+        const Aspect aspect = GetParam();
+        std::vector<Box> boxes;
+        for (const auto& [name, object] : blocks)
+            if (object && object->ActiveInHierarchy())
+                boxes.push_back(ScreenBox(name, *object));
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+        {
+            const engine::Rect& r = boxes[i].rect;
+            EXPECT_TRUE(r.Min.x >= 0 && r.Min.y >= 0 && r.Max.x <= float(aspect.w) &&
+                        r.Max.y <= float(aspect.h))
+                << label << ": " << boxes[i].name << " leaves the screen";
+            if (trackShown)
+            {
+                EXPECT_FALSE(Overlap(r, TrackBox())) << label << ": " << boxes[i].name << " covers the track";
+            }
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(Overlap(r, boxes[j].rect))
+                    << label << ": " << boxes[i].name << " overlaps " << boxes[j].name;
+        }
+    }
+
+    void CheckThumbSize(const std::string& label, engine::Button& button)
+    {
+        const float minimum = 7.0f / 25.4f * 420.0f * float(GetParam().w) / 1080.0f;
+        const Box box = ScreenBox("button", button.Owner());
+        EXPECT_GE(box.rect.Size().x, minimum) << label << ": " << button.Owner().Name();
+        EXPECT_GE(box.rect.Size().y, minimum) << label << ": " << button.Owner().Name();
+    }
+
+    void Capture(const std::string& state)
+    {
+        const Aspect aspect = GetParam();
+        engine::RenderTargetHandle target = mDevice->CreateRenderTarget(aspect.w, aspect.h);
+        engine::CameraComponent& main = mContext->MainCamera();
+        engine::CameraComponent& ui = *mContext->RunCanvas()->Owner().GetComponent<engine::CameraComponent>();
+        main.mCamera.Target = target;
+        ui.mCamera.Target = target;
+        mSceneRenderer->Render(*mWorld, 1.0f);
+        std::vector<std::uint8_t> pixels(std::size_t(aspect.w) * aspect.h * 4);
+        mDevice->SetRenderTarget(target);
+        EXPECT_TRUE(mDevice->ReadPixels({0, 0, aspect.w, aspect.h}, pixels));
+        mDevice->SetRenderTarget({});
+        main.mCamera.Target = {};
+        ui.mCamera.Target = {};
+        mDevice->DestroyRenderTarget(target);
+        const std::string name =
+            "screens_" + state + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
+        EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
+    }
+
+    std::vector<std::pair<const char*, engine::SceneObject*>> TopBar()
+    {
+        return {{"menu", &mHud.MenuButton->Owner()},
+                {"coins", &mHud.Coins->Owner()},
+                {"badge", &mHud.RunView->mCurrentLevelImage->Owner()},
+                {"panel", &mHud.Panel->Owner()}};
+    }
+
+    platform::SdlWindow* mWindow = nullptr;
+    std::unique_ptr<platform::GlesRenderDevice> mDevice;
+    std::unique_ptr<engine::Renderer2D> mRenderer;
+    std::unique_ptr<engine::SceneRenderer> mSceneRenderer;
+    std::unique_ptr<engine::World> mWorld;
+    std::unique_ptr<platform::HeadlessBackend> mBackend;
+    std::unique_ptr<GameContext> mContext;
+    engine::SceneObject* mPopupRoot = nullptr;
+    PopupManager* mPopups = nullptr;
+    RevivePopupLayout mRevivePopup;
+    engine::SceneObject* mRun = nullptr;
+    GameRunController* mController = nullptr;
+    HudLayout mHud;
+    TitleLayout mTitle;
+    PostRunLayout mPostRun;
+};
+} // namespace
+
+TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
+{
+    // The title.
+    std::vector<std::pair<const char*, engine::SceneObject*>> title = TopBar();
+    title.insert(title.end(), {{"title", &mTitle.Screen->mTitleImage->Owner()},
+                               {"best", &mTitle.Screen->mBestLevelPanel->Owner()},
+                               {"play", mTitle.Screen->mPlayButtonObject},
+                               {"tapToPlay", mTitle.Screen->mPlayButtonObject->FindChild("TapToPlay")},
+                               {"levelMap", &mTitle.LevelMapButton->Owner()}});
+    CheckLayout("title", title, true);
+    CheckThumbSize("title", *mTitle.LevelMapButton);
+    CheckThumbSize("title", *mHud.MenuButton);
+    Capture("title");
+
+    // A run of the first level, a little way in.
+    mController->StartLevel(0, LevelMode::New, ChallengeType::Regular, nullptr);
+    mBackend->RunFrames(240);
+    ASSERT_EQ(GameStateManager::GetTopLevelState(), GameState::InGame);
+    CheckLayout("run", TopBar(), true);
+    EXPECT_TRUE(Overlap(ScreenBox("progress", mHud.RunView->mProgressText->Owner()).rect, TrackBox()))
+        << "the percentage sits inside the track";
+    Capture("run");
+
+    // After a success and after a failure on a difficult level, with statistics to show.
+    const int difficult = []
+    {
+        for (int i = 0; i < LevelData::Instance().LevelCount(); ++i)
+            if (LevelData::Instance().GetDifficultyForLevel(i) == Gld::Difficulty::Difficult)
+                return i;
+        return 1;
+    }();
+    for (GameState state : {GameState::LevelSuccessful, GameState::LevelFailed})
+    {
+        mController->StopLevel();
+        ProfileState::SetCurrentLevel(state == GameState::LevelFailed ? difficult : 1);
+        GameStateManager::ResetToState(state);
+        mBackend->RunFrames(30);
+        PostGameRunScreen& screen = *mPostRun.Screen;
+        std::vector<std::pair<const char*, engine::SceneObject*>> post = TopBar();
+        post.insert(post.end(), {{"card", &screen.mLevelMap->Owner()},
+                                 {"levelSelect", &mPostRun.LevelSelectButton->Owner()},
+                                 {"tag", &screen.mDifficultTag->Owner()},
+                                 {"statistics", &mPostRun.StatisticsButton->Owner()}});
+        const std::string label = state == GameState::LevelFailed ? "failed" : "success";
+        CheckLayout(label, post, false);
+        CheckThumbSize(label, *mPostRun.StartButton);
+        CheckThumbSize(label, *mPostRun.LevelSelectButton);
+        // Title, narrative and circle stand on the card, apart from each other.
+        const engine::Rect card = ScreenBox("card", screen.mLevelMap->Owner()).rect;
+        const Box onCard[] = {ScreenBox("levelTitle", screen.mCurrentLevel->Owner()),
+                              ScreenBox("narrative", screen.mLevelNarrative->Owner()),
+                              ScreenBox("circle", screen.mCircle->Owner())};
+        const auto inside = [&](const engine::Rect& r) {
+            return r.Min.x >= card.Min.x && r.Max.x <= card.Max.x && r.Min.y >= card.Min.y &&
+                   r.Max.y <= card.Max.y;
+        };
+        for (const Box& box : onCard)
+            EXPECT_TRUE(inside(box.rect)) << label << ": " << box.name << " leaves the card";
+        for (std::size_t i = 0; i < std::size(onCard); ++i)
+            for (std::size_t j = i + 1; j < std::size(onCard); ++j)
+                EXPECT_FALSE(Overlap(onCard[i].rect, onCard[j].rect))
+                    << label << ": " << onCard[i].name << " overlaps " << onCard[j].name;
+        Capture(label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, ScreensLayoutTest,
+                         ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
+                         [](const ::testing::TestParamInfo<Aspect>& info)
+                         { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
