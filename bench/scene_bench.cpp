@@ -46,13 +46,13 @@ namespace
 {
 using namespace loopway;
 
-std::string SixteenElementLevel()
+std::string SixteenElementLevel(int cannons)
 {
     std::string elements;
     const char* kinds[] = {"triangle", "rectangle", "circle", "rebound"};
     for (int i = 0; i < 16; ++i)
     {
-        std::string kind = i < 2 ? "cannon" : kinds[i % 4];
+        std::string kind = i < cannons ? "cannon" : kinds[i % 4];
         elements += std::string(i ? "," : "") + R"({"item": ")" + kind + R"(", "position": [)" +
                     std::to_string(20 + i * 21) + ", " + std::to_string(20 + i * 21) +
                     R"(], "movementSpeed": [30, 30], "lifespan": [30, 30],
@@ -64,7 +64,7 @@ std::string SixteenElementLevel()
 
 void BM_SceneRunFrame(benchmark::State& state)
 {
-    std::string level = SixteenElementLevel();
+    std::string level = SixteenElementLevel(int(state.range(0)));
     LevelData::ResetInstance([&](const std::string& name) -> std::optional<std::string> {
         if (name == "level_info")
             return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
@@ -96,5 +96,7 @@ void BM_SceneRunFrame(benchmark::State& state)
     }
     LevelData::ResetInstance();
 }
-BENCHMARK(BM_SceneRunFrame);
+// 0: sixteen elements on the track, nothing being created (the steady state: no allocation);
+// 2: two of them cannons firing every second (each shot clones a projectile, which allocates).
+BENCHMARK(BM_SceneRunFrame)->Arg(0)->Arg(2);
 } // namespace
