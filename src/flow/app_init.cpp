@@ -151,19 +151,15 @@ void AppInit::WireSubsystems()
     mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
         [&controller](LevelMode mode)
         { controller.StartLevel(ProfileState::CurrentLevel(), mode, ChallengeType::Regular, nullptr); });
-    if (HAS_LEVEL_SELECTOR)
+    // No level-selection screen exists yet: the level-map buttons would lead nowhere, so they are
+    // hidden (and the title no longer shows its one with the rest of the screen) and left unwired.
+    if (mTitle.LevelMapButton)
     {
-        mTitle.Screen->OnLevelSelectButtonClicked.Add([] { GameStateManager::PushState(GameState::LevelSelection); });
-        PostGameRunScreen::OnLevelSelectButtonClicked.Add([] { GameStateManager::PushState(GameState::LevelSelection); });
+        mTitle.Screen->mLevelMapButtonImage = nullptr;
+        mTitle.LevelMapButton->Owner().SetActive(false);
     }
-    else
-    {
-        // No level-selection screen yet: a button that leads nowhere is not shown.
-        if (mTitle.LevelMapButton)
-            mTitle.LevelMapButton->Owner().SetActive(false);
-        if (mPostRun.LevelSelectButton)
-            mPostRun.LevelSelectButton->Owner().SetActive(false);
-    }
+    if (mPostRun.LevelSelectButton)
+        mPostRun.LevelSelectButton->Owner().SetActive(false);
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

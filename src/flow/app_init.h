@@ -84,9 +84,6 @@ class AppInit
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
-    /// Whether a level-selection screen exists; until one does, the level-map buttons stay hidden.
-    static constexpr bool HAS_LEVEL_SELECTOR = false;
-
   private:
     void ApplyConfigs();
     void BuildPopups(std::function<void()> quit);
