@@ -20,6 +20,7 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
+#include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/statistics.h"
@@ -110,6 +111,12 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
     mController->mStandardRunOutcomeHandler = mHandler;
+    if (LevelViewRig* view = mContext->View())
+    {
+        // With the level view a won level morphs into the next one before the post-run screen.
+        mHandler->mLevelTransition = view->Transition;
+        view->Transition->mCurrentLevel = [] { return ProfileState::CurrentLevel(); };
+    }
     mController->mCountdownLabel = &BuildReviveCountdownLabel(mScreensCanvas->Owner());
     mContext->GetScene().AddObject<GameRunController>(*mController);
 }
