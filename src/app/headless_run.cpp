@@ -14,6 +14,7 @@
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
+#include "progression/coin_manager.h"
 #include "progression/profile_state.h"
 #include "ui/popup_manager.h"
 #include "engine/ui/button.h"
@@ -255,6 +256,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         {"frames", backend.FramesRun()},
         {"currentLevel", ProfileState::CurrentLevel() + 1},
         {"bestLevel", ProfileState::BestLevel() + 1},
+        {"coins", app.Coins().TotalCoins()},
     };
     std::printf("%s\n", summary.dump().c_str());
     return 0;
