@@ -81,6 +81,7 @@ class AppInit
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
+    const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 

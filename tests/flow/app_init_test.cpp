@@ -7,12 +7,15 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "ui/back_button_handler.h"
 #include "ui/popup_manager.h"
 #include "ui/title_screen.h"
+#include "ui/game_run_view.h"
+#include "stats/statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,29 @@ TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapHidde
     EXPECT_EQ(mApp->Popups().manager->OpenPopupCount(), 0u);
     EXPECT_FALSE(mApp->Title().LevelMapButton->Owner().ActiveSelf()) << "no level selector to lead to";
     EXPECT_FALSE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+}
+
+TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
+{
+    // Of the subsystems built here, the run view, the narrative bubble and the statistics hear a
+    // level start, in that order, and a listener added after start-up hears it last. The statistics
+    // count the first skin played on a fresh profile from inside their handler: at that moment the
+    // two before them must already have reacted.
+    engine::SceneObject& bubble = *mApp->NarrativeBubble().Root;
+    engine::SceneObject& badge = mApp->Hud().RunView->mCurrentLevelImage->Owner();
+    std::vector<std::string> heard;
+    mApp->Stats().OnSkinPlayCountChanged.Add(
+        [&](int)
+        {
+            heard.push_back(std::string("statistics:") + (badge.ActiveSelf() ? "badgeShown" : "badgeHidden") +
+                            (bubble.ActiveSelf() ? ":bubbleShown" : ":bubbleHidden"));
+        });
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType) { heard.push_back("outside"); });
+    Frames(2);
+    bubble.SetActive(true); // as left by a previous run's outcome
+    ASSERT_FALSE(badge.ActiveSelf());
+    Play();
+    EXPECT_EQ(heard, (std::vector<std::string>{"statistics:badgeShown:bubbleHidden", "outside"}));
 }
 
 TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
