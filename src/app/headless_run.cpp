@@ -162,12 +162,16 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         {
             current->Won = true;
             current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
         }
     });
     auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
     auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
         if (current)
+        {
             current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+        }
     });
 
     auto finishRun = [&] {

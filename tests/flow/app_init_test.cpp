@@ -114,6 +114,32 @@ class AppInitTest : public PrefsFixture
         ASSERT_EQ(Top(), GameState::InGame);
     }
 
+    /// A triangle on the track a little ahead of the runner.
+    void PlaceTriangleAhead()
+    {
+        GameContext& context = mApp->Context();
+        Scene& scene = context.GetScene();
+        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
+        auto& positions = scene.GetComponent<PositionComponent>();
+        auto& movement = scene.GetComponent<MovementComponent>();
+        const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
+        const float direction =
+            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
+        EntityDefinition triangle;
+        triangle.entityType = EntityType::Triangle;
+        triangle.scale = {0.07f, 0.06f};
+        triangle.entityLifetime = 60;
+        triangle.obstacleIndex = 1;
+        Entity e = context.GetFactory().CreateEntity(
+            triangle,
+            engine::Vec2{utils::Math::Wrap(angle + direction * 0.6f, utils::Math::TWO_PI), context.Shape().Radius()});
+        ASSERT_TRUE(e.IsValid());
+        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
+        if (reappearance.HasComponent(e))
+            reappearance.DestroyComponent(e);
+        scene.GetSystem<PositioningSystem>().RunFrame();
+    }
+
     std::unique_ptr<engine::World> mWorld;
     std::unique_ptr<platform::HeadlessBackend> mBackend;
     std::unique_ptr<AppInit> mApp;
@@ -168,6 +194,26 @@ TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
     Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
     EXPECT_EQ(Top(), GameState::InGame);
     EXPECT_EQ(events, (std::vector<std::string>{"started:New", "successful:0", "started:New"}));
+}
+
+TEST_F(AppInitTest, ADeclinedReviveEndsOnThePostRunScreenWhoseStartButtonRetries)
+{
+    std::vector<std::string> events;
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode mode, ChallengeType)
+                                          { events.push_back(std::string("started:") + LevelModeName(mode)); });
+    Play();
+    Frames(10);
+    PlaceTriangleAhead(); // a runner that never jumps dies on it
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsOpen(Popup::Revive) || Top() == GameState::LevelFailed; }));
+    if (popups.IsOpen(Popup::Revive))
+        PressBack(); // no thanks
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 10));
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+    EXPECT_EQ(Top(), GameState::InGame);
+    EXPECT_EQ(events, (std::vector<std::string>{"started:New", "started:Retry"}));
+    EXPECT_EQ(ProfileState::CurrentLevel(), 0);
 }
 
 TEST_F(AppInitTest, ProgressAndCoinsSurviveARestart)
