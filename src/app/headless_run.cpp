@@ -7,7 +7,17 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/render/camera_component.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/app_init.h"
 #include "flow/game_context.h"
+#include "flow/game_run_controller.h"
+#include "flow/game_state_manager.h"
+#include "progression/coin_manager.h"
+#include "progression/profile_state.h"
+#include "ui/popup_manager.h"
+#include "engine/ui/button.h"
 #include "flow/level_session.h"
 #include "ecs/entity_utils.h"
 #include "level/level_data.h"
@@ -91,18 +101,192 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     world.Destroy(&session.Owner());
     return 0;
 }
+/// The screen pixel at the centre of a UI object.
+engine::Vec2 ScreenCentre(engine::Canvas& canvas, engine::SceneObject& object)
+{
+    canvas.RefreshLayout();
+    engine::Vec2 corners[4];
+    object.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    return canvas.WorldToScreen((corners[0] + corners[2]) * 0.5f);
+}
+
+/// One run from its start (New or Retry) to the post-run screen, as reported.
+struct RunRecord
+{
+    int Level = 0; // one-based
+    bool Won = false;
+    std::uint64_t StartFrame = 0;
+    std::uint64_t EndFrame = 0;
+    float Painted = 0;
+    int Revives = 0;
+};
+
+// Plays the whole game as a player would: a tap on the title starts the current level, the bot
+// plays it, a revive offer is declined with the back button, and the post-run screen's start button
+// starts the next run. Prints one line per run, then a summary.
+int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::World& world)
+{
+    if (!LevelData::Instance().IsValid())
+        return 1; // level_info's fault is already reported
+    AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
+    GameRunController& controller = app.Controller();
+    const int runs = *options.Runs;
+    const double tick = backend.Config().TickSeconds;
+    const std::uint64_t limit =
+        options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / tick) * std::uint64_t(runs));
+
+    std::optional<RunRecord> current;
+    std::vector<RunRecord> done;
+    bool started = false; // a run is going (between its start and its post-run screen)
+    std::optional<platform::Bot> bot;
+    auto startHandle = controller.OnLevelStarted.Add([&](LevelMode mode, ChallengeType) {
+        if (mode == LevelMode::New || mode == LevelMode::Retry)
+        {
+            current = RunRecord{};
+            current->Level = ProfileState::CurrentLevel() + 1;
+            current->StartFrame = backend.FramesRun();
+        }
+        else if (current)
+            ++current->Revives;
+        if (current)
+            current->Won = false;
+        started = true;
+        platform::BotConfig botConfig;
+        botConfig.TickSeconds = tick;
+        botConfig.Seed = options.Seed.value_or(1) + done.size();
+        botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
+        bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
+    });
+    auto successHandle = controller.OnLevelSuccessful.Add([&](ChallengeType, int) {
+        if (current)
+        {
+            current->Won = true;
+            current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+        }
+    });
+    auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
+    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
+        if (current)
+        {
+            current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+        }
+    });
+
+    auto finishRun = [&] {
+        started = false;
+        bot.reset();
+        if (!current)
+            return;
+        const RunRecord& r = *current;
+        nlohmann::json line = {
+            {"run", done.size() + 1},
+            {"level", r.Level},
+            {"outcome", r.Won ? "won" : "died"},
+            {"frames", r.EndFrame - r.StartFrame},
+            {"painted", r.Painted},
+            {"seconds", double(r.EndFrame - r.StartFrame) * tick},
+            {"revives", r.Revives},
+        };
+        std::printf("%s\n", line.dump().c_str());
+        std::fflush(stdout);
+        done.push_back(r);
+        current.reset();
+    };
+
+    // Taps are spaced so a press and its release fall in different frames and screens settle.
+    constexpr int TAP_INTERVAL = 30;
+    std::uint64_t nextTap = 0;
+    auto tap = [&](engine::Vec2 at) {
+        if (backend.FramesRun() < nextTap)
+            return;
+        backend.Queue().PushPress(1, at);
+        backend.RunFrames(1);
+        backend.Queue().PushRelease(1, at);
+        nextTap = backend.FramesRun() + TAP_INTERVAL;
+    };
+    while (backend.FramesRun() < limit && !backend.IsStopRequested())
+    {
+        const GameState state = GameStateManager::GetTopLevelState();
+        PopupManager& popups = PopupManager::Instance();
+        if (state == GameState::InGame && popups.IsOpen(Popup::Revive))
+        {
+            // No thanks: the run ends as it is.
+            backend.Queue().PushBackPressed();
+            backend.RunFrames(1);
+            backend.Queue().PushBackReleased();
+        }
+        else if (state == GameState::InGame && current && current->Won)
+            tap(backend.Config().ScreenSize * 0.5f); // the game-completed message waits for a tap
+        else if (state == GameState::InGame)
+        {
+            if (current)
+                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+            if (bot && popups.OpenPopupCount() == 0)
+                bot->Tick();
+        }
+        else
+        {
+            // The post-run screen, or the title after the last level: the run is over.
+            if (started)
+                finishRun();
+            if (int(done.size()) >= runs)
+                break;
+            if (state == GameState::Title)
+                tap(backend.Config().ScreenSize * 0.5f);
+            else if (state == GameState::LevelSuccessful || state == GameState::LevelFailed)
+                tap(ScreenCentre(app.ScreensCanvas(), app.PostRun().StartButton->Owner()));
+        }
+        backend.RunFrames(1);
+    }
+    if (started)
+        finishRun(); // a run cut short by the frame limit is reported as it stood
+    controller.OnLevelStarted.Remove(startHandle);
+    controller.OnLevelSuccessful.Remove(successHandle);
+    kills.OnPlayerKilled.Remove(killHandle);
+
+    int won = 0, revives = 0;
+    for (const RunRecord& r : done)
+    {
+        won += r.Won;
+        revives += r.Revives;
+    }
+    nlohmann::json summary = {
+        {"runs", done.size()},
+        {"won", won},
+        {"died", int(done.size()) - won},
+        {"revives", revives},
+        {"frames", backend.FramesRun()},
+        {"currentLevel", ProfileState::CurrentLevel() + 1},
+        {"bestLevel", ProfileState::BestLevel() + 1},
+        {"coins", app.Coins().TotalCoins()},
+    };
+    std::printf("%s\n", summary.dump().c_str());
+    return 0;
+}
 } // namespace
 
 int RunHeadless(const Options& options)
 {
-    if (!options.Frames && !options.Level)
+    if (options.Runs && !options.Autoplay)
+    {
+        std::fputs("loopway: --runs needs --autoplay\n", stderr);
+        return 2;
+    }
+    if (options.Runs && options.Level)
+    {
+        std::fputs("loopway: --runs plays from the title; it takes no --level\n", stderr);
+        return 2;
+    }
+    if (!options.Frames && !options.Level && !options.Runs)
     {
         std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
         return 2;
     }
-    if (options.Autoplay && !options.Level)
+    if (options.Autoplay && !options.Level && !options.Runs)
     {
-        std::fputs("loopway: --autoplay needs --level N\n", stderr);
+        std::fputs("loopway: --autoplay needs --level N or --runs N\n", stderr);
         return 2;
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
@@ -122,6 +306,8 @@ int RunHeadless(const Options& options)
             return 1; // the loader logged the file and the fault
         backend.SetScript(std::move(*script));
     }
+    if (options.Runs)
+        return RunGame(options, backend, world);
     if (options.Level)
         return RunLevel(options, backend, world);
 

@@ -99,6 +99,14 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.ScreenshotPath = v).empty(); }},
         {"--autoplay", nullptr, "headless: the bot plays the level",
          [](Options& o, const std::string&) { return o.Autoplay = true; }},
+        {"--runs", "N", "headless with --autoplay: start at the title and play N runs as a player would",
+         [](Options& o, const std::string& v) {
+             std::uint64_t n;
+             if (!ParseUInt(v, n) || n < 1 || n > 100000)
+                 return false;
+             o.Runs = int(n);
+             return true;
+         }},
         {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
          [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
         {"--seeds", "K", "verifier: runs per level, seeds 1 to K (default 5)",

@@ -26,6 +26,7 @@ struct Options
     bool ShowFps = false;
     std::string ScreenshotPath; // non-empty: run --frames ticks (default 1), save this PNG, exit
     bool Autoplay = false;      // headless: the bot plays
+    std::optional<int> Runs;    // headless: play the whole game from the title for N runs
     bool VerifyLevels = false;  // play every shipped level with the bot and report win rates
     int Seeds = 5;              // verifier: runs per level
     double Threshold = 0.2;     // verifier: lowest acceptable win rate

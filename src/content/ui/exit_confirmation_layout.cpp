@@ -1,0 +1,56 @@
+#include "content/ui/exit_confirmation_layout.h"
+
+#include "content/ui/popup_layer.h"
+#include "content/ui/theme.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/popup_behaviour.h"
+#include "ui/popup_manager.h"
+
+namespace loopway
+{
+namespace
+{
+constexpr engine::Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 620};
+constexpr engine::Vec2 BUTTON_SIZE{380, theme::BUTTON_HEIGHT};
+} // namespace
+
+ExitConfirmationLayout BuildExitConfirmationPopup(const PopupLayer& layer, std::function<void()> quit)
+{
+    ExitConfirmationLayout result;
+    engine::SceneObject& root = CreatePopupRoot(layer, "ExitConfirmationPopup");
+    result.Root = &root;
+    engine::SceneObject& panel =
+        theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+    const float top = PANEL_SIZE.y * 0.5f;
+    theme::MakeLabel(panel, "Title", exit_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
+                     {PANEL_SIZE.x - 2 * theme::PADDING, 140}, {0, top - 160}, true);
+    const float buttonY = -top + 60 + theme::BUTTON_HEIGHT * 0.5f;
+    result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL, theme::ButtonStyle::Close,
+                                          BUTTON_SIZE, {-220, buttonY});
+    result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL, theme::ButtonStyle::Primary,
+                                         BUTTON_SIZE, {220, buttonY});
+    result.YesButton->OnClick.Add(
+        [quit = std::move(quit)]
+        {
+            ButtonSound::Play();
+            PopupManager& popups = PopupManager::Instance();
+            if (popups.IsOpen(Popup::ExitConfirmation))
+                popups.ClosePopup();
+            if (quit)
+                quit();
+        });
+    result.NoButton->OnClick.Add(
+        []
+        {
+            ButtonSound::Play();
+            PopupManager& popups = PopupManager::Instance();
+            if (popups.IsOpen(Popup::ExitConfirmation))
+                popups.ClosePopup();
+        });
+    layer.manager->SetPopup(Popup::ExitConfirmation, &root);
+    return result;
+}
+} // namespace loopway

@@ -1,0 +1,128 @@
+#pragma once
+// AppInit: the game from start-up to the title screen. Builds, in start-up order, the option sets,
+// the game context (scene, stores, systems, level view), the popups, the run's behaviours (revive
+// state, coins, statistics, audio, outcome handler, run controller), the screens (HUD, title, post-run,
+// back button); initialises every subsystem in the fixed order in which they then hear the run
+// controller's events; wires the screens' buttons to the flow; and shows the title screen.
+//
+// The publisher's SDK is not available here: its set-up fails, the services keep their null
+// implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
+// back-button hook) is skipped, as the failure path of start-up prescribes.
+//
+// The destructor takes everything down in reverse, before the context, while the World lives.
+
+#include "content/ui/exit_confirmation_layout.h"
+#include "content/ui/hud_layout.h"
+#include "content/ui/menu_popup_layout.h"
+#include "content/ui/narrative_layout.h"
+#include "content/ui/popup_layer.h"
+#include "content/ui/post_run_layout.h"
+#include "content/ui/revive_popup_layout.h"
+#include "content/ui/title_layout.h"
+#include "engine/core/event.h"
+#include "ui/narrative_view.h"
+
+#include <functional>
+#include <memory>
+
+namespace loopway
+{
+namespace engine
+{
+class AudioMixer;
+class Canvas;
+class SceneObject;
+class SceneRenderer;
+class World;
+} // namespace engine
+class AudioPlayer;
+class BackButtonHandler;
+class CoinManager;
+class GameContext;
+class GameRunController;
+class InAppPurchaseHandler;
+class ReviveState;
+class StandardRunOutcomeHandler;
+class Statistics;
+class StatisticsPopup;
+class StorePopup;
+
+struct AppInitOptions
+{
+    /// With a renderer the level view is built too; null runs headless.
+    engine::SceneRenderer* SceneRenderer = nullptr;
+    /// The audio player's mixer; null plays nothing.
+    engine::AudioMixer* Mixer = nullptr;
+    /// Called by the exit confirmation's Yes; may be empty.
+    std::function<void()> Quit;
+};
+
+class AppInit
+{
+  public:
+    /// Runs the whole start-up; afterwards the state stack is [Title].
+    AppInit(engine::World& world, AppInitOptions options = {});
+    /// Tears down in reverse start-up order.
+    ~AppInit();
+    AppInit(const AppInit&) = delete;
+    AppInit& operator=(const AppInit&) = delete;
+
+    GameContext& Context() { return *mContext; }
+    GameRunController& Controller() { return *mController; }
+    AudioPlayer& Audio() { return *mAudioPlayer; }
+    CoinManager& Coins() { return *mCoins; }
+    ReviveState& Revives() { return *mReviveState; }
+    Statistics& Stats() { return *mStatistics; }
+    BackButtonHandler& BackButton() { return *mBackButton; }
+    const PopupLayer& Popups() const { return mPopupLayer; }
+    const HudLayout& Hud() const { return mHud; }
+    const TitleLayout& Title() const { return mTitle; }
+    const PostRunLayout& PostRun() const { return mPostRun; }
+    const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
+    const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
+    const MenuPopupLayout& Menu() const { return mMenu; }
+    const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
+    /// The canvas the screens are built on.
+    engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
+
+  private:
+    void ApplyConfigs();
+    void BuildPopups(std::function<void()> quit);
+    void BuildRunBehaviours(engine::AudioMixer* mixer);
+    void BuildScreens();
+    void InitSubsystems();
+    void WireSubsystems();
+    /// The menu's Home: the run is cancelled and the title shown.
+    void GoHome();
+
+    engine::World& mWorld;
+    std::unique_ptr<GameContext> mContext;
+    engine::SceneObject* mEventSystem = nullptr;
+    engine::Canvas* mScreensCanvas = nullptr;
+    PopupLayer mPopupLayer;
+    StorePopup* mStore = nullptr;
+    RevivePopupLayout mRevivePopup;
+    RevivePopupLayout mMissionRevivePopup;
+    StatisticsPopup* mStatisticsPopup = nullptr;
+    ExitConfirmationLayout mExitConfirmation;
+    MenuPopupLayout mMenu;
+
+    engine::SceneObject* mGame = nullptr;
+    AudioPlayer* mAudioPlayer = nullptr;
+    ReviveState* mReviveState = nullptr;
+    CoinManager* mCoins = nullptr;
+    InAppPurchaseHandler* mPurchases = nullptr;
+    Statistics* mStatistics = nullptr;
+    StandardRunOutcomeHandler* mHandler = nullptr;
+    GameRunController* mController = nullptr;
+
+    NarrativeIcons mNarrativeIcons;
+    NarrativeLayout mNarrative;
+    HudLayout mHud;
+    TitleLayout mTitle;
+    PostRunLayout mPostRun;
+    BackButtonHandler* mBackButton = nullptr;
+
+    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+};
+} // namespace loopway

@@ -1,0 +1,277 @@
+// AppInit: the whole game built as at start-up, headless, on the two fixture levels (level 1 has no
+// obstacles, level 2 a triangle).
+
+#include "flow/app_init.h"
+
+#include "run_fixture.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "progression/mission_config.h"
+#include "progression/profile_state.h"
+#include "ui/back_button_handler.h"
+#include "ui/popup_manager.h"
+#include "ui/title_screen.h"
+#include "ui/game_run_view.h"
+#include "stats/statistics.h"
+
+#include <gtest/gtest.h>
+
+namespace loopway::test
+{
+namespace
+{
+constexpr engine::Vec2 TRACK_CENTRE{540, 960};
+
+class AppInitTest : public PrefsFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        engine::Time::Reset(1.0f / 120.0f);
+        GameStateManager::ClearStateStack();
+        LevelData::ResetInstance(&ReadFixtureLevel);
+        ASSERT_TRUE(LevelData::Instance().IsValid());
+        ReviveConfig::ResetInstance();
+        CoinConfig::ResetInstance();
+        MissionConfig::ResetInstance();
+        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
+        InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
+        mWorld = std::make_unique<engine::World>();
+        mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        mBackend.reset();
+        mWorld.reset();
+        AnimationCompletionEvent::OnAnimationComplete.Clear();
+        GameStateManager::ClearStateStack();
+        BackButtonHandler::SetExternalBackButtonHandler(nullptr);
+        LevelData::ResetInstance();
+        ReviveConfig::ResetInstance();
+        CoinConfig::ResetInstance();
+        MissionConfig::ResetInstance();
+        PrefsFixture::TearDown();
+    }
+
+    void Start()
+    {
+        AppInitOptions options;
+        options.Quit = [this] { ++mQuits; };
+        mApp = std::make_unique<AppInit>(*mWorld, std::move(options));
+    }
+    void Stop()
+    {
+        mApp.reset();
+        mWorld->FreeDestroyed();
+    }
+
+    void Frames(int count) { mBackend->RunFrames(std::uint64_t(count)); }
+    bool RunUntil(const std::function<bool()>& done, float limitSeconds = 30)
+    {
+        for (int i = 0; i < int(limitSeconds * 120); ++i)
+        {
+            if (done())
+                return true;
+            Frames(1);
+        }
+        return done();
+    }
+    engine::Vec2 ScreenCentre(engine::Canvas& canvas, engine::SceneObject& object)
+    {
+        canvas.RefreshLayout();
+        engine::Vec2 corners[4];
+        object.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+        return canvas.WorldToScreen((corners[0] + corners[2]) * 0.5f);
+    }
+    void Tap(engine::Vec2 at)
+    {
+        mBackend->Queue().PushPress(1, at);
+        Frames(1);
+        mBackend->Queue().PushRelease(1, at);
+        Frames(2);
+    }
+    void TapPopupButton(engine::Button& button) { Tap(ScreenCentre(*mApp->Popups().canvas, button.Owner())); }
+    void PressBack()
+    {
+        mBackend->Queue().PushBackPressed();
+        Frames(1);
+        mBackend->Queue().PushBackReleased();
+        Frames(1);
+    }
+    static GameState Top() { return GameStateManager::GetTopLevelState(); }
+    /// Starts the current level from the title, as a player does.
+    void Play()
+    {
+        Frames(2);
+        Tap(TRACK_CENTRE);
+        ASSERT_EQ(Top(), GameState::InGame);
+    }
+
+    /// A triangle on the track a little ahead of the runner.
+    void PlaceTriangleAhead()
+    {
+        GameContext& context = mApp->Context();
+        Scene& scene = context.GetScene();
+        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
+        auto& positions = scene.GetComponent<PositionComponent>();
+        auto& movement = scene.GetComponent<MovementComponent>();
+        const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
+        const float direction =
+            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
+        EntityDefinition triangle;
+        triangle.entityType = EntityType::Triangle;
+        triangle.scale = {0.07f, 0.06f};
+        triangle.entityLifetime = 60;
+        triangle.obstacleIndex = 1;
+        Entity e = context.GetFactory().CreateEntity(
+            triangle,
+            engine::Vec2{utils::Math::Wrap(angle + direction * 0.6f, utils::Math::TWO_PI), context.Shape().Radius()});
+        ASSERT_TRUE(e.IsValid());
+        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
+        if (reappearance.HasComponent(e))
+            reappearance.DestroyComponent(e);
+        scene.GetSystem<PositioningSystem>().RunFrame();
+    }
+
+    std::unique_ptr<engine::World> mWorld;
+    std::unique_ptr<platform::HeadlessBackend> mBackend;
+    std::unique_ptr<AppInit> mApp;
+    int mQuits = 0;
+};
+} // namespace
+
+TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapHidden)
+{
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    Frames(3);
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_EQ(mApp->Popups().manager->OpenPopupCount(), 0u);
+    EXPECT_FALSE(mApp->Title().LevelMapButton->Owner().ActiveSelf()) << "no level selector to lead to";
+    EXPECT_FALSE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+}
+
+TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
+{
+    // Of the subsystems built here, the run view, the narrative bubble and the statistics hear a
+    // level start, in that order, and a listener added after start-up hears it last. The statistics
+    // count the first skin played on a fresh profile from inside their handler: at that moment the
+    // two before them must already have reacted.
+    engine::SceneObject& bubble = *mApp->NarrativeBubble().Root;
+    engine::SceneObject& badge = mApp->Hud().RunView->mCurrentLevelImage->Owner();
+    std::vector<std::string> heard;
+    mApp->Stats().OnSkinPlayCountChanged.Add(
+        [&](int)
+        {
+            heard.push_back(std::string("statistics:") + (badge.ActiveSelf() ? "badgeShown" : "badgeHidden") +
+                            (bubble.ActiveSelf() ? ":bubbleShown" : ":bubbleHidden"));
+        });
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType) { heard.push_back("outside"); });
+    Frames(2);
+    bubble.SetActive(true); // as left by a previous run's outcome
+    ASSERT_FALSE(badge.ActiveSelf());
+    Play();
+    EXPECT_EQ(heard, (std::vector<std::string>{"statistics:badgeShown:bubbleHidden", "outside"}));
+}
+
+TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
+{
+    std::vector<std::string> events;
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode mode, ChallengeType)
+                                          { events.push_back(std::string("started:") + LevelModeName(mode)); });
+    mApp->Controller().OnLevelSuccessful.Add([&](ChallengeType, int level)
+                                             { events.push_back("successful:" + std::to_string(level)); });
+    Play();
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; })) << "level 1 is won by one lap";
+    EXPECT_EQ(ProfileState::CurrentLevel(), 1);
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+    EXPECT_EQ(Top(), GameState::InGame);
+    EXPECT_EQ(events, (std::vector<std::string>{"started:New", "successful:0", "started:New"}));
+}
+
+TEST_F(AppInitTest, ADeclinedReviveEndsOnThePostRunScreenWhoseStartButtonRetries)
+{
+    std::vector<std::string> events;
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode mode, ChallengeType)
+                                          { events.push_back(std::string("started:") + LevelModeName(mode)); });
+    Play();
+    Frames(10);
+    PlaceTriangleAhead(); // a runner that never jumps dies on it
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsOpen(Popup::Revive) || Top() == GameState::LevelFailed; }));
+    if (popups.IsOpen(Popup::Revive))
+        PressBack(); // no thanks
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 10));
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+    EXPECT_EQ(Top(), GameState::InGame);
+    EXPECT_EQ(events, (std::vector<std::string>{"started:New", "started:Retry"}));
+    EXPECT_EQ(ProfileState::CurrentLevel(), 0);
+}
+
+TEST_F(AppInitTest, ProgressAndCoinsSurviveARestart)
+{
+    Play();
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }));
+    const int coins = mApp->Coins().TotalCoins();
+    Stop();
+    GameStateManager::ClearStateStack();
+    ReviveConfig::ResetInstance();
+    CoinConfig::ResetInstance();
+    MissionConfig::ResetInstance();
+    Start();
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_EQ(ProfileState::CurrentLevel(), 1);
+    EXPECT_EQ(ProfileState::BestLevel(), 1);
+    EXPECT_EQ(mApp->Coins().TotalCoins(), coins);
+}
+
+TEST_F(AppInitTest, BackDuringARunReturnsToTheTitleAndOnTheTitleAsksBeforeQuitting)
+{
+    Play();
+    Frames(30);
+    PressBack();
+    RunUntil([] { return Top() == GameState::Title; }, 2);
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+
+    Frames(2);
+    PressBack();
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(popups.IsOpen(Popup::ExitConfirmation));
+    TapPopupButton(*mApp->ExitConfirmation().NoButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::ExitConfirmation));
+    EXPECT_EQ(mQuits, 0);
+
+    PressBack();
+    ASSERT_TRUE(popups.IsOpen(Popup::ExitConfirmation));
+    TapPopupButton(*mApp->ExitConfirmation().YesButton);
+    EXPECT_EQ(mQuits, 1);
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+}
+
+TEST_F(AppInitTest, TheMenuResumesTheRunOrLeavesItForTheTitle)
+{
+    Play();
+    Frames(30);
+    engine::Vec2 menu = ScreenCentre(mApp->ScreensCanvas(), mApp->Hud().MenuButton->Owner());
+    PopupManager& popups = *mApp->Popups().manager;
+    Tap(menu);
+    ASSERT_TRUE(popups.IsOpen(Popup::Menu));
+    TapPopupButton(*mApp->Menu().ResumeButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::Menu));
+    EXPECT_EQ(Top(), GameState::InGame);
+
+    Tap(menu);
+    ASSERT_TRUE(popups.IsOpen(Popup::Menu));
+    TapPopupButton(*mApp->Menu().HomeButton);
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+}
+} // namespace loopway::test
