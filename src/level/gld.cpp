@@ -11,16 +11,22 @@ namespace loopway::Gld
 {
 using nlohmann::json;
 
-float FloatRange::Draw() const { return engine::Random::Range(a, b); }
+float FloatRange::Draw() const
+{
+    return engine::Random::Range(a, b);
+}
 
-int IntRange::Draw() const { return a == b ? a : engine::Random::Range(a, b); }
+int IntRange::Draw() const
+{
+    return a == b ? a : engine::Random::Range(a, b);
+}
 
 namespace
 {
 /// Walks one file's JSON, remembering the first fault with the path of the key it was found at.
 class Reader
 {
-public:
+  public:
     explicit Reader(std::string fileName) : mFile(std::move(fileName)) {}
 
     bool Failed() const { return !mError.empty(); }
@@ -76,7 +82,8 @@ public:
         out = it->get<std::string>();
     }
 
-    void OptionalString(const json& parent, const char* key, const std::string& path, std::optional<std::string>& out)
+    void OptionalString(const json& parent, const char* key, const std::string& path,
+                        std::optional<std::string>& out)
     {
         auto it = parent.find(key);
         if (it == parent.end() || it->is_null())
@@ -117,7 +124,8 @@ public:
         if (!Numbers(parent, key, path, n))
             return;
         if (n.size() < 2)
-            return Fail(Join(path, key), "a range needs two entries [min, max], found " + std::to_string(n.size()));
+            return Fail(Join(path, key),
+                        "a range needs two entries [min, max], found " + std::to_string(n.size()));
         out = {float(n[0]), float(n[1])};
     }
 
@@ -127,7 +135,8 @@ public:
         if (!Numbers(parent, key, path, n))
             return;
         if (n.size() < 2)
-            return Fail(Join(path, key), "a range needs two entries [min, max), found " + std::to_string(n.size()));
+            return Fail(Join(path, key),
+                        "a range needs two entries [min, max), found " + std::to_string(n.size()));
         out = {int(n[0]), int(n[1])};
     }
 
@@ -145,12 +154,30 @@ public:
         out = {float(n[0]), float(n[1])};
     }
 
+    /// Calls read(element, path) for each entry of the array under key, which must hold objects.
+    template <typename Read> void Objects(const json& parent, const char* key, Read read)
+    {
+        auto it = parent.find(key);
+        if (it == parent.end() || it->is_null())
+            return;
+        if (!it->is_array())
+            return Fail(key, "expected an array");
+        for (size_t i = 0; i < it->size() && !Failed(); ++i)
+        {
+            const json& e = (*it)[i];
+            std::string path = std::string(key) + "[" + std::to_string(i) + "]";
+            if (!e.is_object())
+                return Fail(path, "expected an object");
+            read(e, path);
+        }
+    }
+
     static std::string Join(const std::string& path, const std::string& key)
     {
         return path.empty() ? key : path + "." + key;
     }
 
-private:
+  private:
     std::string mFile;
     std::string mError;
 };
@@ -257,46 +284,31 @@ ParseResult<LevelsInfo> ParseLevelsInfo(const std::string& fileName, const std::
     LevelsInfo info;
     if (ParseRoot(r, text, root))
     {
-        auto it = root.find("levels");
-        if (it != root.end() && !it->is_null())
-        {
-            if (!it->is_array())
-                r.Fail("levels", "expected an array");
-            else
-            {
-                for (size_t i = 0; i < it->size() && !r.Failed(); ++i)
-                {
-                    const json& e = (*it)[i];
-                    std::string path = "levels[" + std::to_string(i) + "]";
-                    if (!e.is_object())
-                    {
-                        r.Fail(path, "expected an object");
-                        break;
-                    }
-                    LevelInfo level;
-                    r.OptionalString(e, "narrative", path, level.narrative);
-                    r.String(e, "difficulty", path, level.difficulty);
-                    r.Float(e, "radius", path, level.radius);
-                    r.OptionalString(e, "shapeShadowColor", path, level.shapeShadowColor);
-                    auto colors = e.find("shapeColor");
-                    // Every level paints with two colours; a level without them is refused here
-                    // rather than failing later in the middle of a run.
-                    if (colors == e.end() || !colors->is_array() || colors->size() < 2)
-                        r.Fail(Reader::Join(path, "shapeColor"), "needs two colour strings");
-                    else
-                        for (const auto& c : *colors)
-                        {
-                            if (!c.is_string())
-                            {
-                                r.Fail(Reader::Join(path, "shapeColor"), "expected colour strings");
-                                break;
-                            }
-                            level.shapeColor.push_back(c.get<std::string>());
-                        }
-                    info.levels.push_back(std::move(level));
-                }
-            }
-        }
+        r.Objects(root, "levels",
+                  [&](const json& e, const std::string& path)
+                  {
+                      LevelInfo level;
+                      r.OptionalString(e, "narrative", path, level.narrative);
+                      r.String(e, "difficulty", path, level.difficulty);
+                      r.Float(e, "radius", path, level.radius);
+                      r.OptionalString(e, "shapeShadowColor", path, level.shapeShadowColor);
+                      auto colors = e.find("shapeColor");
+                      // Every level paints with two colours; a level without them is refused here
+                      // rather than failing later in the middle of a run.
+                      if (colors == e.end() || !colors->is_array() || colors->size() < 2)
+                          r.Fail(Reader::Join(path, "shapeColor"), "needs two colour strings");
+                      else
+                          for (const auto& c : *colors)
+                          {
+                              if (!c.is_string())
+                              {
+                                  r.Fail(Reader::Join(path, "shapeColor"), "expected colour strings");
+                                  break;
+                              }
+                              level.shapeColor.push_back(c.get<std::string>());
+                          }
+                      info.levels.push_back(std::move(level));
+                  });
     }
     if (r.Failed())
         return {std::nullopt, r.Error()};
@@ -323,62 +335,50 @@ ParseResult<LevelDefinition> ParseLevelDefinition(const std::string& fileName, c
                     r.Fail("player.speed", "missing (a range [min, max] is required)");
             }
             else if (n.size() < 2)
-                r.Fail("player.speed", "a range needs two entries [min, max], found " + std::to_string(n.size()));
+                r.Fail("player.speed",
+                       "a range needs two entries [min, max], found " + std::to_string(n.size()));
             else
                 def.player.speed = {float(n[0]), float(n[1])};
             r.Pair(*player, "scale", "player", def.player.scale, true);
             ReadJump(r, r.Object(*player, "jump", "player"), "player.jump", def.player.jump);
         }
-        auto elements = root.find("gameElements");
-        if (elements != root.end() && !elements->is_null())
-        {
-            if (!elements->is_array())
-                r.Fail("gameElements", "expected an array");
-            else
-                for (size_t i = 0; i < elements->size() && !r.Failed(); ++i)
-                {
-                    const json& e = (*elements)[i];
-                    std::string path = "gameElements[" + std::to_string(i) + "]";
-                    if (!e.is_object())
-                    {
-                        r.Fail(path, "expected an object");
-                        break;
-                    }
-                    GameElement g;
-                    r.String(e, "item", path, g.item);
-                    if (!r.Failed() && EntityUtils::GetEntityTypeFromString(g.item) < 0)
-                        r.Fail(Reader::Join(path, "item"),
-                               g.item.empty() ? std::string("missing (the element kind is required)")
-                                              : "unknown element kind '" + g.item + "'");
-                    r.Int(e, "difficulty", path, g.difficulty);
-                    r.Range(e, "position", path, g.position);
-                    r.Range(e, "movementSpeed", path, g.movementSpeed);
-                    r.Range(e, "lifespan", path, g.lifespan);
-                    if (const json* ind = r.Object(e, "indicator", path))
-                    {
-                        std::string p = path + ".indicator";
-                        r.Float(*ind, "delay", p, g.indicator.delay);
-                        r.Range(*ind, "lifespan", p, g.indicator.lifespan);
-                        r.Pair(*ind, "blinkSpeed", p, g.indicator.blinkSpeed, false);
-                    }
-                    ReadScale(r, r.Object(e, "scale", path), path + ".scale", g.scale);
-                    ReadJump(r, r.Object(e, "jump", path), path + ".jump", g.jump);
-                    if (const json* re = r.Object(e, "reappearance", path))
-                    {
-                        std::string p = path + ".reappearance";
-                        r.Range(*re, "count", p, g.reappearance.count);
-                        r.Range(*re, "delay", p, g.reappearance.delay);
-                    }
-                    if (const json* pr = r.Object(e, "projectile", path))
-                    {
-                        std::string p = path + ".projectile";
-                        ReadScale(r, r.Object(*pr, "scale", p), p + ".scale", g.projectile.scale);
-                        r.Range(*pr, "shootingInterval", p, g.projectile.shootingInterval);
-                        r.Range(*pr, "velocity", p, g.projectile.velocity);
-                    }
-                    def.gameElements.push_back(std::move(g));
-                }
-        }
+        r.Objects(root, "gameElements",
+                  [&](const json& e, const std::string& path)
+                  {
+                      GameElement g;
+                      r.String(e, "item", path, g.item);
+                      if (!r.Failed() && EntityUtils::GetEntityTypeFromString(g.item) < 0)
+                          r.Fail(Reader::Join(path, "item"),
+                                 g.item.empty() ? std::string("missing (the element kind is required)")
+                                                : "unknown element kind '" + g.item + "'");
+                      r.Int(e, "difficulty", path, g.difficulty);
+                      r.Range(e, "position", path, g.position);
+                      r.Range(e, "movementSpeed", path, g.movementSpeed);
+                      r.Range(e, "lifespan", path, g.lifespan);
+                      if (const json* ind = r.Object(e, "indicator", path))
+                      {
+                          std::string p = path + ".indicator";
+                          r.Float(*ind, "delay", p, g.indicator.delay);
+                          r.Range(*ind, "lifespan", p, g.indicator.lifespan);
+                          r.Pair(*ind, "blinkSpeed", p, g.indicator.blinkSpeed, false);
+                      }
+                      ReadScale(r, r.Object(e, "scale", path), path + ".scale", g.scale);
+                      ReadJump(r, r.Object(e, "jump", path), path + ".jump", g.jump);
+                      if (const json* re = r.Object(e, "reappearance", path))
+                      {
+                          std::string p = path + ".reappearance";
+                          r.Range(*re, "count", p, g.reappearance.count);
+                          r.Range(*re, "delay", p, g.reappearance.delay);
+                      }
+                      if (const json* pr = r.Object(e, "projectile", path))
+                      {
+                          std::string p = path + ".projectile";
+                          ReadScale(r, r.Object(*pr, "scale", p), p + ".scale", g.projectile.scale);
+                          r.Range(*pr, "shootingInterval", p, g.projectile.shootingInterval);
+                          r.Range(*pr, "velocity", p, g.projectile.velocity);
+                      }
+                      def.gameElements.push_back(std::move(g));
+                  });
     }
     if (r.Failed())
         return {std::nullopt, r.Error()};
