@@ -1,7 +1,7 @@
 #include "flow/app_init.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
 #include "engine/scene/scene_object.h"
