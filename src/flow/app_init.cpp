@@ -21,6 +21,7 @@
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "progression/skip_level_controller.h"
+#include "progression/social_achievements_controller.h"
 #include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
@@ -69,6 +70,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 AppInit::~AppInit()
 {
     mSkipLevelNotification.Cancel();
+    mRateUsNotification.Cancel();
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
@@ -101,6 +103,7 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
     mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
     mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
+    mRateUsPopup = BuildRateUsPopup(mPopupLayer);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -114,6 +117,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
     mSkipLevel = &mGame->AddComponent<SkipLevelController>();
+    mSocialAchievements = &mGame->AddComponent<SocialAchievementsController>();
     mController->mStandardRunOutcomeHandler = mHandler;
     if (LevelViewRig* view = mContext->View())
     {
@@ -132,6 +136,7 @@ void AppInit::BuildScreens()
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
+    mPostRun.Screen->SetSuccessNotificationControllers({&mRateUsNotification});
     mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
@@ -148,6 +153,7 @@ void AppInit::InitSubsystems()
     mBackButton->Init(scene);
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
+    mSocialAchievements->Init(scene);
     mHud.Coins->Init(scene);
     mReviveState->Init(scene);
     mSkipLevel->Init(scene);

@@ -17,10 +17,12 @@
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
+#include "content/ui/rate_us_popup_layout.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/skip_level_popup_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/event.h"
+#include "progression/rate_us_popup.h"
 #include "progression/skip_level_notification_controller.h"
 #include "ui/narrative_view.h"
 
@@ -45,6 +47,7 @@ class GameRunController;
 class InAppPurchaseHandler;
 class ReviveState;
 class SkipLevelController;
+class SocialAchievementsController;
 class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
@@ -86,6 +89,7 @@ class AppInit
     const MenuPopupLayout& Menu() const { return mMenu; }
     const SkipLevelPopupLayout& SkipLevelPopupView() const { return mSkipLevelPopup; }
     SkipLevelController& SkipLevel() { return *mSkipLevel; }
+    const RateUsPopupLayout& RateUsPopupView() const { return mRateUsPopup; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
@@ -112,6 +116,7 @@ class AppInit
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
     SkipLevelPopupLayout mSkipLevelPopup;
+    RateUsPopupLayout mRateUsPopup;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -123,6 +128,8 @@ class AppInit
     GameRunController* mController = nullptr;
     SkipLevelController* mSkipLevel = nullptr;
     SkipLevelNotificationController mSkipLevelNotification;
+    RateUsNotificationController mRateUsNotification;
+    SocialAchievementsController* mSocialAchievements = nullptr;
 
     NarrativeIcons mNarrativeIcons;
     NarrativeLayout mNarrative;
