@@ -22,6 +22,8 @@
 #include "progression/revive_state.h"
 #include "progression/skip_level_controller.h"
 #include "progression/social_achievements_controller.h"
+#include "progression/timer_lock.h"
+#include "services/rv_service.h"
 #include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
@@ -104,11 +106,14 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
     mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
     mRateUsPopup = BuildRateUsPopup(mPopupLayer);
+    mStarterPackPopup = BuildStarterPackPopup(mPopupLayer);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
 {
     mGame = &mWorld.CreateObject("Game");
+    // First: the video allowance's clock is read as the services start.
+    mTimerLock = &mGame->AddComponent<TimerLock>();
     mAudioPlayer = &mGame->AddComponent<AudioPlayer>(mixer);
     mReviveState = &mGame->AddComponent<ReviveState>();
     mCoins = &mGame->AddComponent<CoinManager>();
@@ -118,6 +123,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mController = &mGame->AddComponent<GameRunController>();
     mSkipLevel = &mGame->AddComponent<SkipLevelController>();
     mSocialAchievements = &mGame->AddComponent<SocialAchievementsController>();
+    mStarterPack = &mGame->AddComponent<StarterPack>();
     mController->mStandardRunOutcomeHandler = mHandler;
     if (LevelViewRig* view = mContext->View())
     {
@@ -133,10 +139,11 @@ void AppInit::BuildScreens()
 {
     mNarrativeIcons = BuildNarrativeIcons();
     mHud = BuildHud(*mScreensCanvas, &mContext->LevelRoot());
+    mStarterPackIndicator = BuildStarterPackIndicator(*mHud.Root);
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
-    mPostRun.Screen->SetSuccessNotificationControllers({&mRateUsNotification});
+    mPostRun.Screen->SetSuccessNotificationControllers({&mStarterPackNotification, &mRateUsNotification});
     mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
@@ -145,6 +152,7 @@ void AppInit::InitSubsystems()
 {
     // This order is also the order in which these hear the run controller's events.
     Scene& scene = mContext->GetScene();
+    RvService::Instance().Init(mTimerLock->OnTimerLockExpired);
     mController->Init(scene);
     mHud.Hud->Init(scene);
     mHud.RunView->Init(scene);
@@ -157,6 +165,7 @@ void AppInit::InitSubsystems()
     mHud.Coins->Init(scene);
     mReviveState->Init(scene);
     mSkipLevel->Init(scene);
+    mStarterPack->Init(scene);
 }
 
 void AppInit::WireSubsystems()

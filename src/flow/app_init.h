@@ -20,10 +20,12 @@
 #include "content/ui/rate_us_popup_layout.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/skip_level_popup_layout.h"
+#include "content/ui/starter_pack_popup_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/event.h"
 #include "progression/rate_us_popup.h"
 #include "progression/skip_level_notification_controller.h"
+#include "progression/starter_pack.h"
 #include "ui/narrative_view.h"
 
 #include <functional>
@@ -48,6 +50,7 @@ class InAppPurchaseHandler;
 class ReviveState;
 class SkipLevelController;
 class SocialAchievementsController;
+class TimerLock;
 class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
@@ -90,6 +93,9 @@ class AppInit
     const SkipLevelPopupLayout& SkipLevelPopupView() const { return mSkipLevelPopup; }
     SkipLevelController& SkipLevel() { return *mSkipLevel; }
     const RateUsPopupLayout& RateUsPopupView() const { return mRateUsPopup; }
+    const StarterPackPopupLayout& StarterPackPopupView() const { return mStarterPackPopup; }
+    const StarterPackIndicatorLayout& StarterPackButton() const { return mStarterPackIndicator; }
+    TimerLock& VideoAllowanceLock() { return *mTimerLock; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
@@ -117,6 +123,8 @@ class AppInit
     MenuPopupLayout mMenu;
     SkipLevelPopupLayout mSkipLevelPopup;
     RateUsPopupLayout mRateUsPopup;
+    StarterPackPopupLayout mStarterPackPopup;
+    StarterPackIndicatorLayout mStarterPackIndicator;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -130,6 +138,9 @@ class AppInit
     SkipLevelNotificationController mSkipLevelNotification;
     RateUsNotificationController mRateUsNotification;
     SocialAchievementsController* mSocialAchievements = nullptr;
+    TimerLock* mTimerLock = nullptr;
+    StarterPack* mStarterPack = nullptr;
+    StarterPackNotificationController mStarterPackNotification;
 
     NarrativeIcons mNarrativeIcons;
     NarrativeLayout mNarrative;

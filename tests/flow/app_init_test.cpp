@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
+#include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
 #include "ui/popup_manager.h"
 #include "ui/title_screen.h"
@@ -301,5 +302,26 @@ TEST_F(AppInitTest, TheThirdEarlyDeathOnTheNewestLevelOffersTheSkipOnTheFailureS
     EXPECT_EQ(mApp->Coins().TotalCoins(), 15);
     EXPECT_EQ(ProfileState::CurrentLevel(), 1);
     EXPECT_EQ(Top(), GameState::LevelFailed) << "the failure screen now offers the next level";
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheGiftButtonSellsTheStarterPackOnceForFiveHundredCoinsAndNoAds)
+{
+    PopupManager& popups = *mApp->Popups().manager;
+    engine::SceneObject& gift = mApp->StarterPackButton().Button->Owner();
+    Frames(2);
+    ASSERT_TRUE(gift.ActiveSelf());
+    const int coins = mApp->Coins().TotalCoins();
+    Tap(ScreenCentre(mApp->ScreensCanvas(), gift));
+    ASSERT_TRUE(popups.IsOpen(Popup::StarterPack));
+    EXPECT_FALSE(mApp->StarterPackPopupView().Timer->ActiveSelf()) << "no offer window runs";
+    TapPopupButton(*mApp->StarterPackPopupView().BuyButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::StarterPack));
+    EXPECT_EQ(mApp->Coins().TotalCoins(), coins + 500);
+    EXPECT_EQ(StarterPack::State(), StarterPack::StarterPackState::Expired);
+    EXPECT_FALSE(gift.ActiveSelf()) << "the offer has ended";
+    EXPECT_EQ(Top(), GameState::Title) << "the tap on the button did not start a run";
 }
 } // namespace loopway::test
