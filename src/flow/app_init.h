@@ -17,10 +17,14 @@
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
+#include "content/skins/skin_thumbnail.h"
 #include "content/ui/revive_popup_layout.h"
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/event.h"
 #include "ui/narrative_view.h"
+#include "ui/skin_unlocked_popup.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +35,7 @@ namespace engine
 {
 class AudioMixer;
 class Canvas;
+class RenderDevice;
 class SceneObject;
 class SceneRenderer;
 class World;
@@ -42,6 +47,7 @@ class GameContext;
 class GameRunController;
 class InAppPurchaseHandler;
 class ReviveState;
+class SkinUnlockController;
 class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
@@ -82,6 +88,11 @@ class AppInit
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
+    const SkinPopupsLayout& SkinPopups() const { return mSkinPopups; }
+    const SkinSelectorLayout& SkinSelection() const { return mSkinSelector; }
+    SkinUnlockController& SkinUnlocks() { return *mSkinUnlockController; }
+    /// The skins' pictures; empty handles when built without a renderer.
+    const SkinThumbnailTextures& SkinPictures() const { return mSkinPictures; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
@@ -90,6 +101,8 @@ class AppInit
     void BuildPopups(std::function<void()> quit);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildScreens();
+    /// Draws every skin's picture for the skin screens (with a renderer only).
+    void RenderSkinPictures(engine::SceneRenderer* renderer);
     void InitSubsystems();
     void WireSubsystems();
     /// The menu's Home: the run is cancelled and the title shown.
@@ -106,6 +119,10 @@ class AppInit
     StatisticsPopup* mStatisticsPopup = nullptr;
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
+    SkinThumbnails mSkinTargets;
+    engine::RenderDevice* mSkinTargetsDevice = nullptr;
+    SkinThumbnailTextures mSkinPictures;
+    SkinPopupsLayout mSkinPopups;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -113,6 +130,7 @@ class AppInit
     CoinManager* mCoins = nullptr;
     InAppPurchaseHandler* mPurchases = nullptr;
     Statistics* mStatistics = nullptr;
+    SkinUnlockController* mSkinUnlockController = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
 
@@ -121,8 +139,9 @@ class AppInit
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    SkinSelectorLayout mSkinSelector;
     BackButtonHandler* mBackButton = nullptr;
 
-    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
 };
 } // namespace loopway
