@@ -79,17 +79,17 @@ void BuildUnlocked(const PopupLayer& layer, const SkinsHolder& skins, const Skin
     popup.mSkinName = &theme::MakeLabel(panel, "SkinName", "", theme::HEADING_SIZE, theme::PRIMARY,
                                         {CONTENT_WIDTH, 90}, {0, top - 215}, true);
 
-    constexpr float PICTURE_Y = 100;
+    constexpr float PICTURE_Y = 90;
     engine::RectTransform& raysRect = engine::CreateUiObject(panel, "Rays");
-    raysRect.SetSizeDelta({760, 760});
+    raysRect.SetSizeDelta({620, 620}); // clear of the name above
     raysRect.SetAnchoredPosition({0, PICTURE_Y});
     engine::Image& rays = raysRect.Owner().AddComponent<engine::Image>();
     rays.SetSprite(Rays());
     rays.SetRaycastTarget(false);
-    popup.mThumbnail = &MakePicture(panel, "Picture", 520, {0, PICTURE_Y});
+    popup.mThumbnail = &MakePicture(panel, "Picture", 500, {0, PICTURE_Y});
 
     engine::Text& description = theme::MakeLabel(panel, "AchievementDescription", "", theme::BODY_SIZE,
-                                                 theme::TEXT, {CONTENT_WIDTH, 170}, {0, -265});
+                                                 theme::TEXT, {CONTENT_WIDTH, 170}, {0, -280});
     description.SetWrap(true);
     popup.mAchievementDescription = &description;
 
