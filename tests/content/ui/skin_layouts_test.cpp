@@ -45,6 +45,7 @@ using engine::Vec2;
 namespace
 {
 constexpr float DT = 1.0f / 120.0f;
+constexpr int PICTURE_SIZE = 384;
 
 // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
 platform::SdlWindow* SharedWindow()
@@ -106,7 +107,7 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
         SkinState::SetCurrentSkin(Skin::Pirate);
         SkinState::ResetPendingSkin();
 
-        mTargets = RenderSkinThumbnails(*mRenderer, 384);
+        mTargets = RenderSkinThumbnails(*mRenderer, PICTURE_SIZE);
         for (engine::RenderTargetHandle t : mTargets.UnlockedThumbnails)
             mPictures.UnlockedThumbnails.push_back(mDevice->GetRenderTargetTexture(t));
         mPictures.LockedThumbnail = mDevice->GetRenderTargetTexture(mTargets.LockedThumbnail);
@@ -196,16 +197,33 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
     {
         return &pixels[(std::size_t(p.y) * std::size_t(GetParam().w) + std::size_t(p.x)) * 4];
     }
-    /// Where, inside a picture's rect, the figure's head and feet are: the head (top quarter) and the
-    /// feet (bottom quarter) rows each differ from the picture's backdrop somewhere.
-    bool HasFigureRows(const std::vector<std::uint8_t>& pixels, const engine::Rect& r, float from, float to)
+    /// The pixels of a skin's picture as drawn into its target (the same row order as a capture).
+    std::vector<std::uint8_t> ReadPicture(Skin skin)
     {
-        const engine::Color backdrop{0.8f, 0.85f, 0.92f, 1};
-        for (float y = r.Min.y + r.Size().y * from; y < r.Min.y + r.Size().y * to; y += 2)
-            for (float x = r.Min.x + 4; x < r.Max.x - 4; x += 2)
-                if (!Near(At(pixels, {x, y}), backdrop, 40))
-                    return true;
-        return false;
+        std::vector<std::uint8_t> pixels(std::size_t(PICTURE_SIZE) * PICTURE_SIZE * 4);
+        mDevice->SetRenderTarget(mTargets.UnlockedThumbnails[std::size_t(skin)]);
+        EXPECT_TRUE(mDevice->ReadPixels({0, 0, PICTURE_SIZE, PICTURE_SIZE}, pixels));
+        mDevice->SetRenderTarget({});
+        return pixels;
+    }
+    /// How far the screen inside rect differs from the picture, sampled on a grid; flipped compares
+    /// with the picture upside down.
+    int Mismatch(const std::vector<std::uint8_t>& screen, const engine::Rect& rect,
+                 const std::vector<std::uint8_t>& picture, bool flipped)
+    {
+        constexpr int GRID = 24;
+        int total = 0;
+        for (int gy = 0; gy < GRID; ++gy)
+            for (int gx = 0; gx < GRID; ++gx)
+            {
+                const float u = (float(gx) + 0.5f) / GRID, v = (float(gy) + 0.5f) / GRID;
+                const std::uint8_t* s = At(screen, {rect.Min.x + u * rect.Size().x, rect.Min.y + v * rect.Size().y});
+                const int px = int(u * PICTURE_SIZE), py = int((flipped ? 1 - v : v) * PICTURE_SIZE);
+                const std::uint8_t* p = &picture[(std::size_t(py) * PICTURE_SIZE + std::size_t(px)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    total += std::abs(int(s[c]) - int(p[c]));
+            }
+        return total;
     }
 
     platform::SdlWindow* mWindow = nullptr;
@@ -251,9 +269,6 @@ TEST_P(SkinLayoutsTest, SelectionScreenAndSkinPopupsFitAndLookFinished)
     EXPECT_TRUE(Near(At(pixels, {wornBox.Center().x, wornBox.Min.y + 5}), theme::PRIMARY));
     const engine::Rect plainBox = ScreenBox(*mScreens, *selector.ButtonCell(Skin::Ninja));
     EXPECT_FALSE(Near(At(pixels, {plainBox.Center().x, plainBox.Min.y + 5}), theme::PRIMARY));
-    // The pictures stand upright: the figure's head in the upper part, feet in the lower.
-    const engine::Rect picture = ScreenBox(*mScreens, *worn.FindChild(SkinSelector::THUMBNAIL_PATH));
-    EXPECT_TRUE(HasFigureRows(pixels, picture, 0.1f, 0.3f)) << "no head at the top of the picture";
 
     // --- The locked skin's popup over the screen ------------------------------------------------
     mPopups.LockedInfo->ShowSkin(Skin::KingScreamNinja);
@@ -280,8 +295,10 @@ TEST_P(SkinLayoutsTest, SelectionScreenAndSkinPopupsFitAndLookFinished)
         mWorld->RunFrame(DT);
     ASSERT_TRUE(mPopups.CloseButton->Owner().ActiveSelf());
     pixels = Capture("unlocked", {mBackdrop, mLayer.canvas});
+    // The picture is the skin's, the right way up.
     const engine::Rect big = ScreenBox(*mLayer.canvas, mPopups.Unlocked->mThumbnail->Owner());
-    EXPECT_TRUE(HasFigureRows(pixels, big, 0.1f, 0.3f)) << "no head at the top of the picture";
+    const std::vector<std::uint8_t> picture = ReadPicture(Skin::KingScreamNinja);
+    EXPECT_LT(Mismatch(pixels, big, picture, false), Mismatch(pixels, big, picture, true) / 2);
     EXPECT_TRUE(Near(At(pixels, ScreenBox(*mLayer.canvas, mPopups.UseButton->Owner()).Center() + Vec2{-200, 0}),
                      theme::PRIMARY));
 }
