@@ -194,7 +194,8 @@ void AppInit::WireSubsystems()
     }
     if (mPostRun.LevelSelectButton)
         mPostRun.LevelSelectButton->Owner().SetActive(false);
-    mSkinClickedHandle = ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
+    mSkinClickedHandle =
+        ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

@@ -1,8 +1,8 @@
 #pragma once
 // AppInit: the game from start-up to the title screen. Builds, in start-up order, the option sets,
-// the game context (scene, stores, systems, level view), the popups, the run's behaviours (revive
-// state, coins, statistics, audio, outcome handler, run controller), the screens (HUD, title, post-run,
-// back button); initialises every subsystem in the fixed order in which they then hear the run
+// the game context (scene, stores, systems, level view), the skins' pictures (with a renderer), the
+// popups, the run's behaviours (revive state, coins, statistics, skin unlocks, audio, outcome handler,
+// run controller), the screens (HUD, title, post-run, skin selection, back button); initialises every subsystem in the fixed order in which they then hear the run
 // controller's events; wires the screens' buttons to the flow; and shows the title screen.
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null

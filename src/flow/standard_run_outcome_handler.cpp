@@ -33,9 +33,8 @@ StandardRunOutcomeHandler::StandardRunOutcomeHandler(
 
 StandardRunOutcomeHandler::StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other)
     : Cloneable(other), mLevelTransition(other.mLevelTransition),
-      mSkinNotificationController(other.mSkinNotificationController
-                                      ? std::make_unique<SkinNotificationController>()
-                                      : nullptr),
+      mSkinNotificationController(
+          other.mSkinNotificationController ? std::make_unique<SkinNotificationController>() : nullptr),
       mNotificationControllers(mSkinNotificationController
                                    ? std::vector<NotificationController*>{mSkinNotificationController.get()}
                                    : other.mNotificationControllers),

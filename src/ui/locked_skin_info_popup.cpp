@@ -30,7 +30,8 @@ void LockedSkinInfoPopup::SetContents(std::string_view skinName, std::string_vie
 void LockedSkinInfoPopup::ShowSkin(Skin skin)
 {
     const auto index = std::size_t(skin);
-    if (!mSkinsHolder || index >= mSkinsHolder->SkinNames.size() || index >= mSkinsHolder->RequiredActions.size())
+    if (!mSkinsHolder || index >= mSkinsHolder->SkinNames.size() ||
+        index >= mSkinsHolder->RequiredActions.size())
         return;
     SetContents(mSkinsHolder->SkinNames[index], mSkinsHolder->RequiredActions[index]);
 }

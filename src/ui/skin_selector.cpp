@@ -42,7 +42,8 @@ void SkinSelector::RemapReferences(const engine::CloneMap& map)
 void SkinSelector::Awake()
 {
     Owner().SetActive(false);
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     mSubscribedState = true;
 }
 
@@ -105,8 +106,8 @@ void SkinSelector::CreateButtons()
         cell.SetName(std::string(SkinUtils::SkinNameFromSkin(skin)));
         mButtonCells[std::size_t(skin)] = &cell;
         if (engine::SceneObject* name = cell.FindChild(NAME_PATH))
-            if (auto* text = name->GetComponent<engine::Text>(); text && mSkinsHolder &&
-                                                                 std::size_t(skin) < mSkinsHolder->SkinNames.size())
+            if (auto* text = name->GetComponent<engine::Text>();
+                text && mSkinsHolder && std::size_t(skin) < mSkinsHolder->SkinNames.size())
                 text->SetText(mSkinsHolder->SkinNames[std::size_t(skin)]);
         if (auto* button = cell.GetComponentInChildren<engine::Button>(true))
             button->OnClick.Add([this, skin] { OnSkinButtonClicked(skin); });
@@ -151,8 +152,9 @@ void SkinSelector::OnSkinButtonClicked(Skin skin)
     }
     SkinState::SetCurrentSkin(skin);
     GameStateManager::PopState();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION),
-                                         engine::Format("skinButton_{0}", std::string(SkinUtils::SkinNameFromSkin(skin))));
+    UiEventDispatcher::NotifyButtonClick(
+        std::string(LOCATION),
+        engine::Format("skinButton_{0}", std::string(SkinUtils::SkinNameFromSkin(skin))));
 }
 
 void SkinSelector::OnCloseButtonClicked()

@@ -72,10 +72,7 @@ class SkinUnlockControllerTest : public test::PrefsFixture
         mController->Init(mLevelSuccessful);
     }
 
-    std::vector<std::string> Unlocked() const
-    {
-        return SkinState::UnlockedSkins();
-    }
+    std::vector<std::string> Unlocked() const { return SkinState::UnlockedSkins(); }
 
     engine::ManualClock mClock{Day(4, 10)};
     engine::Event<LevelMode, ChallengeType> mLevelStarted;
@@ -128,12 +125,12 @@ TEST_F(SkinUnlockControllerTest, RegularSuccessesReachLevelNumbersAndMissionSucc
         std::vector<Skin> unlocks; // by this step alone
     };
     const Step steps[] = {
-        {ChallengeType::Regular, 14, {}},                       // level 16 reached
-        {ChallengeType::Regular, 15, {Skin::PotusStick}},       // level 17 reached
-        {ChallengeType::Regular, 15, {}},                       // cleared again: nothing
-        {ChallengeType::Mission, 99, {}},                       // mission levels unlock nothing
+        {ChallengeType::Regular, 14, {}},                 // level 16 reached
+        {ChallengeType::Regular, 15, {Skin::PotusStick}}, // level 17 reached
+        {ChallengeType::Regular, 15, {}},                 // cleared again: nothing
+        {ChallengeType::Mission, 99, {}},                 // mission levels unlock nothing
         {ChallengeType::Regular, 80, {Skin::RobinHood, Skin::StickyVorla, Skin::TurtleNinja}},
-        {ChallengeType::Regular, 98, {Skin::Merlin}},           // level 100 reached
+        {ChallengeType::Regular, 98, {Skin::Merlin}}, // level 100 reached
     };
     for (const Step& step : steps)
     {

@@ -124,7 +124,8 @@ TEST_F(SkinSelectorTest, ALockedCellExplainsHowToUnlockAndKeepsTheWornSkin)
     TapScreen(CellButton(Skin::Pirate));
     ASSERT_TRUE(mLayer.manager->IsOpen(Popup::LockedSkinInfo));
     EXPECT_EQ(mPopups.LockedInfo->mSkinName->GetText(), mSkins.SkinNames[std::size_t(Skin::Pirate)]);
-    EXPECT_EQ(mPopups.LockedInfo->mRequiredAction->GetText(), mSkins.RequiredActions[std::size_t(Skin::Pirate)]);
+    EXPECT_EQ(mPopups.LockedInfo->mRequiredAction->GetText(),
+              mSkins.RequiredActions[std::size_t(Skin::Pirate)]);
     EXPECT_EQ(SkinState::CurrentSkin(), Skin::Ninja);
     EXPECT_EQ(GameStateManager::GetTopLevelState(), GameState::SkinSelection);
     EXPECT_TRUE(mClicks.empty());

@@ -50,7 +50,8 @@ engine::VectorSpritePtr Rays()
 engine::Image& MakePicture(engine::SceneObject& parent, std::string_view name, float size, Vec2 position)
 {
     engine::SceneObject& card =
-        theme::MakeRoundedRect(parent, name, {size, size}, position, PICTURE_CARD, theme::CARD_RADIUS).Owner();
+        theme::MakeRoundedRect(parent, name, {size, size}, position, PICTURE_CARD, theme::CARD_RADIUS)
+            .Owner();
     card.GetComponent<engine::Image>()->SetRaycastTarget(false);
     const float inset = theme::CARD_RADIUS * 0.3f;
     engine::RectTransform& rect = engine::CreateUiObject(card, "Thumbnail");
@@ -72,7 +73,8 @@ void BuildUnlocked(const PopupLayer& layer, const SkinsHolder& skins, const Skin
     popup.mThumbnails = thumbnails;
 
     engine::SceneObject& panel =
-        theme::MakeRoundedRect(root, "Panel", UNLOCKED_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+        theme::MakeRoundedRect(root, "Panel", UNLOCKED_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS)
+            .Owner();
     const float top = UNLOCKED_PANEL.y * 0.5f;
     theme::MakeLabel(panel, "Title", skin_popups_layout::UNLOCKED_TITLE, theme::TITLE_SIZE, theme::TEXT,
                      {700, 120}, {0, top - 110}, true);
@@ -93,8 +95,9 @@ void BuildUnlocked(const PopupLayer& layer, const SkinsHolder& skins, const Skin
     description.SetWrap(true);
     popup.mAchievementDescription = &description;
 
-    out.UseButton = &theme::MakeButton(panel, "UseButton", skin_popups_layout::USE_LABEL,
-                                       theme::ButtonStyle::Primary, {560, theme::BUTTON_HEIGHT}, {0, -top + 140});
+    out.UseButton =
+        &theme::MakeButton(panel, "UseButton", skin_popups_layout::USE_LABEL, theme::ButtonStyle::Primary,
+                           {560, theme::BUTTON_HEIGHT}, {0, -top + 140});
     out.UseButton->OnClick.Add([&popup] { popup.OnUseButtonClicked(); });
     out.CloseButton = &theme::MakeCloseButton(panel, UNLOCKED_PANEL);
     out.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
@@ -104,15 +107,16 @@ void BuildUnlocked(const PopupLayer& layer, const SkinsHolder& skins, const Skin
     out.Unlocked = &popup;
 }
 
-void BuildLockedInfo(const PopupLayer& layer, const SkinsHolder& skins, const SkinThumbnailTextures* thumbnails,
-                     SkinPopupsLayout& out)
+void BuildLockedInfo(const PopupLayer& layer, const SkinsHolder& skins,
+                     const SkinThumbnailTextures* thumbnails, SkinPopupsLayout& out)
 {
     engine::SceneObject& root = CreatePopupRoot(layer, "LockedSkinInfoPopup");
     LockedSkinInfoPopup& popup = root.AddComponent<LockedSkinInfoPopup>();
     popup.mSkinsHolder = &skins;
 
     engine::SceneObject& panel =
-        theme::MakeRoundedRect(root, "Panel", LOCKED_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+        theme::MakeRoundedRect(root, "Panel", LOCKED_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS)
+            .Owner();
     const float top = LOCKED_PANEL.y * 0.5f;
     popup.mSkinName = &theme::MakeLabel(panel, "SkinName", "", theme::TITLE_SIZE, theme::TEXT, {700, 120},
                                         {0, top - 110}, true);
@@ -120,18 +124,19 @@ void BuildLockedInfo(const PopupLayer& layer, const SkinsHolder& skins, const Sk
     if (thumbnails)
         picture.SetTexture(thumbnails->LockedThumbnail);
 
-    theme::MakeLabel(panel, "HowToUnlock", skin_popups_layout::HOW_TO_UNLOCK, theme::BODY_SIZE, theme::TEXT_MUTED,
-                     {CONTENT_WIDTH, 64}, {0, -10}, true);
-    engine::SceneObject& card = theme::MakeRoundedRect(panel, "RequirementCard", {CONTENT_WIDTH, 180}, {0, -150},
-                                                       theme::CARD, theme::CARD_RADIUS)
+    theme::MakeLabel(panel, "HowToUnlock", skin_popups_layout::HOW_TO_UNLOCK, theme::BODY_SIZE,
+                     theme::TEXT_MUTED, {CONTENT_WIDTH, 64}, {0, -10}, true);
+    engine::SceneObject& card = theme::MakeRoundedRect(panel, "RequirementCard", {CONTENT_WIDTH, 180},
+                                                       {0, -150}, theme::CARD, theme::CARD_RADIUS)
                                     .Owner();
     engine::Text& required = theme::MakeLabel(card, "RequiredAction", "", theme::HEADING_SIZE, theme::TEXT,
                                               {CONTENT_WIDTH - 2 * theme::PADDING, 150}, {0, 0}, true);
     required.SetWrap(true);
     popup.mRequiredAction = &required;
 
-    out.OkButton = &theme::MakeButton(panel, "OkButton", skin_popups_layout::OK_LABEL, theme::ButtonStyle::Primary,
-                                      {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
+    out.OkButton =
+        &theme::MakeButton(panel, "OkButton", skin_popups_layout::OK_LABEL, theme::ButtonStyle::Primary,
+                           {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
     out.OkButton->OnClick.Add([&popup] { popup.OnOkButtonClicked(); });
 
     layer.manager->SetPopup(Popup::LockedSkinInfo, &root);

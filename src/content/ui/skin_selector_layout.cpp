@@ -177,7 +177,8 @@ SkinSelectorLayout BuildSkinSelectorScreen(engine::Canvas& canvas, const SkinsHo
     band.SetAnchoredPosition({0, SAFE_AREA_BLEED * 0.5f});
     band.Owner().AddComponent<engine::Image>().SetColor(PAGE);
     layout.Header = &header;
-    theme::MakeLabel(header.Owner(), "Title", L::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 130}, {0, 0}, true);
+    theme::MakeLabel(header.Owner(), "Title", L::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 130}, {0, 0},
+                     true);
     engine::Button& close = theme::MakeButton(header.Owner(), "CloseButton", "X", theme::ButtonStyle::Close,
                                               {theme::CLOSE_BUTTON_SIZE, theme::CLOSE_BUTTON_SIZE}, {0, 0});
     close.Owner().GetComponent<engine::Image>()->SetShape(engine::ImageShape::Ellipse);

@@ -217,7 +217,8 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
             for (int gx = 0; gx < GRID; ++gx)
             {
                 const float u = (float(gx) + 0.5f) / GRID, v = (float(gy) + 0.5f) / GRID;
-                const std::uint8_t* s = At(screen, {rect.Min.x + u * rect.Size().x, rect.Min.y + v * rect.Size().y});
+                const std::uint8_t* s =
+                    At(screen, {rect.Min.x + u * rect.Size().x, rect.Min.y + v * rect.Size().y});
                 const int px = int(u * PICTURE_SIZE), py = int((flipped ? 1 - v : v) * PICTURE_SIZE);
                 const std::uint8_t* p = &picture[(std::size_t(py) * PICTURE_SIZE + std::size_t(px)) * 4];
                 for (int c = 0; c < 3; ++c)
@@ -299,8 +300,9 @@ TEST_P(SkinLayoutsTest, SelectionScreenAndSkinPopupsFitAndLookFinished)
     const engine::Rect big = ScreenBox(*mLayer.canvas, mPopups.Unlocked->mThumbnail->Owner());
     const std::vector<std::uint8_t> picture = ReadPicture(Skin::KingScreamNinja);
     EXPECT_LT(Mismatch(pixels, big, picture, false), Mismatch(pixels, big, picture, true) / 2);
-    EXPECT_TRUE(Near(At(pixels, ScreenBox(*mLayer.canvas, mPopups.UseButton->Owner()).Center() + Vec2{-200, 0}),
-                     theme::PRIMARY));
+    EXPECT_TRUE(
+        Near(At(pixels, ScreenBox(*mLayer.canvas, mPopups.UseButton->Owner()).Center() + Vec2{-200, 0}),
+             theme::PRIMARY));
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, SkinLayoutsTest,
