@@ -372,4 +372,26 @@ TEST_F(AppInitTest, TheSkinButtonOpensTheSkinScreenWhoseCellsAndBackButtonLeadBa
     EXPECT_EQ(SkinState::CurrentSkin(), Skin::RobinHood);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
 }
+TEST_F(AppInitTest, ASkinWonByADeathIsAnnouncedBeforeThePostRunScreenAndBackClosesIt)
+{
+    engine::Preferences::SetString(Statistics::STATISTICS_KEY, R"({"totalDeathCount":24})");
+    Restart();
+    Play();
+    Frames(10);
+    PlaceTriangleAhead();
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsAnyPopupOpen() || Top() == GameState::LevelFailed; }));
+    if (popups.IsOpen(Popup::Revive))
+        PressBack(); // no thanks
+    ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
+    EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Scream);
+    EXPECT_EQ(Top(), GameState::InGame) << "the failure screen follows the announcement";
+
+    PressBack(); // closes the announcement like its close button, without wearing the skin
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 5));
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::Default);
+    EXPECT_TRUE(SkinState::HasUnseenSkins());
+}
+
 } // namespace loopway::test
