@@ -4,6 +4,7 @@
 #include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -24,11 +25,13 @@
 #include "progression/social_achievements_controller.h"
 #include "progression/timer_lock.h"
 #include "services/rv_service.h"
+#include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
+#include "ui/button_panel.h"
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
@@ -60,6 +63,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     }
     mScreensCanvas = &engine::CreateCanvas(world, "Screens", uiLayer);
     mPopupLayer = BuildPopupLayer(world, uiLayer);
+    RenderSkinPictures(options.SceneRenderer);
 
     BuildPopups(std::move(options.Quit));
     BuildRunBehaviours(options.Mixer);
@@ -74,6 +78,7 @@ AppInit::~AppInit()
     mSkipLevelNotification.Cancel();
     mRateUsNotification.Cancel();
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
+    ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
     // button, then the screens, then the popups.
@@ -84,7 +89,23 @@ AppInit::~AppInit()
         mWorld.Destroy(mEventSystem);
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();
+    if (mSkinTargetsDevice)
+        mSkinTargets.Release(*mSkinTargetsDevice);
     mContext.reset();
+}
+
+void AppInit::RenderSkinPictures(engine::SceneRenderer* renderer)
+{
+    if (!renderer)
+        return;
+    // Big enough for the announcement's picture; the grid's cells are smaller.
+    constexpr int THUMBNAIL_SIZE = 384;
+    engine::Renderer2D& renderer2D = renderer->Renderer();
+    mSkinTargets = RenderSkinThumbnails(renderer2D, THUMBNAIL_SIZE);
+    mSkinTargetsDevice = &renderer2D.Device();
+    for (engine::RenderTargetHandle target : mSkinTargets.UnlockedThumbnails)
+        mSkinPictures.UnlockedThumbnails.push_back(mSkinTargetsDevice->GetRenderTargetTexture(target));
+    mSkinPictures.LockedThumbnail = mSkinTargetsDevice->GetRenderTargetTexture(mSkinTargets.LockedThumbnail);
 }
 
 void AppInit::ApplyConfigs()
@@ -107,6 +128,7 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
     mRateUsPopup = BuildRateUsPopup(mPopupLayer);
     mStarterPackPopup = BuildStarterPackPopup(mPopupLayer);
+    mSkinPopups = BuildSkinPopups(mPopupLayer, mContext->GetFactory().Skins(), &mSkinPictures);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -119,6 +141,8 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mCoins = &mGame->AddComponent<CoinManager>();
     mPurchases = &mGame->AddComponent<InAppPurchaseHandler>();
     mStatistics = &mGame->AddComponent<Statistics>();
+    // Hears the statistics from its creation on, so also the streak counted in Statistics.Init.
+    mSkinUnlockController = &mGame->AddComponent<SkinUnlockController>();
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
     mSkipLevel = &mGame->AddComponent<SkipLevelController>();
@@ -145,6 +169,8 @@ void AppInit::BuildScreens()
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
     mPostRun.Screen->SetSuccessNotificationControllers({&mStarterPackNotification, &mRateUsNotification});
     mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
+    mSkinSelector = BuildSkinSelectorScreen(*mScreensCanvas, mContext->GetFactory().Skins(), &mSkinPictures,
+                                            mSkinPopups.LockedInfo);
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -161,6 +187,7 @@ void AppInit::InitSubsystems()
     mBackButton->Init(scene);
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
+    mSkinUnlockController->Init(scene);
     mSocialAchievements->Init(scene);
     mHud.Coins->Init(scene);
     mReviveState->Init(scene);
@@ -188,6 +215,8 @@ void AppInit::WireSubsystems()
     }
     if (mPostRun.LevelSelectButton)
         mPostRun.LevelSelectButton->Owner().SetActive(false);
+    mSkinClickedHandle =
+        ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

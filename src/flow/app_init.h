@@ -1,9 +1,10 @@
 #pragma once
 // AppInit: the game from start-up to the title screen. Builds, in start-up order, the option sets,
-// the game context (scene, stores, systems, level view), the popups, the run's behaviours (revive
-// state, coins, statistics, audio, outcome handler, run controller), the screens (HUD, title, post-run,
-// back button); initialises every subsystem in the fixed order in which they then hear the run
-// controller's events; wires the screens' buttons to the flow; and shows the title screen.
+// the game context (scene, stores, systems, level view), the skins' pictures (with a renderer), the
+// popups, the run's behaviours (revive state, coins, statistics, skin unlocks, audio, outcome handler,
+// run controller, skip level, achievements, starter pack, the video allowance's clock), the screens
+// (HUD, title, post-run, skin selection, back button); initialises every subsystem in the fixed order
+// in which they then hear the run controller's events; wires the screens' buttons to the flow; and shows the title screen.
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null
 // implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
@@ -18,7 +19,10 @@
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/rate_us_popup_layout.h"
+#include "content/skins/skin_thumbnail.h"
 #include "content/ui/revive_popup_layout.h"
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
 #include "content/ui/skip_level_popup_layout.h"
 #include "content/ui/starter_pack_popup_layout.h"
 #include "content/ui/title_layout.h"
@@ -27,6 +31,7 @@
 #include "progression/skip_level_notification_controller.h"
 #include "progression/starter_pack.h"
 #include "ui/narrative_view.h"
+#include "ui/skin_unlocked_popup.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +42,7 @@ namespace engine
 {
 class AudioMixer;
 class Canvas;
+class RenderDevice;
 class SceneObject;
 class SceneRenderer;
 class World;
@@ -50,6 +56,7 @@ class InAppPurchaseHandler;
 class ReviveState;
 class SkipLevelController;
 class SocialAchievementsController;
+class SkinUnlockController;
 class TimerLock;
 class StandardRunOutcomeHandler;
 class Statistics;
@@ -97,6 +104,11 @@ class AppInit
     const StarterPackIndicatorLayout& StarterPackButton() const { return mStarterPackIndicator; }
     TimerLock& VideoAllowanceLock() { return *mTimerLock; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
+    const SkinPopupsLayout& SkinPopups() const { return mSkinPopups; }
+    const SkinSelectorLayout& SkinSelection() const { return mSkinSelector; }
+    SkinUnlockController& SkinUnlocks() { return *mSkinUnlockController; }
+    /// The skins' pictures; empty handles when built without a renderer.
+    const SkinThumbnailTextures& SkinPictures() const { return mSkinPictures; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
@@ -105,6 +117,8 @@ class AppInit
     void BuildPopups(std::function<void()> quit);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildScreens();
+    /// Draws every skin's picture for the skin screens (with a renderer only).
+    void RenderSkinPictures(engine::SceneRenderer* renderer);
     void InitSubsystems();
     void WireSubsystems();
     /// The menu's Home: the run is cancelled and the title shown.
@@ -125,6 +139,10 @@ class AppInit
     RateUsPopupLayout mRateUsPopup;
     StarterPackPopupLayout mStarterPackPopup;
     StarterPackIndicatorLayout mStarterPackIndicator;
+    SkinThumbnails mSkinTargets;
+    engine::RenderDevice* mSkinTargetsDevice = nullptr;
+    SkinThumbnailTextures mSkinPictures;
+    SkinPopupsLayout mSkinPopups;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -132,6 +150,7 @@ class AppInit
     CoinManager* mCoins = nullptr;
     InAppPurchaseHandler* mPurchases = nullptr;
     Statistics* mStatistics = nullptr;
+    SkinUnlockController* mSkinUnlockController = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
     SkipLevelController* mSkipLevel = nullptr;
@@ -147,8 +166,9 @@ class AppInit
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    SkinSelectorLayout mSkinSelector;
     BackButtonHandler* mBackButton = nullptr;
 
-    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
 };
 } // namespace loopway

@@ -17,6 +17,12 @@
 #include "ui/title_screen.h"
 #include "ui/game_run_view.h"
 #include "stats/statistics.h"
+#include "progression/skin_state.h"
+#include "ui/button_panel.h"
+#include "ui/skin_selector.h"
+#include "ui/skin_unlocked_popup.h"
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,7 @@ class AppInitTest : public PrefsFixture
         ReviveConfig::ResetInstance();
         CoinConfig::ResetInstance();
         MissionConfig::ResetInstance();
+        SkinState::Reset(); // the skins cached from an earlier test's store
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
         mWorld = std::make_unique<engine::World>();
@@ -58,6 +65,7 @@ class AppInitTest : public PrefsFixture
         ReviveConfig::ResetInstance();
         CoinConfig::ResetInstance();
         MissionConfig::ResetInstance();
+        SkinState::Reset();
         PrefsFixture::TearDown();
     }
 
@@ -139,6 +147,33 @@ class AppInitTest : public PrefsFixture
         if (reappearance.HasComponent(e))
             reappearance.DestroyComponent(e);
         scene.GetSystem<PositioningSystem>().RunFrame();
+    }
+
+    /// A new process on the same store.
+    void Restart()
+    {
+        Stop();
+        GameStateManager::ClearStateStack();
+        ReviveConfig::ResetInstance();
+        CoinConfig::ResetInstance();
+        MissionConfig::ResetInstance();
+        SkinState::Reset();
+        Start();
+    }
+    /// The runner's scene object in the level being played.
+    engine::SceneObject& Runner()
+    {
+        Scene& scene = mApp->Context().GetScene();
+        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
+        auto& positions = scene.GetComponent<PositionComponent>();
+        return positions.GetTransform(positions.GetComponentIndex(runner))->Owner();
+    }
+    static bool HasDescendant(const engine::SceneObject& object, std::string_view name)
+    {
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            if (object.Child(i).Name() == name || HasDescendant(object.Child(i), name))
+                return true;
+        return false;
     }
 
     std::unique_ptr<engine::World> mWorld;
@@ -275,6 +310,91 @@ TEST_F(AppInitTest, TheMenuResumesTheRunOrLeavesItForTheTitle)
     EXPECT_EQ(popups.OpenPopupCount(), 0u);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
 }
+
+TEST_F(AppInitTest, ASkinWonDuringARunIsAnnouncedAfterItAndUseDressesTheRunnerOfTheNextLevel)
+{
+    // Three skins played before: starting a level in a fourth (the plain figure) wins Fashionista.
+    engine::Preferences::SetString(Statistics::STATISTICS_KEY,
+                                   R"({"skinsPlayedCount":3,"playedSkins":["Ninja","Pirate","Scream"]})");
+    Restart();
+    EXPECT_FALSE(SkinState::HasUnseenSkins());
+    Play();
+    EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::Fashionista));
+    EXPECT_TRUE(HasDescendant(Runner(), "Body")) << "the plain runner has its rig";
+    EXPECT_FALSE(HasDescendant(Runner(), "Sunglasses"));
+
+    // After the won lap the announcement opens, before the post-run screen.
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsOpen(Popup::SkinUnlocked) || Top() == GameState::LevelSuccessful; }));
+    ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
+    EXPECT_EQ(Top(), GameState::InGame);
+    EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Fashionista);
+    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf() || !mApp->Hud().Panel->Owner().ActiveSelf());
+
+    TapPopupButton(*mApp->SkinPopups().UseButton);
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }, 5));
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::Fashionista);
+    EXPECT_FALSE(SkinState::HasUnseenSkins());
+    EXPECT_FALSE(mApp->Hud().Panel->mSkinNotification->ActiveSelf()) << "no badge after using the skin";
+
+    // The next level's runner wears it.
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+    ASSERT_EQ(Top(), GameState::InGame);
+    EXPECT_TRUE(HasDescendant(Runner(), "Sunglasses"));
+    EXPECT_EQ(mApp->Stats().SkinsPlayedCount(), 5) << "the worn skin was counted at the level start";
+}
+
+TEST_F(AppInitTest, TheSkinButtonOpensTheSkinScreenWhoseCellsAndBackButtonLeadBack)
+{
+    SkinState::UnlockSkin(Skin::RobinHood); // won in an earlier session, not looked at yet
+    Restart();
+    EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::RobinHood));
+    Frames(2);
+    engine::SceneObject& button = *mApp->Hud().Panel->Owner().FindChild("SkinButton");
+    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf()) << "the badge tells of the new skins";
+    Tap(ScreenCentre(mApp->ScreensCanvas(), button));
+    EXPECT_EQ(GameStateManager::States(), (std::vector<GameState>{GameState::Title, GameState::SkinSelection}));
+    SkinSelector& selector = *mApp->SkinSelection().Selector;
+    EXPECT_TRUE(selector.Owner().ActiveInHierarchy());
+    EXPECT_FALSE(mApp->Hud().Panel->Owner().ActiveSelf()) << "the button panel hides under the overlay";
+
+    // Back leaves the screen; the badge is gone because the skins were looked at.
+    PressBack();
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_FALSE(selector.Owner().ActiveSelf());
+    Frames(2);
+    EXPECT_FALSE(mApp->Hud().Panel->mSkinNotification->ActiveSelf());
+
+    // A tap on Robin Hood's cell wears it and returns to the title.
+    Tap(ScreenCentre(mApp->ScreensCanvas(), button));
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *selector.ButtonCell(Skin::RobinHood)->FindChild("Holder/Button")));
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::RobinHood);
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+}
+TEST_F(AppInitTest, ASkinWonByADeathIsAnnouncedBeforeThePostRunScreenAndBackClosesIt)
+{
+    engine::Preferences::SetString(Statistics::STATISTICS_KEY, R"({"totalDeathCount":24})");
+    Restart();
+    Play();
+    Frames(10);
+    PlaceTriangleAhead();
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsAnyPopupOpen() || Top() == GameState::LevelFailed; }));
+    if (popups.IsOpen(Popup::Revive))
+        PressBack(); // no thanks
+    ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
+    EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Scream);
+    EXPECT_EQ(Top(), GameState::InGame) << "the failure screen follows the announcement";
+
+    PressBack(); // closes the announcement like its close button, without wearing the skin
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 5));
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::Default);
+    EXPECT_TRUE(SkinState::HasUnseenSkins());
+}
+
 } // namespace loopway::test
 
 namespace loopway::test
