@@ -175,7 +175,10 @@ void LevelSelector::RefreshButton(int levelIndex)
     if (levelIndex < 0 || levelIndex >= int(mButtonCells.size()))
         return;
     engine::SceneObject& cell = *mButtonCells[std::size_t(levelIndex)];
-    if (auto* text = cell.GetComponentInChildren<engine::Text>(true))
+    // Every label of the cell carries the number (a number may come with its shadow).
+    std::vector<engine::Text*> texts;
+    cell.GetComponentsInChildren<engine::Text>(texts, true);
+    for (engine::Text* text : texts)
         text->SetText(std::to_string(levelIndex + 1));
     engine::SceneObject* picture = cell.FindChild(LEVEL_BUTTON_PATH);
     auto* image = picture ? picture->GetComponent<LevelButtonImage>() : nullptr;
