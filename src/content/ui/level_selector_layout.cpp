@@ -34,14 +34,15 @@ constexpr engine::Color RING{1, 1, 1, 0.92f};
 constexpr float GRID_TOP = 250;
 constexpr float GRID_BOTTOM = 40;
 // The picture's square inside a cell; the disc of a track of radius 1 fills DISC_RADIUS of it.
-constexpr float PICTURE_SIZE = 220;
-constexpr float DISC_RADIUS = 0.88f;
+constexpr float PICTURE_SIZE = 240;
+constexpr float DISC_RADIUS = 0.8f;
 
-// The light of the level view: from the upper left, the shadow a little toward the lower right.
+// The light of the level view: from the upper left, the shadow a little toward the lower right. The
+// shadow is tighter than on the big track, so it ends inside the picture's square even on a small disc.
 constexpr float GRADIENT_DIRECTION[2] = {0.6946584f, -0.7193398f};
-constexpr float SHADOW_CENTER[2] = {0.017207293f, -0.024574559f};
-constexpr float SHADOW_OFFSET = 0.03f;
-constexpr float SHADOW_SIZE = 0.06f;
+constexpr float SHADOW_CENTER[2] = {0.04f, -0.057f};
+constexpr float SHADOW_OFFSET = 0.008f;
+constexpr float SHADOW_SIZE = 0.016f;
 
 /// The picture's shared material; every cell makes its own copy before it takes its level's colours.
 std::shared_ptr<engine::Material> PictureMaterial(engine::ShaderHandle shader)
@@ -59,6 +60,16 @@ std::shared_ptr<engine::Material> PictureMaterial(engine::ShaderHandle shader)
     material->SetColor("_GradientColor2", LevelSelector::LOCKED_LEVEL_SHAPE_COLOR);
     material->SetColor("_ShadowColor", LevelSelector::LOCKED_LEVEL_SHAPE_COLOR);
     return material;
+}
+
+/// The cell's card: a rounded square inset from the cell's edges, so neighbouring cards keep a gap
+/// (the clear outer square keeps the sprite's bounds on the cell's).
+engine::VectorSpritePtr CardSprite()
+{
+    auto sprite = std::make_shared<engine::VectorSprite>();
+    sprite->FillRoundedRect({-0.5f, -0.5f}, {0.5f, 0.5f}, 0, engine::Color::Clear());
+    sprite->FillRoundedRect({-0.465f, -0.465f}, {0.465f, 0.465f}, 0.13f, WHITE);
+    return sprite;
 }
 
 engine::VectorSpritePtr RingSprite()
@@ -95,8 +106,7 @@ engine::SceneObject& BuildCellTemplate(engine::Canvas& canvas, engine::ShaderHan
     engine::RectTransform& cellRect = cell.AddComponent<engine::RectTransform>();
     cellRect.SetSizeDelta({LEVEL_CELL_WIDTH, LEVEL_CELL_WIDTH});
     engine::Image& card = cell.AddComponent<engine::Image>();
-    card.SetShape(engine::ImageShape::RoundedRectangle);
-    card.SetCornerRadius(36);
+    card.SetSprite(CardSprite());
     card.SetColor(CARD);
     engine::Button& button = cell.AddComponent<engine::Button>();
     button.SetTargetGraphic(&card);
@@ -164,8 +174,8 @@ LevelSelectorLayout BuildLevelSelectorScreen(engine::Canvas& canvas, engine::Sha
     engine::GridLayoutGroup& grid = gridRect.Owner().AddComponent<engine::GridLayoutGroup>();
     grid.SetChildAlignment(engine::TextAnchor::UpperLeft);
 
-    engine::RectTransform& ring =
-        Centred(contents.Owner(), "Ring", {LEVEL_CELL_WIDTH - 6, LEVEL_CELL_WIDTH - 6});
+    const float ringSize = LEVEL_CELL_WIDTH * 0.88f; // just inside the card
+    engine::RectTransform& ring = Centred(contents.Owner(), "Ring", {ringSize, ringSize});
     engine::Image& ringImage = ring.Owner().AddComponent<engine::Image>();
     ringImage.SetSprite(RingSprite());
     ringImage.SetPreserveAspect(true);
