@@ -2,7 +2,7 @@
 // AppInit: the game from start-up to the title screen. Builds, in start-up order, the option sets,
 // the game context (scene, stores, systems, level view), the popups, the run's behaviours (revive
 // state, coins, statistics, audio, outcome handler, run controller), the screens (HUD, title, post-run,
-// back button); initialises every subsystem in the fixed order in which they then hear the run
+// level selection, back button); initialises every subsystem in the fixed order in which they then hear the run
 // controller's events; wires the screens' buttons to the flow; and shows the title screen.
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null
@@ -13,6 +13,7 @@
 
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
+#include "content/ui/level_selector_layout.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
@@ -78,6 +79,7 @@ class AppInit
     const HudLayout& Hud() const { return mHud; }
     const TitleLayout& Title() const { return mTitle; }
     const PostRunLayout& PostRun() const { return mPostRun; }
+    const LevelSelectorLayout& LevelSelection() const { return mLevelSelection; }
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
@@ -121,8 +123,10 @@ class AppInit
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    LevelSelectorLayout mLevelSelection;
     BackButtonHandler* mBackButton = nullptr;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle;
 };
 } // namespace loopway
