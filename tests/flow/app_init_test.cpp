@@ -176,7 +176,11 @@ TEST_F(AppInitTest, TheLevelMapLeadsFromTheTitleToAChosenLevelAndBackToTheTitle)
     ASSERT_TRUE(selection.Root->ActiveInHierarchy());
     ASSERT_EQ(selection.Selector->ButtonCells().size(), std::size_t(LevelData::Instance().LevelCount()));
 
+    // The demonstration is rebuilt on the way back, whatever became of it meanwhile.
+    EntityManager& entities = mApp->Context().GetScene().GetEntityManager();
+    entities.DestroyAllEntities();
     Tap(ScreenCentre(mApp->ScreensCanvas(), *selection.Selector->ButtonCells()[0]));
+    EXPECT_EQ(entities.GetActiveEntities().size(), 3u) << "the runner and two obstacles";
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     EXPECT_EQ(ProfileState::CurrentLevel(), 0);
     EXPECT_EQ(ProfileState::BestLevel(), 1);
