@@ -8,8 +8,9 @@
 // and the buttons whose lock changed follow the best level. The behaviour sits on the screen's root:
 // it subscribes to the game state when it awakes and shows the root exactly in LevelSelection.
 //
-// Cell template: a Button on its root, a Text (the number), a first child whose scale shows the track
-// size, and a LevelButtonImage at "Holder/LevelButton" whose material takes the level's colours.
+// Cell template: a Button on its root, Text labels (each shows the number; a number may have a shadow
+// label), a first child whose scale shows the track size, and a LevelButtonImage at
+// "Holder/LevelButton" whose material takes the level's colours.
 
 #include "engine/core/event.h"
 #include "engine/render/material.h"

@@ -27,6 +27,22 @@ bool IsTeleport(const Affine2D& a, const Affine2D& b)
 }
 } // namespace
 
+bool SceneRenderer::IsOutside(const engine::Renderer& renderer, const Affine2D& world, const ClipRect& clip)
+{
+    const Vec2 lo = renderer.BoundsMin(), hi = renderer.BoundsMax();
+    if (!(hi.x > lo.x) || !(hi.y > lo.y))
+        return false; // no bounds to go by
+    const Vec2 corners[4] = {world.Apply(lo), world.Apply({lo.x, hi.y}), world.Apply(hi),
+                             world.Apply({hi.x, lo.y})};
+    Vec2 min = corners[0], max = corners[0];
+    for (const Vec2& c : corners)
+    {
+        min = Min(min, c);
+        max = Max(max, c);
+    }
+    return max.x <= clip.min.x || min.x >= clip.max.x || max.y <= clip.min.y || min.y >= clip.max.y;
+}
+
 void SceneRenderer::Collect(Transform& transform, int clip)
 {
     SceneObject& obj = transform.Owner();
@@ -129,6 +145,8 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
             if (unchangedSinceCapture)
                 world2d = Blend(r.mPreviousWorld, r.mCurrentWorld, alpha);
         }
+        if (item.clip >= 0 && IsOutside(r, world2d, mClipRects[std::size_t(item.clip)]))
+            continue;
         mRenderer.SetTransform(world2d);
         mRenderer.SetSortOrder(world.Layers().DrawOrder(r.Owner().Layer()), r.SortingOrder());
         r.Draw(mRenderer, world2d);

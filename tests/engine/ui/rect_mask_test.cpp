@@ -76,3 +76,45 @@ TEST(RectMask, NestedMasksIntersectAndClippingCanBeSwitchedOff)
     expected = {std::nullopt, innerPixels, std::nullopt};
     EXPECT_EQ(ui.DrawScissors(), expected);
 }
+
+namespace
+{
+/// Counts the times it is asked to draw.
+class CountingGraphic : public Cloneable<CountingGraphic, Graphic>
+{
+  public:
+    int draws = 0;
+    void Draw(Renderer2D&, const Affine2D&) override { ++draws; }
+};
+} // namespace
+
+TEST(RectMask, RenderersWhollyOutsideTheMaskAreNotDrawnAtAll)
+{
+    MaskWorld ui;
+    Image& view = ui.Box({}, {600, 800});
+    view.Owner().AddComponent<RectMask>();
+    struct Case
+    {
+        const char* name;
+        Vec2 position;
+        bool masked;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0}, true, true},
+        {"straddling the edge", {0, 420}, true, true},
+        {"below the mask", {0, -500}, true, false},
+        {"beside the mask", {400, 0}, true, false},
+        {"off screen but unmasked", {0, 2000}, false, true},
+    };
+    std::vector<CountingGraphic*> probes;
+    for (const Case& c : cases)
+    {
+        RectTransform& rt = ui.Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, c.position, {100, 100},
+                                    c.masked ? &view.Owner() : nullptr);
+        probes.push_back(&rt.Owner().AddComponent<CountingGraphic>());
+    }
+    ui.DrawScissors();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(probes[i]->draws, cases[i].drawn ? 1 : 0) << cases[i].name;
+}
