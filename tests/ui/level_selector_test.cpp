@@ -4,6 +4,8 @@
 #include "../progression/prefs_fixture.h"
 #include "analytics/ui_event_dispatcher.h"
 #include "content/ui/level_selector_layout.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
@@ -270,5 +272,49 @@ TEST_F(LevelSelectorTest, ShowingScrollsTheCurrentLevelIntoTheMiddleOfTheView)
     GameStateManager::PopState();
     Open();
     EXPECT_NEAR(mLayout.ScrollView->VerticalNormalizedPosition(), 1, 1e-4f);
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST(LevelButtonImage, DrawsTheLevelShaderQuadSizedForTheTargetOrAFlatDiscWithoutIt)
+{
+    engine::testing::UiTestWorld ui({1080, 1920}); // 160 dpi; the null device below is as large
+    engine::NullRenderDevice device{1080, 1920};
+    engine::Renderer2D renderer{device};
+    engine::SceneRenderer scene{renderer};
+    engine::RectTransform& holder = ui.Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 200});
+    holder.GetTransform().SetLocalScale({0.5f, 0.5f});
+    engine::RectTransform& picture = engine::CreateUiObject(holder.Owner(), "LevelButton");
+    picture.StretchToParent();
+    LevelButtonImage& image = picture.Owner().AddComponent<LevelButtonImage>();
+    const engine::ShaderHandle levelShader = device.CreateShader("level", "v", "f");
+    auto material = std::make_shared<engine::Material>(levelShader, engine::BlendMode::Premultiplied);
+    material->SetFloat("_Radius", 0.8f);
+    material->SetColor("_GradientColor1", {1, 0, 0, 1});
+    image.SetMaterial(material);
+
+    const auto draw = [&]
+    {
+        ui.Frame();
+        device.BeginFrame();
+        scene.Render(ui.world, 1);
+        return std::vector<engine::DrawRecord>(device.Draws().begin(), device.Draws().end());
+    };
+    std::vector<engine::DrawRecord> draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Shader, levelShader);
+    EXPECT_EQ(draws[0].Blend, engine::BlendMode::Premultiplied);
+    EXPECT_EQ(draws[0].IndexCount, 6);
+    // Half the 200-unit rect is one plane unit; scaled by a half and one pixel per unit at 160 dpi.
+    EXPECT_FLOAT_EQ(*material->GetFloat("_WorldToInches"), 100 * 0.5f / 160);
+    EXPECT_FLOAT_EQ(*material->GetFloat("_PixelsToInches"), 1.0f / 160);
+
+    // No level program: flat vector shapes through the renderer's own shader.
+    material->SetShader({});
+    draws = draw();
+    ASSERT_FALSE(draws.empty());
+    for (const engine::DrawRecord& d : draws)
+        EXPECT_NE(d.Shader, levelShader);
 }
 } // namespace loopway::test
