@@ -69,11 +69,9 @@ void LevelButtonImage::Draw(engine::Renderer2D& renderer, const engine::Affine2D
             engine::Vec3{rect.Max.x, rect.Min.y, 0}, engine::Vec3{rect.Max.x, rect.Max.y, 0}};
         const std::array<engine::Vec2, 4> uvs = {engine::Vec2{0, 1}, engine::Vec2{0, 0}, engine::Vec2{1, 0},
                                                  engine::Vec2{1, 1}};
-        const std::array<engine::Color, 4> colors = {DrawColor(), DrawColor(), DrawColor(), DrawColor()};
         constexpr std::array<std::uint16_t, 6> indices = {0, 1, 2, 0, 2, 3};
         mQuad.SetVertices(vertices);
         mQuad.SetUvs(uvs);
-        mQuad.SetColors(colors);
         mQuad.SetTriangles(indices);
     }
     renderer.DrawMesh(mQuad, *mMaterial);
