@@ -80,10 +80,12 @@ AppInit::~AppInit()
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
+    PostGameRunScreen::OnLevelSelectButtonClicked.Remove(mPostRunLevelSelectHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
     // button, then the screens, then the popups.
     mWorld.Destroy(mGame);
     mWorld.Destroy(&mScreensCanvas->Owner());
+    mWorld.Destroy(mLevelSelection.CellTemplate);
     mWorld.Destroy(&mPopupLayer.Root());
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);
@@ -171,6 +173,10 @@ void AppInit::BuildScreens()
     mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
     mSkinSelector = BuildSkinSelectorScreen(*mScreensCanvas, mContext->GetFactory().Skins(), &mSkinPictures,
                                             mSkinPopups.LockedInfo);
+    // The selector follows the game state from here on; it builds its cells when first shown.
+    const LevelViewRig* view = mContext->View();
+    mLevelSelection =
+        BuildLevelSelectorScreen(*mScreensCanvas, view ? view->LevelShader : engine::ShaderHandle{});
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -206,17 +212,12 @@ void AppInit::WireSubsystems()
     mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
         [&controller](LevelMode mode)
         { controller.StartLevel(ProfileState::CurrentLevel(), mode, ChallengeType::Regular, nullptr); });
-    // No level-selection screen exists yet: the level-map buttons would lead nowhere, so they are
-    // hidden (and the title no longer shows its one with the rest of the screen) and left unwired.
-    if (mTitle.LevelMapButton)
-    {
-        mTitle.Screen->mLevelMapButtonImage = nullptr;
-        mTitle.LevelMapButton->Owner().SetActive(false);
-    }
-    if (mPostRun.LevelSelectButton)
-        mPostRun.LevelSelectButton->Owner().SetActive(false);
     mSkinClickedHandle =
         ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
+    mTitleLevelSelectHandle = mTitle.Screen->OnLevelSelectButtonClicked.Add(
+        [] { GameStateManager::PushState(GameState::LevelSelection); });
+    mPostRunLevelSelectHandle = PostGameRunScreen::OnLevelSelectButtonClicked.Add(
+        [] { GameStateManager::PushState(GameState::LevelSelection); });
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

@@ -3,8 +3,9 @@
 // the game context (scene, stores, systems, level view), the skins' pictures (with a renderer), the
 // popups, the run's behaviours (revive state, coins, statistics, skin unlocks, audio, outcome handler,
 // run controller, skip level, achievements, starter pack, the video allowance's clock), the screens
-// (HUD, title, post-run, skin selection, back button); initialises every subsystem in the fixed order
-// in which they then hear the run controller's events; wires the screens' buttons to the flow; and shows the title screen.
+// (HUD, title, post-run, level selection, skin selection, back button); initialises every subsystem in
+// the fixed order in which they then hear the run controller's events; wires the screens' buttons to
+// the flow; and shows the title screen.
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null
 // implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
@@ -14,6 +15,7 @@
 
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
+#include "content/ui/level_selector_layout.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
@@ -94,6 +96,7 @@ class AppInit
     const HudLayout& Hud() const { return mHud; }
     const TitleLayout& Title() const { return mTitle; }
     const PostRunLayout& PostRun() const { return mPostRun; }
+    const LevelSelectorLayout& LevelSelection() const { return mLevelSelection; }
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
@@ -167,8 +170,10 @@ class AppInit
     TitleLayout mTitle;
     PostRunLayout mPostRun;
     SkinSelectorLayout mSkinSelector;
+    LevelSelectorLayout mLevelSelection;
     BackButtonHandler* mBackButton = nullptr;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle;
 };
 } // namespace loopway

@@ -13,6 +13,7 @@
 #include "progression/profile_state.h"
 #include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
+#include "ui/level_selector.h"
 #include "ui/popup_manager.h"
 #include "ui/title_screen.h"
 #include "ui/game_run_view.h"
@@ -183,14 +184,66 @@ class AppInitTest : public PrefsFixture
 };
 } // namespace
 
-TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapHidden)
+TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapShown)
 {
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     Frames(3);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     EXPECT_EQ(mApp->Popups().manager->OpenPopupCount(), 0u);
-    EXPECT_FALSE(mApp->Title().LevelMapButton->Owner().ActiveSelf()) << "no level selector to lead to";
-    EXPECT_FALSE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+    EXPECT_TRUE(mApp->Title().LevelMapButton->Owner().ActiveInHierarchy());
+    EXPECT_EQ(mApp->Title().Screen->mLevelMapButtonImage,
+              mApp->Title().LevelMapButton->Owner().GetComponent<engine::Image>())
+        << "the title colours and shows its level-map button";
+    EXPECT_TRUE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+    EXPECT_FALSE(mApp->LevelSelection().Root->ActiveSelf());
+}
+
+TEST_F(AppInitTest, TheLevelMapLeadsFromTheTitleToAChosenLevelAndBackToTheTitle)
+{
+    ProfileState::SetCurrentLevel(1); // level 2 reached and current
+    int activations = 0;
+    mApp->Title().Screen->OnTitleScreenActivated.Add([&] { ++activations; });
+    Frames(2);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->Title().LevelMapButton->Owner()));
+    ASSERT_EQ(GameStateManager::States(),
+              (std::vector<GameState>{GameState::Title, GameState::LevelSelection}))
+        << "the level-map tap does not also start the game";
+    const LevelSelectorLayout& selection = mApp->LevelSelection();
+    ASSERT_TRUE(selection.Root->ActiveInHierarchy());
+    ASSERT_EQ(selection.Selector->ButtonCells().size(), std::size_t(LevelData::Instance().LevelCount()));
+
+    // The demonstration is rebuilt on the way back, whatever became of it meanwhile.
+    EntityManager& entities = mApp->Context().GetScene().GetEntityManager();
+    entities.DestroyAllEntities();
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *selection.Selector->ButtonCells()[0]));
+    EXPECT_EQ(entities.GetActiveEntities().size(), 3u) << "the runner and two obstacles";
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_EQ(ProfileState::CurrentLevel(), 0);
+    EXPECT_EQ(ProfileState::BestLevel(), 1);
+    EXPECT_FALSE(selection.Root->ActiveInHierarchy());
+    EXPECT_TRUE(mApp->Title().Screen->IsTitleScreenActive());
+    EXPECT_EQ(activations, 1) << "popping back rebuilds the title's demonstration";
+
+    // The next run plays the level chosen.
+    int started = -1;
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType)
+                                          { started = ProfileState::CurrentLevel(); });
+    Play();
+    EXPECT_EQ(started, 0);
+}
+
+TEST_F(AppInitTest, ThePostRunLevelMapOpensTheSelectorAndBackReturnsToThePostRunScreen)
+{
+    Play();
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }));
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().LevelSelectButton->Owner()));
+    ASSERT_EQ(GameStateManager::States(),
+              (std::vector<GameState>{GameState::LevelSuccessful, GameState::LevelSelection}));
+    PressBack();
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::LevelSuccessful});
+    EXPECT_FALSE(mApp->LevelSelection().Root->ActiveInHierarchy());
+    EXPECT_TRUE(mApp->PostRun().Root->ActiveInHierarchy());
 }
 
 TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
