@@ -1,5 +1,6 @@
 #include "flow/app_init.h"
 
+#include "analytics/analytics_controller.h"
 #include "audio/audio_player.h"
 #include "content/audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
@@ -21,6 +22,7 @@
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "render/level_transition.h"
+#include "services/analytics_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/statistics.h"
@@ -38,6 +40,7 @@ namespace loopway
 {
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
+    InstallAnalyticsSink(options.AnalyticsLogPath);
     // The option sets first: the revive state, the coins and the outcome handler read them as they start.
     ApplyConfigs();
 
@@ -88,6 +91,15 @@ void AppInit::ApplyConfigs()
     MissionConfig::Instance().LoadOptions();
 }
 
+void AppInit::InstallAnalyticsSink(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // A file that cannot be opened is reported by Open; the null service stays.
+    if (std::unique_ptr<FileAnalyticsService> sink = FileAnalyticsService::Open(path))
+        AnalyticsService::SetServiceImplementation(std::move(sink));
+}
+
 void AppInit::BuildPopups(std::function<void()> quit)
 {
     mStore = &BuildStorePopup(mPopupLayer);
@@ -108,6 +120,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mCoins = &mGame->AddComponent<CoinManager>();
     mPurchases = &mGame->AddComponent<InAppPurchaseHandler>();
     mStatistics = &mGame->AddComponent<Statistics>();
+    mAnalytics = &mGame->AddComponent<AnalyticsController>();
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
     mController->mStandardRunOutcomeHandler = mHandler;
@@ -128,6 +141,7 @@ void AppInit::BuildScreens()
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
+    mContext->GetScene().AddObject<TitleScreen>(*mTitle.Screen);
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -141,6 +155,7 @@ void AppInit::InitSubsystems()
     mPostRun.Screen->Init(scene);
     mNarrative.View->Init(scene);
     mBackButton->Init(scene);
+    mAnalytics->Init(scene);
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
     mHud.Coins->Init(scene);
