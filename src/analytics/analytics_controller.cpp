@@ -82,23 +82,26 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
     s.PlayerKilled = &sources.OnPlayerKilled;
 
     s.Title = s.TitleActivated->Add([this] { OnTitleScreenActivated(); });
-    s.Started = s.LevelStarted->Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
+    s.Started =
+        s.LevelStarted->Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
     s.Cancelled = s.GameCancelled->Add([this] { OnGameCancelled(); });
-    s.Successful =
-        s.LevelSuccessful->Add([this](ChallengeType type, int levelIndex) { OnLevelSuccessful(type, levelIndex); });
+    s.Successful = s.LevelSuccessful->Add([this](ChallengeType type, int levelIndex)
+                                          { OnLevelSuccessful(type, levelIndex); });
     s.Killed = s.PlayerKilled->Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
-    s.RevivePoint = ReviveEventDispatcher::OnRevivePointReached.Add(
-        [this](ReviveStatus status) { OnRevivePointReached(status); });
+    s.RevivePoint = ReviveEventDispatcher::OnRevivePointReached.Add([this](ReviveStatus status)
+                                                                    { OnRevivePointReached(status); });
     s.Click = UiEventDispatcher::OnClick.Add([this](const ClickInfo& info) { OnClick(info); });
     s.Popup = UiEventDispatcher::OnPopup.Add([this](const PopupInfo& info) { OnPopup(info); });
     s.RvImpression = RvService::OnRvImpression.Add([this](const RvInfo& info) { OnRvImpression(info); });
     s.RvWatch = RvService::OnRvWatch.Add([this](const RvInfo& info) { OnRvWatch(info); });
-    s.StateChanged = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    s.StateChanged =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     s.SkinUnlocked = SkinState::OnSkinUnlocked.Add([this](Skin skin) { OnSkinUnlocked(skin); });
     s.StoreEntered =
         StorePopup::OnStoreEntered.Add([this](StoreEntryLocation location) { OnStoreEntered(location); });
-    s.StoreItemClicked = StorePopup::OnStoreItemClicked.Add(
-        [this](const std::string& itemName, StoreEntryLocation location) { OnStoreItemClicked(itemName, location); });
+    s.StoreItemClicked =
+        StorePopup::OnStoreItemClicked.Add([this](const std::string& itemName, StoreEntryLocation location)
+                                           { OnStoreItemClicked(itemName, location); });
 
     // Once per installation, before any other event: the level "completed" before the first one.
     if (engine::Preferences::GetInt(WAS_ZERO_LEVEL_UP_REPORTED_KEY, 0) == 0)
@@ -168,8 +171,9 @@ EventParameters AnalyticsController::CreateMissionEventParameters(int levelIndex
     parameters.Add("missionID", LevelNumberText(levelIndex));
     // The current level's narrative, also where levelIndex is another level. A level without one
     // reports empty text, so every mission event carries the same keys.
-    parameters.Add("missionName",
-                   LevelData::Instance().GetNarrativeForLevelIndex(ProfileState::CurrentLevel()).value_or(""));
+    parameters.Add(
+        "missionName",
+        LevelData::Instance().GetNarrativeForLevelIndex(ProfileState::CurrentLevel()).value_or(""));
     parameters.Add("missionStartedType", TableText(LEVEL_MODES, mCurrentLevelMode));
     parameters.Add("userScore", UserScore());
     parameters.Add("userLevel", mUserLevelOfLastRun);

@@ -71,12 +71,14 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
         Watch = 1,
     };
 
-    static constexpr std::string_view WAS_ZERO_LEVEL_UP_REPORTED_KEY = PreferenceKeys::WAS_ZERO_LEVEL_UP_REPORTED;
+    static constexpr std::string_view WAS_ZERO_LEVEL_UP_REPORTED_KEY =
+        PreferenceKeys::WAS_ZERO_LEVEL_UP_REPORTED;
     static constexpr std::string_view IS_FIRST_TITLE_SCREEN_ACTIVATION_KEY =
         PreferenceKeys::IS_FIRST_TITLE_SCREEN_ACTIVATION;
 
     /// Indexed by LevelMode.
-    static constexpr std::array<std::string_view, 4> LEVEL_MODES = {"new", "revive", "retry", "iapCoinsRevive"};
+    static constexpr std::array<std::string_view, 4> LEVEL_MODES = {"new", "revive", "retry",
+                                                                    "iapCoinsRevive"};
     /// Indexed by ReviveStatus.
     static constexpr std::array<std::string_view, 4> REVIVE_STATES = {"notOffered", "alreadyUsed",
                                                                       "rvNotAvailable", "offered"};

@@ -54,7 +54,8 @@ bool FromJson(const nlohmann::ordered_json& object, EventParameters& out)
         else if (value.is_number_integer())
         {
             const auto number = value.get<std::int64_t>();
-            if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+            if (number < std::numeric_limits<std::int32_t>::min() ||
+                number > std::numeric_limits<std::int32_t>::max())
                 return false;
             out.Add(key, EventValue(std::int32_t(number)));
         }
@@ -135,9 +136,10 @@ std::unique_ptr<FileAnalyticsService> FileAnalyticsService::Open(const std::stri
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
     {
-        engine::Log::Error("FileAnalyticsService::Open",
-                           engine::Format("cannot open \"{0}\" for appending: {1}; events go to the debug log",
-                                          path, std::strerror(errno)));
+        engine::Log::Error(
+            "FileAnalyticsService::Open",
+            engine::Format("cannot open \"{0}\" for appending: {1}; events go to the debug log", path,
+                           std::strerror(errno)));
         return nullptr;
     }
     std::unique_ptr<FileAnalyticsService> service(new FileAnalyticsService(path, file));
@@ -198,10 +200,11 @@ std::optional<std::vector<LoggedAnalyticsEvent>> FileAnalyticsService::ReadLog(c
         if (std::optional<LoggedAnalyticsEvent> event = ParseLine(line))
             events.push_back(std::move(*event));
         else
-            engine::Log::Warning("FileAnalyticsService::ReadLog",
-                                 engine::Format("\"{0}\" line {1} is not a whole event (cut off by a crash?); "
-                                                "skipped",
-                                                path, number));
+            engine::Log::Warning(
+                "FileAnalyticsService::ReadLog",
+                engine::Format("\"{0}\" line {1} is not a whole event (cut off by a crash?); "
+                               "skipped",
+                               path, number));
     }
     return events;
 }

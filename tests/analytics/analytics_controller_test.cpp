@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -85,18 +86,14 @@ PlayerDeathInfo KilledBy(EntityType type, int obstacleIndex)
 /// The mission parameters every run event starts with, for a Regular run of level index `level`
 /// (narrative of the current level) with the fixture's balance and skin.
 EventParameters MissionParameters(int level, const char* narrative, const char* startedType, int userScore,
-                                  int userLevel, const char* entryType, int coins = CoinManager::INITIAL_COIN_COUNT)
+                                  int userLevel, const char* entryType,
+                                  int coins = CoinManager::INITIAL_COIN_COUNT)
 {
-    return EventParameters{{"isTutorial", false},
-                           {"missionID", std::to_string(level + 1)},
-                           {"missionName", narrative},
-                           {"missionStartedType", startedType},
-                           {"userScore", userScore},
-                           {"userLevel", userLevel},
-                           {"missionEntryType", entryType},
-                           {"skinName", "Default"},
-                           {"hardCurrencyBalance", coins},
-                           {"missionType", "Regular"}};
+    return EventParameters{{"isTutorial", false},           {"missionID", std::to_string(level + 1)},
+                           {"missionName", narrative},      {"missionStartedType", startedType},
+                           {"userScore", userScore},        {"userLevel", userLevel},
+                           {"missionEntryType", entryType}, {"skinName", "Default"},
+                           {"hardCurrencyBalance", coins},  {"missionType", "Regular"}};
 }
 
 class AnalyticsControllerTest : public test::PrefsFixture
@@ -279,8 +276,8 @@ TEST_F(AnalyticsControllerTest, AWonLevelSendsLevelUpThenMissionCompletedForThat
                                                           {"hardCurrencyBalance", 5}}))
             << "best " << c.bestLevel << ", completed " << number;
         // The level won names the mission; its narrative is the current level's.
-        EventParameters expected = MissionParameters(c.levelIndex, "A clear road", "new", 100, c.bestLevel,
-                                                     "GamePlay");
+        EventParameters expected =
+            MissionParameters(c.levelIndex, "A clear road", "new", 100, c.bestLevel, "GamePlay");
         expected.Add("missionPlayTime", EventValue(0));
         EXPECT_EQ(mEvents[1].parameters, expected);
         mTitleActivated.Raise(); // back to plain entry for the next case
@@ -341,20 +338,21 @@ TEST_F(AnalyticsControllerTest, PlayTimeCarriesTheLastReportedSegmentAcrossARevi
     StartQuietly();
     struct Step
     {
-        double wait;                   // seconds before the event
+        double wait; // seconds before the event
         std::function<void()> raise;
     };
-    auto start = [this](LevelMode mode) { return [this, mode] { mLevelStarted.Raise(mode, ChallengeType::Regular); }; };
+    auto start = [this](LevelMode mode)
+    { return [this, mode] { mLevelStarted.Raise(mode, ChallengeType::Regular); }; };
     auto fail = [] { ReviveEventDispatcher::NotifyRevivePointReached(ReviveStatus::Offered); };
     const Step steps[] = {
         {10.0, start(LevelMode::New)},
-        {4.5, fail},                                  // 4.5 → 4 (halves to even)
-        {1.0, start(LevelMode::Revive)},              // carries 4.5
-        {3.0, fail},                                  // 3 + 4.5 = 7.5 → 8
-        {1.0, start(LevelMode::CoinsRevive)},         // carries only the last segment, 3
+        {4.5, fail},                          // 4.5 → 4 (halves to even)
+        {1.0, start(LevelMode::Revive)},      // carries 4.5
+        {3.0, fail},                          // 3 + 4.5 = 7.5 → 8
+        {1.0, start(LevelMode::CoinsRevive)}, // carries only the last segment, 3
         {2.5, [this] { mLevelSuccessful.Raise(ChallengeType::Regular, 0); }}, // 2.5 + 3 = 5.5 → 6
-        {1.0, start(LevelMode::New)},                 // a fresh run carries nothing
-        {1.5, [this] { mGameCancelled.Raise(); }},    // 1.5 → 2
+        {1.0, start(LevelMode::New)},                                         // a fresh run carries nothing
+        {1.5, [this] { mGameCancelled.Raise(); }},                            // 1.5 → 2
     };
     for (const Step& step : steps)
     {
@@ -370,7 +368,7 @@ TEST_F(AnalyticsControllerTest, PlayTimeCarriesTheLastReportedSegmentAcrossARevi
 
 TEST_F(AnalyticsControllerTest, RoundingTakesHalvesToTheEvenNeighbour)
 {
-    const std::pair<double, int> cases[] = {{0.0, 0}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {2.4999, 2},
+    const std::pair<double, int> cases[] = {{0.0, 0},    {0.5, 0}, {1.5, 2},  {2.5, 2},    {2.4999, 2},
                                             {2.5001, 3}, {3.5, 4}, {7.49, 7}, {120.5, 120}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(AnalyticsController::RoundHalfToEven(value), expected) << value;
@@ -383,7 +381,8 @@ TEST_F(AnalyticsControllerTest, TheEntryTypeFollowsTheTitleTheLevelSelectionAndW
     {
         mEvents.clear();
         mLevelStarted.Raise(mode, ChallengeType::Regular);
-        const EventValue* value = mEvents.empty() ? nullptr : mEvents.back().parameters.Find("missionEntryType");
+        const EventValue* value =
+            mEvents.empty() ? nullptr : mEvents.back().parameters.Find("missionEntryType");
         return value ? std::get<std::string>(*value) : std::string("(none)");
     };
     mTitleActivated.Raise();
@@ -411,19 +410,37 @@ TEST_F(AnalyticsControllerTest, ClicksAndImpressionsBecomeUiInteractionsWithTheU
     mCoins->SetTotalCoins(42);
     const std::pair<std::function<void()>, EventParameters> cases[] = {
         {[] { UiEventDispatcher::NotifyButtonClick("hud", "menuButton"); },
-         {{"UIAction", "Click"}, {"UILocation", "hud"}, {"UIName", "menuButton"}, {"UIType", "Button"},
-          {"userLevel", 4}, {"hardCurrencyBalance", 42}}},
-        {[] { UiEventDispatcher::NotifyButtonClick("levelFailedScreen", "statisticsButton", "Regular", "3"); },
-         {{"UIAction", "Click"}, {"UILocation", "levelFailedScreen"}, {"UIName", "statisticsButton"},
-          {"UIType", "Button"}, {"missionType", "Regular"}, {"missionID", "3"}, {"userLevel", 4},
+         {{"UIAction", "Click"},
+          {"UILocation", "hud"},
+          {"UIName", "menuButton"},
+          {"UIType", "Button"},
+          {"userLevel", 4},
+          {"hardCurrencyBalance", 42}}},
+        {[]
+         { UiEventDispatcher::NotifyButtonClick("levelFailedScreen", "statisticsButton", "Regular", "3"); },
+         {{"UIAction", "Click"},
+          {"UILocation", "levelFailedScreen"},
+          {"UIName", "statisticsButton"},
+          {"UIType", "Button"},
+          {"missionType", "Regular"},
+          {"missionID", "3"},
+          {"userLevel", 4},
           {"hardCurrencyBalance", 42}}},
         {[] { UiEventDispatcher::NotifyPopupOpen("revivePopup", PopupOpenMode::Auto, "Challenge"); },
-         {{"UIAction", "Auto"}, {"UILocation", "revivePopup"}, {"UIName", "revivePopup"},
-          {"UIType", "Impression"}, {"missionType", "Challenge"}, {"userLevel", 4},
+         {{"UIAction", "Auto"},
+          {"UILocation", "revivePopup"},
+          {"UIName", "revivePopup"},
+          {"UIType", "Impression"},
+          {"missionType", "Challenge"},
+          {"userLevel", 4},
           {"hardCurrencyBalance", 42}}},
         {[] { UiEventDispatcher::NotifyPopupOpen("starterPackPopup", PopupOpenMode::Click); },
-         {{"UIAction", "Click"}, {"UILocation", "starterPackPopup"}, {"UIName", "starterPackPopup"},
-          {"UIType", "Impression"}, {"userLevel", 4}, {"hardCurrencyBalance", 42}}},
+         {{"UIAction", "Click"},
+          {"UILocation", "starterPackPopup"},
+          {"UIName", "starterPackPopup"},
+          {"UIType", "Impression"},
+          {"userLevel", 4},
+          {"hardCurrencyBalance", 42}}},
     };
     for (const auto& [raise, expected] : cases)
     {
@@ -447,15 +464,24 @@ TEST_F(AnalyticsControllerTest, RewardedVideoEventsCarryTheOfferAndOnlyImpressio
     RvService::NotifyRvImpression(store);
     RvService::OnRvWatch.Raise(store);
     ASSERT_EQ(Names(), (std::vector<std::string>{"rvImpression", "rvImpression", "rvWatched"}));
-    EXPECT_EQ(mEvents[0].parameters,
-              (EventParameters{{"location", "revivePopup"}, {"rvOrigin", "gameScene"}, {"rvType", "revive"},
-                               {"userScore", 25}, {"userLevel", 2}, {"skinName", "Ninja"},
-                               {"hardCurrencyCollected", 0}, {"hardCurrencyBalance", 5}, {"rvAvailable", 0},
-                               {"missionType", "Regular"}}));
-    const EventParameters storeCommon{{"location", "store"},     {"rvOrigin", "gameScreen"},
-                                      {"rvType", "coins"},       {"userScore", 25},
-                                      {"userLevel", 2},          {"skinName", "Ninja"},
-                                      {"hardCurrencyCollected", 30}, {"hardCurrencyBalance", 5}};
+    EXPECT_EQ(mEvents[0].parameters, (EventParameters{{"location", "revivePopup"},
+                                                      {"rvOrigin", "gameScene"},
+                                                      {"rvType", "revive"},
+                                                      {"userScore", 25},
+                                                      {"userLevel", 2},
+                                                      {"skinName", "Ninja"},
+                                                      {"hardCurrencyCollected", 0},
+                                                      {"hardCurrencyBalance", 5},
+                                                      {"rvAvailable", 0},
+                                                      {"missionType", "Regular"}}));
+    const EventParameters storeCommon{{"location", "store"},
+                                      {"rvOrigin", "gameScreen"},
+                                      {"rvType", "coins"},
+                                      {"userScore", 25},
+                                      {"userLevel", 2},
+                                      {"skinName", "Ninja"},
+                                      {"hardCurrencyCollected", 30},
+                                      {"hardCurrencyBalance", 5}};
     EventParameters impression = storeCommon;
     impression.Add("rvAvailable", 1);
     EXPECT_EQ(mEvents[1].parameters, impression);

@@ -40,8 +40,9 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
     int RunLoopway(const std::string& args, std::vector<std::string>& outcomes) const
     {
         const std::string command = std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
-                                    LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" + (mDir / "data").string() +
-                                    "' --analytics-log '" + mLogPath + "' " + args + " 2>/dev/null";
+                                    LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" +
+                                    (mDir / "data").string() + "' --analytics-log '" + mLogPath + "' " +
+                                    args + " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return -1;
@@ -61,7 +62,8 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
         EXPECT_TRUE(events.has_value());
         return events.value_or(std::vector<LoggedAnalyticsEvent>{});
     }
-    static std::vector<std::string> Names(const std::vector<LoggedAnalyticsEvent>& events, std::size_t from = 0)
+    static std::vector<std::string> Names(const std::vector<LoggedAnalyticsEvent>& events,
+                                          std::size_t from = 0)
     {
         std::vector<std::string> names;
         for (std::size_t i = from; i < events.size(); ++i)

@@ -73,7 +73,8 @@ class AnalyticsStartUpTest : public PrefsFixture
         MissionConfig::ResetInstance();
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
-        AnalyticsService::SetServiceImplementation(std::make_unique<SnapshotAnalyticsService>(mEvents, mSnapshot));
+        AnalyticsService::SetServiceImplementation(
+            std::make_unique<SnapshotAnalyticsService>(mEvents, mSnapshot));
         mWorld = std::make_unique<engine::World>();
         mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
     }

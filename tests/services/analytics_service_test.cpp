@@ -160,10 +160,10 @@ TEST_F(FileAnalyticsServiceTest, ALineCutOffByACrashIsSkippedOnceAndNeverSwallow
 TEST_F(FileAnalyticsServiceTest, LinesThatAreNotWholeEventsAreSkippedAndTheRestRead)
 {
     const char* broken[] = {
-        R"({"time":"t","name":"n"})",                                    // no parameters
-        R"({"time":"t","name":7,"parameters":{}})",                      // name not text
-        R"({"time":"t","name":"n","parameters":{"share":0.5}})",         // a kind events do not hold
-        R"({"time":"t","name":"n","parameters":{"big":4294967296}})",    // beyond 32 bits
+        R"({"time":"t","name":"n"})",                                 // no parameters
+        R"({"time":"t","name":7,"parameters":{}})",                   // name not text
+        R"({"time":"t","name":"n","parameters":{"share":0.5}})",      // a kind events do not hold
+        R"({"time":"t","name":"n","parameters":{"big":4294967296}})", // beyond 32 bits
         R"({"time":"t","name":"n","parameters":{"list":[1,2]}})",
         R"(["time","name"])",
         "\x01\x02garbage",
@@ -195,9 +195,11 @@ TEST_F(FileAnalyticsServiceTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanLos
 {
     auto service = FileAnalyticsService::Open(mPath);
     ASSERT_TRUE(service);
-    service->LogEvent("uiInteraction", {{"UIName", std::string("bad\xff" "byte")}});
+    const std::string notUtf8 = std::string("bad") + char(0xff) + "byte";
+    service->LogEvent("uiInteraction", {{"UIName", notUtf8}});
     auto read = FileAnalyticsService::ReadLog(mPath);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), 1u);
-    EXPECT_EQ((*read)[0].parameters, (EventParameters{{"UIName", "bad\xef\xbf\xbd" "byte"}}));
+    const std::string replaced = std::string("bad") + "\xef\xbf\xbd" + "byte"; // U+FFFD
+    EXPECT_EQ((*read)[0].parameters, (EventParameters{{"UIName", replaced}}));
 }
