@@ -13,6 +13,7 @@
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "services/analytics_service.h"
+#include "services/iap_service.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/game_run_view.h"
@@ -73,6 +74,9 @@ class AnalyticsStartUpTest : public PrefsFixture
         MissionConfig::ResetInstance();
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
+        // Installed before the store can listen: the null purchasing service announces itself ready
+        // while it is first made, and a store already listening would ask for it inside that.
+        IapService::SetServiceImplementation(std::make_unique<NullIapService>());
         AnalyticsService::SetServiceImplementation(
             std::make_unique<SnapshotAnalyticsService>(mEvents, mSnapshot));
         mWorld = std::make_unique<engine::World>();
@@ -258,6 +262,33 @@ TEST_F(AnalyticsStartUpTest, BackDuringARunReportsItAbandonedThenTheTitle)
     ASSERT_EQ(Names(), (std::vector<std::string>{"missionAbandoned", "mainScreen"}));
     EXPECT_EQ(*mEvents[0].parameters.Find("abandonType"), EventValue(std::string("backToMainMenu")));
     EXPECT_EQ(mEvents[1].parameters, (EventParameters{{"firstScreen", 0}}));
+}
+
+TEST_F(AnalyticsStartUpTest, TheCoinCounterOnTheTitleOpensTheStoreWhichReportsItsEntryAndItsVideoOffer)
+{
+    Start();
+    Frames(2);
+    mEvents.clear();
+    engine::Canvas& canvas = mApp->ScreensCanvas();
+    canvas.RefreshLayout();
+    engine::Vec2 corners[4];
+    mApp->Hud().CoinsButton->Owner().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    Tap(canvas.WorldToScreen((corners[0] + corners[2]) * 0.5f));
+    ASSERT_TRUE(mApp->Popups().manager->IsOpen(Popup::Store));
+
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"rvImpression", "shopEntered", "uiInteraction"}));
+    EXPECT_EQ(Find("shopEntered")->parameters, (EventParameters{{"shopName", "Store"},
+                                                                {"missionID", "1"},
+                                                                {"shopEntryType", "mainScreen"},
+                                                                {"userLevel", 0},
+                                                                {"hardCurrencyBalance", 5}}));
+    const EventParameters& video = Find("rvImpression")->parameters;
+    EXPECT_EQ(*video.Find("location"), EventValue(std::string("store")));
+    EXPECT_EQ(*video.Find("rvOrigin"), EventValue(std::string("mainScreen")));
+    EXPECT_EQ(*video.Find("rvAvailable"), EventValue(1));
+    EXPECT_EQ(*Find("uiInteraction")->parameters.Find("UIName"), EventValue(std::string("coinsButton")));
 }
 
 TEST_F(AnalyticsStartUpTest, AnAnalyticsLogPathInstallsTheFileSinkAndABadOneKeepsTheCurrentService)
