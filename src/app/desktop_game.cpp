@@ -1,7 +1,7 @@
 #include "app/desktop_game.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "engine/render/camera_component.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
