@@ -12,6 +12,7 @@
 #include "progression/profile_state.h"
 #include "progression/revive_event_dispatcher.h"
 #include "progression/skin_state.h"
+#include "progression/skip_level_controller.h"
 #include "progression/store_popup.h"
 #include "services/analytics_service.h"
 #include "simulation/kill_system.h"
@@ -63,9 +64,11 @@ AnalyticsController::~AnalyticsController()
 void AnalyticsController::Init(Scene& scene)
 {
     GameRunController& controller = scene.GetObject<GameRunController>();
+    SkipLevelController* skipLevel = SkipLevelController::TryInstance();
     Init(AnalyticsSources{scene.GetObject<TitleScreen>().OnTitleScreenActivated, controller.OnLevelStarted,
                           controller.OnGameCancelled, controller.OnLevelSuccessful,
-                          scene.GetSystem<KillSystem>().OnPlayerKilled, scene.GetObject<LevelProgress>()});
+                          scene.GetSystem<KillSystem>().OnPlayerKilled, scene.GetObject<LevelProgress>(),
+                          skipLevel ? &skipLevel->OnLevelSkipped : nullptr});
 }
 
 void AnalyticsController::Init(const AnalyticsSources& sources)
@@ -80,6 +83,7 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
     s.GameCancelled = &sources.OnGameCancelled;
     s.LevelSuccessful = &sources.OnLevelSuccessful;
     s.PlayerKilled = &sources.OnPlayerKilled;
+    s.LevelSkipped = sources.OnLevelSkipped;
 
     s.Title = s.TitleActivated->Add([this] { OnTitleScreenActivated(); });
     s.Started =
@@ -87,6 +91,8 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
     s.Cancelled = s.GameCancelled->Add([this] { OnGameCancelled(); });
     s.Successful = s.LevelSuccessful->Add([this](ChallengeType type, int levelIndex)
                                           { OnLevelSuccessful(type, levelIndex); });
+    if (s.LevelSkipped)
+        s.Skipped = s.LevelSkipped->Add([this](int levelIndex) { OnLevelSkipped(levelIndex); });
     s.Killed = s.PlayerKilled->Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
     s.RevivePoint = ReviveEventDispatcher::OnRevivePointReached.Add([this](ReviveStatus status)
                                                                     { OnRevivePointReached(status); });
@@ -126,6 +132,8 @@ void AnalyticsController::Unsubscribe()
     s.LevelStarted->Remove(s.Started);
     s.GameCancelled->Remove(s.Cancelled);
     s.LevelSuccessful->Remove(s.Successful);
+    if (s.LevelSkipped)
+        s.LevelSkipped->Remove(s.Skipped);
     s.PlayerKilled->Remove(s.Killed);
     ReviveEventDispatcher::OnRevivePointReached.Remove(s.RevivePoint);
     UiEventDispatcher::OnClick.Remove(s.Click);
@@ -159,9 +167,14 @@ int AnalyticsController::RoundHalfToEven(double value)
 
 int AnalyticsController::TakeMissionPlayTime()
 {
-    const double elapsed = engine::Time::TimeSinceStartup() - mMissionPlayTime;
-    mMissionPlayTime = elapsed;
-    return RoundHalfToEven(elapsed + mPreRevivePlayTime);
+    // A second report of the same segment (a skip after the failure that offered it) repeats its
+    // length; taking "now" minus a length would report the whole session instead.
+    if (mIsSegmentRunning)
+    {
+        mMissionPlayTime = engine::Time::TimeSinceStartup() - mMissionPlayTime;
+        mIsSegmentRunning = false;
+    }
+    return RoundHalfToEven(mMissionPlayTime + mPreRevivePlayTime);
 }
 
 EventParameters AnalyticsController::CreateMissionEventParameters(int levelIndex) const
@@ -259,10 +272,13 @@ void AnalyticsController::OnLevelStarted(LevelMode levelMode, ChallengeType chal
                    levelMode == LevelMode::CoinsRevive && revives ? revives->RequiredCoins() : 0);
     Send("missionStarted", parameters);
 
-    // A revive continues the run: the segment reported last is carried over.
+    // A revive continues the run: the segment reported last is carried over (only that one).
+    const double now = engine::Time::TimeSinceStartup();
+    const double lastSegment = mIsSegmentRunning ? now - mMissionPlayTime : mMissionPlayTime;
     const bool isRevive = levelMode == LevelMode::Revive || levelMode == LevelMode::CoinsRevive;
-    mPreRevivePlayTime = isRevive ? mMissionPlayTime : 0.0;
-    mMissionPlayTime = engine::Time::TimeSinceStartup();
+    mPreRevivePlayTime = isRevive ? lastSegment : 0.0;
+    mMissionPlayTime = now;
+    mIsSegmentRunning = true;
 }
 
 void AnalyticsController::OnGameCancelled()
@@ -280,6 +296,15 @@ void AnalyticsController::OnLevelSuccessful(ChallengeType /*challengeType*/, int
     parameters.Add("missionPlayTime", TakeMissionPlayTime());
     Send("missionCompleted", parameters);
     mMissionEntryTypeState = MissionContinuation::AutoContinue;
+}
+
+void AnalyticsController::OnLevelSkipped(int levelIndex)
+{
+    // No "levelUp", and the continuation stays as it is.
+    EventParameters parameters = CreateMissionEventParameters(levelIndex);
+    parameters.Add("missionPlayTime", TakeMissionPlayTime());
+    parameters.Add("missionCompletedType", "skip");
+    Send("missionCompleted", parameters);
 }
 
 void AnalyticsController::OnPlayerKilled(const PlayerDeathInfo& info)

@@ -1,8 +1,9 @@
 #pragma once
 // AnalyticsController: every analytics event of the game is made here. It listens to the game's own
-// events (the title, the run controller, kills, revive decisions, UI clicks and popup impressions,
-// rewarded videos, state changes, skin unlocks, the store) and sends each as a named event with a
-// flat parameter map through AnalyticsService::Instance(). Screens never build events themselves.
+// events (the title, the run controller, level skips, kills, revive decisions, UI clicks and popup
+// impressions, rewarded videos, state changes, skin unlocks, the store) and sends each as a named
+// event with a flat parameter map through AnalyticsService::Instance(). Screens never build events
+// themselves.
 //
 // It also keeps the run-level state the events report: the mode and type of the current run, the
 // obstacle that last killed the runner, how the player reached the run (from the title or the level
@@ -60,6 +61,8 @@ struct AnalyticsSources
     engine::Event<PlayerDeathInfo>& OnPlayerKilled;
     /// The painted share of the current or last run (userScore).
     const LevelProgress& Progress;
+    /// The skip-level controller's OnLevelSkipped; null where there is none.
+    engine::Event<int>* OnLevelSkipped = nullptr;
 };
 
 class AnalyticsController final : public engine::Cloneable<AnalyticsController, engine::Behaviour>
@@ -93,11 +96,11 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     ~AnalyticsController() override;
 
     /// Start-up: takes the title screen, run controller, level progress and kill system from the
-    /// scene and subscribes (see the other Init).
+    /// scene, and the live skip-level controller, and subscribes (see the other Init).
     void Init(Scene& scene);
     /// Subscribes, in this order, to the title's activation, the run's start, cancel and success,
-    /// the kills, the revive decisions, UI clicks and impressions, rewarded-video impressions and
-    /// watches, state changes, skin unlocks and the store's entry and item clicks; then sends
+    /// the level skips, the kills, the revive decisions, UI clicks and impressions, rewarded-video
+    /// impressions and watches, state changes, skin unlocks and the store's entry and item clicks; then sends
     /// "levelUp" for level 0 once per installation. The sources must outlive this behaviour or its
     /// destruction. Calling Init twice asserts.
     void Init(const AnalyticsSources& sources);
@@ -116,6 +119,7 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     void OnLevelStarted(LevelMode levelMode, ChallengeType challengeType);
     void OnGameCancelled();
     void OnLevelSuccessful(ChallengeType challengeType, int levelIndex);
+    void OnLevelSkipped(int levelIndex);
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnRevivePointReached(ReviveStatus status);
     void OnClick(const ClickInfo& info);
@@ -149,6 +153,8 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     MissionContinuation mMissionEntryTypeState = MissionContinuation::None;
     // Seconds: the start of the current segment, or that segment's length once it was reported.
     double mMissionPlayTime = 0.0;
+    // The segment has started and not been reported yet (mMissionPlayTime is its start).
+    bool mIsSegmentRunning = false;
     // Seconds of play carried into the current segment from before a revive.
     double mPreRevivePlayTime = 0.0;
 
@@ -159,7 +165,8 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
         engine::Event<>* GameCancelled = nullptr;
         engine::Event<ChallengeType, int>* LevelSuccessful = nullptr;
         engine::Event<PlayerDeathInfo>* PlayerKilled = nullptr;
-        engine::EventHandle Title, Started, Cancelled, Successful, Killed, RevivePoint, Click, Popup,
+        engine::Event<int>* LevelSkipped = nullptr;
+        engine::EventHandle Title, Started, Cancelled, Successful, Skipped, Killed, RevivePoint, Click, Popup,
             RvImpression, RvWatch, StateChanged, SkinUnlocked, StoreEntered, StoreItemClicked;
     };
     Subscriptions mSubscriptions;

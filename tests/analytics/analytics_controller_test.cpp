@@ -128,7 +128,7 @@ class AnalyticsControllerTest : public test::PrefsFixture
         mRevives = &game.AddComponent<ReviveState>();
         AnalyticsController& controller = game.AddComponent<AnalyticsController>();
         controller.Init(AnalyticsSources{mTitleActivated, mLevelStarted, mGameCancelled, mLevelSuccessful,
-                                         mPlayerKilled, mProgress});
+                                         mPlayerKilled, mProgress, &mLevelSkipped});
         return controller;
     }
     /// Start() on a profile whose zero "levelUp" was already sent, with the log emptied.
@@ -168,6 +168,7 @@ class AnalyticsControllerTest : public test::PrefsFixture
     engine::Event<> mGameCancelled;
     engine::Event<ChallengeType, int> mLevelSuccessful;
     engine::Event<PlayerDeathInfo> mPlayerKilled;
+    engine::Event<int> mLevelSkipped;
     LevelProgress mProgress;
     std::unique_ptr<engine::World> mWorld;
     CoinManager* mCoins = nullptr;
@@ -366,6 +367,30 @@ TEST_F(AnalyticsControllerTest, PlayTimeCarriesTheLastReportedSegmentAcrossARevi
     EXPECT_EQ(reported, (std::vector<int>{4, 8, 6, 2}));
 }
 
+TEST_F(AnalyticsControllerTest, ASkipCompletesTheLevelWithoutLevelUpAndReportsTheFailedRunsPlayTime)
+{
+    StartQuietly();
+    ProfileState::SetCurrentLevel(1);
+    AdvanceSeconds(100.0); // a session well under way
+    mLevelStarted.Raise(LevelMode::New, ChallengeType::Regular);
+    AdvanceSeconds(3.5);
+    ReviveEventDispatcher::NotifyRevivePointReached(ReviveStatus::NotOffered); // 3.5 → 4
+    AdvanceSeconds(6.0); // the failure screen counts down its offer
+    mEvents.clear();
+    ProfileState::SetCurrentLevel(2); // the skip moves the player on, then reports level 2 skipped
+    mLevelSkipped.Raise(1);
+    // userLevel is the best level as the run started.
+    EventParameters expected = MissionParameters(1, "One spike", "new", 0, 1, "GamePlay");
+    expected.Add("missionPlayTime", EventValue(4));
+    expected.Add("missionCompletedType", "skip");
+    EXPECT_EQ(Only("missionCompleted"), expected) << "the run's own play time, not the session's";
+
+    mEvents.clear();
+    mLevelStarted.Raise(LevelMode::New, ChallengeType::Regular);
+    EXPECT_EQ(*mEvents.at(0).parameters.Find("missionEntryType"), EventValue(std::string("GamePlay")))
+        << "a skip is no won run to continue from";
+}
+
 TEST_F(AnalyticsControllerTest, RoundingTakesHalvesToTheEvenNeighbour)
 {
     const std::pair<double, int> cases[] = {{0.0, 0},    {0.5, 0}, {1.5, 2},  {2.5, 2},    {2.4999, 2},
@@ -536,6 +561,7 @@ TEST_F(AnalyticsControllerTest, ADestroyedControllerHearsNothingMore)
     UiEventDispatcher::NotifyButtonClick("hud", "menuButton");
     RvService::NotifyRvImpression(RvInfo{});
     SkinState::UnlockSkin(Skin::Cowboy);
+    mLevelSkipped.Raise(0);
     StorePopup::OnStoreEntered.Raise(StoreEntryLocation::MainScreen);
     ReviveEventDispatcher::NotifyRevivePointReached(ReviveStatus::Offered);
     EXPECT_TRUE(mEvents.empty());

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
+#include "progression/skip_level_controller.h"
 #include "services/analytics_service.h"
 #include "services/iap_service.h"
 #include "stats/statistics.h"
@@ -289,6 +290,19 @@ TEST_F(AnalyticsStartUpTest, TheCoinCounterOnTheTitleOpensTheStoreWhichReportsIt
     EXPECT_EQ(*video.Find("rvOrigin"), EventValue(std::string("mainScreen")));
     EXPECT_EQ(*video.Find("rvAvailable"), EventValue(1));
     EXPECT_EQ(*Find("uiInteraction")->parameters.Find("UIName"), EventValue(std::string("coinsButton")));
+}
+
+TEST_F(AnalyticsStartUpTest, ASkipFromTheSkipLevelControllerIsReportedAsACompletedMission)
+{
+    Start();
+    mApp->Coins().SetTotalCoins(100);
+    mEvents.clear();
+    ASSERT_TRUE(SkipLevelController::Instance().SkipLevel());
+    ASSERT_EQ(Names(), std::vector<std::string>{"missionCompleted"});
+    EXPECT_EQ(*mEvents[0].parameters.Find("missionID"), EventValue(std::string("1")));
+    EXPECT_EQ(*mEvents[0].parameters.Find("missionCompletedType"), EventValue(std::string("skip")));
+    EXPECT_EQ(*mEvents[0].parameters.Find("hardCurrencyBalance"),
+              EventValue(100 - SkipLevelController::REQUIRED_COIN_COUNT));
 }
 
 TEST_F(AnalyticsStartUpTest, AnAnalyticsLogPathInstallsTheFileSinkAndABadOneKeepsTheCurrentService)
