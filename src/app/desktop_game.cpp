@@ -61,11 +61,11 @@ struct DesktopState
 };
 } // namespace
 
-platform::GameHooks GameHooks(const Options&)
+platform::GameHooks GameHooks(const Options& gameOptions)
 {
     auto state = std::make_shared<DesktopState>();
     platform::GameHooks hooks;
-    hooks.Build = [state](platform::SdlApp& app) {
+    hooks.Build = [state, analyticsLog = gameOptions.AnalyticsLog](platform::SdlApp& app) {
         engine::World& world = app.GetWorld();
         // The first tick has not run yet: hand the screen size over now so the camera and the
         // level's textures are sized for this window.
@@ -76,6 +76,7 @@ platform::GameHooks GameHooks(const Options&)
         options.SceneRenderer = &app.Scene();
         options.Mixer = &app.Mixer();
         options.Quit = [&app] { app.RequestQuit(); };
+        options.AnalyticsLogPath = analyticsLog;
         state->Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");

@@ -128,7 +128,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
 {
     if (!LevelData::Instance().IsValid())
         return 1; // level_info's fault is already reported
-    AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
+    AppInit app(world,
+                AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
     const int runs = *options.Runs;
     const double tick = backend.Config().TickSeconds;
@@ -282,6 +283,11 @@ int RunHeadless(const Options& options)
     if (!options.Frames && !options.Level && !options.Runs)
     {
         std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
+        return 2;
+    }
+    if (!options.AnalyticsLog.empty() && !options.Runs)
+    {
+        std::fputs("loopway: --analytics-log needs the whole game (--runs N, or the window)\n", stderr);
         return 2;
     }
     if (options.Autoplay && !options.Level && !options.Runs)

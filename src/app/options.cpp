@@ -90,6 +90,8 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.ScriptPath = v).empty(); }},
         {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",
          [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
+        {"--analytics-log", "FILE", "append every analytics event to FILE as one JSON line",
+         [](Options& o, const std::string& v) { return !(o.AnalyticsLog = v).empty(); }},
         {"--size", "WxH", "window size in screen coordinates, 16 to 16384 each (default 540x960)",
          [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); }},
         {"--fullscreen", nullptr, "fill the screen", [](Options& o, const std::string&) { return o.Fullscreen = true; }},

@@ -32,6 +32,7 @@ struct Options
     double Threshold = 0.2;     // verifier: lowest acceptable win rate
     int Jobs = 0;               // verifier: parallel runs; 0: one per core
     std::string LevelsSpec;     // verifier: "A-B" or a list "1,2,11-20"; empty: all
+    std::string AnalyticsLog;   // non-empty: append analytics events to this file as JSON lines
 };
 
 struct ParseResult

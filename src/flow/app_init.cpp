@@ -1,5 +1,6 @@
 #include "flow/app_init.h"
 
+#include "analytics/analytics_controller.h"
 #include "audio/audio_player.h"
 #include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
@@ -27,6 +28,7 @@
 #include "services/rv_service.h"
 #include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
+#include "services/analytics_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/statistics.h"
@@ -45,6 +47,7 @@ namespace loopway
 {
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
+    InstallAnalyticsSink(options.AnalyticsLogPath);
     // The option sets first: the revive state, the coins and the outcome handler read them as they start.
     ApplyConfigs();
 
@@ -117,6 +120,15 @@ void AppInit::ApplyConfigs()
     MissionConfig::Instance().LoadOptions();
 }
 
+void AppInit::InstallAnalyticsSink(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // A file that cannot be opened is reported by Open; the null service stays.
+    if (std::unique_ptr<FileAnalyticsService> sink = FileAnalyticsService::Open(path))
+        AnalyticsService::SetServiceImplementation(std::move(sink));
+}
+
 void AppInit::BuildPopups(std::function<void()> quit)
 {
     mStore = &BuildStorePopup(mPopupLayer);
@@ -145,6 +157,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mStatistics = &mGame->AddComponent<Statistics>();
     // Hears the statistics from its creation on, so also the streak counted in Statistics.Init.
     mSkinUnlockController = &mGame->AddComponent<SkinUnlockController>();
+    mAnalytics = &mGame->AddComponent<AnalyticsController>();
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
     mSkipLevel = &mGame->AddComponent<SkipLevelController>();
@@ -177,6 +190,7 @@ void AppInit::BuildScreens()
     const LevelViewRig* view = mContext->View();
     mLevelSelection =
         BuildLevelSelectorScreen(*mScreensCanvas, view ? view->LevelShader : engine::ShaderHandle{});
+    mContext->GetScene().AddObject<TitleScreen>(*mTitle.Screen);
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -191,6 +205,7 @@ void AppInit::InitSubsystems()
     mPostRun.Screen->Init(scene);
     mNarrative.View->Init(scene);
     mBackButton->Init(scene);
+    mAnalytics->Init(scene);
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
     mSkinUnlockController->Init(scene);

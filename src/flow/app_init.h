@@ -9,7 +9,8 @@
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null
 // implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
-// back-button hook) is skipped, as the failure path of start-up prescribes.
+// back-button hook) is skipped, as the failure path of start-up prescribes. Analytics can go to a
+// local file instead (AppInitOptions::AnalyticsLogPath), installed where the SDK's would be.
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
@@ -37,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace loopway
 {
@@ -49,6 +51,7 @@ class SceneObject;
 class SceneRenderer;
 class World;
 } // namespace engine
+class AnalyticsController;
 class AudioPlayer;
 class BackButtonHandler;
 class CoinManager;
@@ -73,6 +76,8 @@ struct AppInitOptions
     engine::AudioMixer* Mixer = nullptr;
     /// Called by the exit confirmation's Yes; may be empty.
     std::function<void()> Quit;
+    /// Non-empty: analytics events are appended to this file as JSON lines (else the null service).
+    std::string AnalyticsLogPath;
 };
 
 class AppInit
@@ -117,6 +122,8 @@ class AppInit
 
   private:
     void ApplyConfigs();
+    /// Where the SDK's analytics would be installed: the local file sink when one was asked for.
+    static void InstallAnalyticsSink(const std::string& path);
     void BuildPopups(std::function<void()> quit);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildScreens();
@@ -154,6 +161,7 @@ class AppInit
     InAppPurchaseHandler* mPurchases = nullptr;
     Statistics* mStatistics = nullptr;
     SkinUnlockController* mSkinUnlockController = nullptr;
+    AnalyticsController* mAnalytics = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
     SkipLevelController* mSkipLevel = nullptr;
