@@ -23,6 +23,7 @@
 #include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
+#include "stats/global_player_statistics.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/coins_indicator.h"
@@ -167,6 +168,9 @@ void AppInit::WireSubsystems()
     }
     if (mPostRun.LevelSelectButton)
         mPostRun.LevelSelectButton->Owner().SetActive(false);
+    // The post-run statistics button shows the level's row of the global statistics, where it has one.
+    mPostRun.Screen->mHasStatisticsForLevel = [](int level) { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
+    mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]
