@@ -29,6 +29,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace loopway::app
 {
@@ -75,7 +76,12 @@ class SdlScreenDriver final : public ScreenDriver
 {
 public:
     explicit SdlScreenDriver(platform::SdlApp& app) : mApp(app) {}
-    void Tick() override { mApp.GetWorld().RunFrame(float(mApp.Config().TickSeconds)); }
+    void Tick() override
+    {
+        // As the shell ticks: the frame, then its capture for drawing.
+        mApp.GetWorld().RunFrame(float(mApp.Config().TickSeconds));
+        mApp.Scene().CaptureTick(mApp.GetWorld());
+    }
     engine::InputQueue& Queue() override { return mApp.Queue(); }
     engine::Vec2 ScreenSize() const override { return mApp.ScreenSize(); }
     double TickSeconds() const override { return mApp.Config().TickSeconds; }
@@ -113,8 +119,17 @@ struct DesktopGame::State
             app.GetWorld().Destroy(Driver);
         Driver = nullptr;
         Game.reset();
-        if (!app.GetWorld().IsInFrame())
-            app.GetWorld().FreeDestroyed();
+        engine::World& world = app.GetWorld();
+        // The game's teardown leaves some of its roots behind (the context's input manager, main
+        // camera and event system); a screen series builds many games in one World, and a stale
+        // camera or event system would draw or take taps for the next, so whatever is left goes too.
+        std::vector<engine::SceneObject*> left;
+        for (std::size_t i = 0; i < world.RootCount(); ++i)
+            left.push_back(&world.Root(i));
+        for (engine::SceneObject* object : left)
+            world.Destroy(object);
+        if (!world.IsInFrame())
+            world.FreeDestroyed();
         Data.reset();
     }
 
