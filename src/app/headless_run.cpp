@@ -303,6 +303,8 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
     ApplyLevelSession(options);
 
     PrepareServices();
+    // The same draws as the window's director, so a headless check and a picture agree.
+    engine::Random::Seed(options.Seed.value_or(1));
     bool reached = false;
     nlohmann::json report;
     {
