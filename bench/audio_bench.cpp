@@ -1,6 +1,6 @@
 // Start-up cost of synthesising every clip, and the mixer's cost per device buffer.
 
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 

@@ -4,7 +4,7 @@
 #include "app/screenshot_director.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -1,7 +1,7 @@
 #include "flow/app_init.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
 #include "engine/scene/scene_object.h"
@@ -20,6 +20,7 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
+#include "progression/skip_level_controller.h"
 #include "render/level_transition.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
@@ -68,6 +69,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 
 AppInit::~AppInit()
 {
+    mSkipLevelNotification.Cancel();
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
@@ -99,6 +101,7 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
     mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
     mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
+    mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -111,6 +114,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     mStatistics = &mGame->AddComponent<Statistics>();
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
+    mSkipLevel = &mGame->AddComponent<SkipLevelController>();
     mController->mStandardRunOutcomeHandler = mHandler;
     if (LevelViewRig* view = mContext->View())
     {
@@ -129,6 +133,7 @@ void AppInit::BuildScreens()
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
+    mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -146,6 +151,7 @@ void AppInit::InitSubsystems()
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
     mHud.Coins->Init(scene);
     mReviveState->Init(scene);
+    mSkipLevel->Init(scene);
 }
 
 void AppInit::WireSubsystems()

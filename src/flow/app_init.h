@@ -18,8 +18,10 @@
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/revive_popup_layout.h"
+#include "content/ui/skip_level_popup_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/event.h"
+#include "progression/skip_level_notification_controller.h"
 #include "ui/narrative_view.h"
 
 #include <functional>
@@ -42,6 +44,7 @@ class GameContext;
 class GameRunController;
 class InAppPurchaseHandler;
 class ReviveState;
+class SkipLevelController;
 class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
@@ -81,6 +84,8 @@ class AppInit
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
+    const SkipLevelPopupLayout& SkipLevelPopupView() const { return mSkipLevelPopup; }
+    SkipLevelController& SkipLevel() { return *mSkipLevel; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
@@ -106,6 +111,7 @@ class AppInit
     StatisticsPopup* mStatisticsPopup = nullptr;
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
+    SkipLevelPopupLayout mSkipLevelPopup;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -115,6 +121,8 @@ class AppInit
     Statistics* mStatistics = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
+    SkipLevelController* mSkipLevel = nullptr;
+    SkipLevelNotificationController mSkipLevelNotification;
 
     NarrativeIcons mNarrativeIcons;
     NarrativeLayout mNarrative;

@@ -5,6 +5,7 @@
 #include "engine/render/camera_component.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/sequence_host.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -40,7 +41,10 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
     EntityTemplates templates = BuildEntityTemplates(world);
     mFactory = std::make_unique<Factory>(world, templates, BuildSkinsHolder(world), mLevelRoot);
 
-    // Shared objects, then the stores in table order, then the systems in run order.
+    // Shared objects, then the stores in table order, then the systems in run order. The sequence
+    // host comes first: systems take it as the scene's behaviour to run their timed steps on.
+    mSequenceHost = &world.CreateObject("SceneSequences").AddComponent<engine::SequenceHost>();
+    mScene.AddObject<engine::Behaviour>(*mSequenceHost);
     mScene.AddObject<LevelColors>(mLevelColors);
     mScene.AddObject<LevelProgress>(mLevelProgress);
     mScene.AddObject<Factory>(*mFactory);
@@ -96,5 +100,9 @@ GameContext::~GameContext()
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();
     mScene.Teardown();
+    // After the teardown: until then a system may still hold the host.
+    mWorld.Destroy(&mSequenceHost->Owner());
+    if (!mWorld.IsInFrame())
+        mWorld.FreeDestroyed();
 }
 } // namespace loopway

@@ -25,6 +25,7 @@ class Canvas;
 class CameraComponent;
 class PhysicsWorld;
 class SceneObject;
+class SequenceHost;
 class SceneRenderer;
 class World;
 } // namespace engine
@@ -82,6 +83,7 @@ private:
     engine::SceneObject* mLevelRoot = nullptr;
     engine::CameraComponent* mMainCamera = nullptr;
     InputManager* mInputManager = nullptr;
+    engine::SequenceHost* mSequenceHost = nullptr;
     std::optional<LevelViewRig> mView;
     engine::Canvas* mRunCanvas = nullptr;
     std::unique_ptr<LevelUpLabel> mLevelUpLabel;

@@ -2,7 +2,7 @@
 
 #include "audio/audio_player.h"
 #include "audio/music.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "ecs/config.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"

@@ -46,6 +46,7 @@
 #include "tutorial/interactive_tutorial_component.h"
 #include "tutorial/tutorial_input_component.h"
 #include "tutorial/tutorial_revolution_component.h"
+#include "tutorial/tutorial_system.h"
 #include <memory>
 
 namespace loopway
@@ -109,5 +110,7 @@ void AddGameSystems(Scene& scene)
     // 19: footsteps. The run controller's OnGameCancelled is handed to the constructor once the run
     // controller is a shared object of the scene.
     System<StepsSoundSystem>(scene);
+    // 20: the first-run lesson's system joins here.
+    System<TutorialSystem>(scene); // 21: scripted demonstrations (the title's runner)
 }
 } // namespace loopway

@@ -2,7 +2,7 @@
 
 #include "analytics/ui_event_dispatcher.h"
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/render/camera_component.h"

@@ -3,6 +3,7 @@
 // (else the test temp directory). The sheet skips where no context can be made.
 
 #include "content/entity_templates_builder.h"
+#include "gl_preview.h"
 
 #include "engine/core/log.h"
 #include "engine/physics/trigger_shape.h"
@@ -115,31 +116,11 @@ TEST(EntityTemplatesBuilderTest, EveryTriggerShapeLiesOnItsArt)
 
 namespace
 {
-platform::SdlWindow* SharedWindow()
-{
-    // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = Log::SetSink([](LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"element preview", 64, 64, false, true, false}).release();
-        Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
 } // namespace
 
 TEST(EntityTemplatesBuilderTest, PreviewSheetOfElementsAndSignsIsWritten)
 {
-    platform::SdlWindow* window = SharedWindow();
+    platform::SdlWindow* window = test::OffscreenWindow();
     if (!window)
         GTEST_SKIP() << "no GLES 2 context on this machine";
     window->MakeCurrent();
@@ -183,7 +164,7 @@ TEST(EntityTemplatesBuilderTest, PreviewSheetOfElementsAndSignsIsWritten)
     ASSERT_TRUE(device.ReadPixels({0, 0, width, height}, pixels));
     device.SetRenderTarget({});
     device.DestroyRenderTarget(target);
-    EXPECT_TRUE(platform::WritePng(OutputDir() + "/elements_and_signs.png", width, height, pixels));
+    EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/elements_and_signs.png", width, height, pixels));
 
     // Something was drawn in each element's column (not just the background).
     for (int kind = 0; kind < ENTITY_TYPE_COUNT; ++kind)

@@ -275,3 +275,31 @@ TEST_F(AppInitTest, TheMenuResumesTheRunOrLeavesItForTheTitle)
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
 }
 } // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheThirdEarlyDeathOnTheNewestLevelOffersTheSkipOnTheFailureScreen)
+{
+    PopupManager& popups = *mApp->Popups().manager;
+    Play();
+    for (int death = 1; death <= 3; ++death)
+    {
+        Frames(10);
+        PlaceTriangleAhead(); // dies long before the revive threshold
+        ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; })) << "death " << death;
+        Frames(30);
+        EXPECT_EQ(popups.IsOpen(Popup::SkipLevel), death == 3) << "death " << death;
+        if (death < 3)
+        {
+            Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+            ASSERT_EQ(Top(), GameState::InGame);
+        }
+    }
+    mApp->Coins().SetTotalCoins(40);
+    TapPopupButton(*mApp->SkipLevelPopupView().SkipButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::SkipLevel));
+    EXPECT_EQ(mApp->Coins().TotalCoins(), 15);
+    EXPECT_EQ(ProfileState::CurrentLevel(), 1);
+    EXPECT_EQ(Top(), GameState::LevelFailed) << "the failure screen now offers the next level";
+}
+} // namespace loopway::test

@@ -2,6 +2,7 @@
 // level view exactly as the game does. Skips, with the reason, where no context can be made.
 
 #include "render/level_shader.h"
+#include "gl_preview.h"
 
 #include "ecs/scene.h"
 #include "engine/core/log.h"
@@ -40,31 +41,13 @@ struct Pixel
     int r, g, b, a;
 };
 
-// One window for the whole program, never destroyed (unloading the driver mid-run leaves its own
-// allocations unreachable, which the leak checker would blame on us).
-platform::SdlWindow* SharedWindow(std::string& reason)
-{
-    static std::string failure;
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = Log::SetSink([&](LogLevel, std::string_view, std::string_view m) { failure = m; });
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"loopway level shader", 64, 64, false, true, false}).release();
-        Log::SetSink(std::move(previous));
-        return w;
-    }();
-    reason = failure;
-    return window;
-}
-
 class LevelShaderTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
         std::string reason;
-        platform::SdlWindow* window = SharedWindow(reason);
+        platform::SdlWindow* window = test::OffscreenWindow(&reason);
         if (!window)
             GTEST_SKIP() << "no GLES 2 context: " << reason;
         window->MakeCurrent();

@@ -3,7 +3,7 @@
 #include "simulation/player_animation_system.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"

@@ -4,7 +4,7 @@
 #include "simulation/rebound_system.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips.h"
+#include "audio/audio_clips.h"
 #include "engine/audio/audio_mixer.h"
 #include "obstacle_test_scene.h"
 

@@ -2,6 +2,7 @@
 // from the global table, read at phone size and closed by a tap.
 
 #include "ui/statistics_popup.h"
+#include "gl_preview.h"
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/statistics_popup_layout.h"
@@ -195,25 +196,11 @@ TEST_F(StatisticsPopupTest, LinesAreReadableAtPhoneSizeAndFitTheCard)
 
 namespace
 {
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"statistics preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
 } // namespace
 
 TEST_F(StatisticsPopupTest, DrawsTheFiguresInTheHighlightColour)
 {
-    platform::SdlWindow* window = SharedWindow();
+    platform::SdlWindow* window = test::OffscreenWindow();
     if (!window)
         GTEST_SKIP() << "no GLES 2 context on this machine";
     window->MakeCurrent();

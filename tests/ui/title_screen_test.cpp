@@ -5,6 +5,12 @@
 
 #include "engine/ui/text.h"
 #include "geometry/level_shape.h"
+#include "simulation/level_progress.h"
+#include "simulation/movement_component.h"
+#include "simulation/physics_component.h"
+#include "simulation/position_component.h"
+#include "tutorial/tutorial_input_component.h"
+#include "tutorial/tutorial_revolution_component.h"
 #include "ui/notification_controller.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +138,55 @@ TEST_F(TitleScreenTest, TheWorldSitsInTheMiddleBandSnappedDownToAWholePixel)
     const float cameraSize = mContext->MainCamera().mCamera.OrthographicSize;
     EXPECT_FLOAT_EQ(mContext->LevelRoot().GetTransform().LocalPosition().y,
                     TitleScreen::WorldPositionForBand(0.34f, 0.70f, cameraSize, 1920));
+}
+
+TEST_F(TitleScreenTest, TheDemonstrationRunnerJumpsItsObstaclesLapsAndSetsOffAgainASecondLater)
+{
+    Frames(3);
+    Scene& scene = mContext->GetScene();
+    auto& inputs = scene.GetComponent<TutorialInputComponent>();
+    ASSERT_EQ(inputs.GetComponentCount().Id, 1);
+    const Entity runner = inputs.GetOwner(TutorialInputComponent::Index{0});
+    auto& positions = scene.GetComponent<PositionComponent>();
+    auto& physics = scene.GetComponent<PhysicsComponent>();
+    auto& movements = scene.GetComponent<MovementComponent>();
+    const auto angle = [&] { return positions.mPositions[positions.GetComponentIndex(runner)].x; };
+    auto& revolutions = scene.GetComponent<TutorialRevolutionComponent>();
+    const float start = revolutions.mEndingPositions[revolutions.GetComponentIndex(runner)];
+    EXPECT_FLOAT_EQ(start, 3.5342917f) << "202.5 degrees";
+
+    // Around the lap: it leaves the ground in both jump ranges and stops on its start angle.
+    bool airborne = false, stopped = false;
+    for (int frame = 0; frame < 120 * 10 && !stopped; ++frame)
+    {
+        Frames(1);
+        airborne = airborne || !physics.mIsGrounded[physics.GetComponentIndex(runner)];
+        stopped = movements.mPerimeterVelocities[movements.GetComponentIndex(runner)] == 0;
+    }
+    ASSERT_TRUE(stopped) << "the lap never completed";
+    EXPECT_TRUE(airborne);
+    EXPECT_FLOAT_EQ(angle(), start);
+    const float painted = mContext->Progress().TotalFillPercentage();
+    EXPECT_GT(painted, 0.7f);
+    EXPECT_LT(painted, 1.0f) << "the jumps leave gaps";
+
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(angle(), start) << "it waits a second";
+    Seconds(0.6f);
+    EXPECT_GT(movements.mPerimeterVelocities[movements.GetComponentIndex(runner)], 0);
+    EXPECT_LT(mContext->Progress().TotalFillPercentage(), 0.1f) << "the track was emptied";
+}
+
+TEST_F(TitleScreenTest, AScreenChangeDuringTheReplayPauseDropsTheReplay)
+{
+    Frames(3);
+    Scene& scene = mContext->GetScene();
+    auto& movements = scene.GetComponent<MovementComponent>();
+    const Entity runner = scene.GetComponent<TutorialInputComponent>().GetOwner(TutorialInputComponent::Index{0});
+    const auto velocity = [&] { return movements.mPerimeterVelocities[movements.GetComponentIndex(runner)]; };
+    ASSERT_TRUE(RunUntil([&] { return velocity() == 0; }, 10));
+    // An overlay that keeps the demonstration's entities (the level selector is pushed over the title).
+    GameStateManager::PushState(GameState::LevelSelection);
+    Seconds(2);
+    EXPECT_EQ(velocity(), 0) << "the pending replay was dropped";
 }

@@ -1,7 +1,7 @@
 // The sound effects: jump, voice, bouncing ball, landing, death, footsteps, cannon, rebound,
 // level-up and button press. Short, dry-ish and centred so they sit over any of the music.
 
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "content/audio/synth.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The run music (slow, standard, fast), the win jingles and the calm loops of the title and game
 // over. Each loop is a few bars on one chord progression, rendered circularly so it loops seamlessly.
 
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "content/audio/song.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The eight level-win stingers, one per victory animation, all in C major so they sit on top of
 // the win jingle that plays with them.
 
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 #include "content/audio/song.h"
 
 #include <cmath>

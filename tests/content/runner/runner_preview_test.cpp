@@ -3,6 +3,7 @@
 // context can be made.
 
 #include "content/runner/runner_preview.h"
+#include "gl_preview.h"
 
 #include "content/runner/runner_animations.h"
 #include "engine/core/log.h"
@@ -23,27 +24,6 @@ using namespace loopway::engine;
 
 namespace
 {
-platform::SdlWindow* SharedWindow()
-{
-    // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = Log::SetSink([](LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"runner preview", 64, 64, false, true, false}).release();
-        Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 int InkPixels(const runner::PreviewImage& image)
 {
     int n = 0;
@@ -65,7 +45,7 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
 // exit code carries the verdict; the messages go to stderr.
 [[noreturn]] void RenderAndCheckSheets()
 {
-    platform::SdlWindow* window = SharedWindow();
+    platform::SdlWindow* window = test::OffscreenWindow();
     if (!window)
     {
         std::fprintf(stderr, "skipped: no GLES 2 context on this machine\n");
@@ -95,8 +75,8 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
     runner::PreviewImage a = runner::RenderRunnerSheet(renderer, moving, 6, 128);
     runner::PreviewImage b = runner::RenderRunnerSheet(renderer, deaths, 6, 128);
     check(!a.Pixels.empty() && !b.Pixels.empty(), "the sheets have pixels");
-    check(platform::WritePng(OutputDir() + "/runner_moves.png", a.Width, a.Height, a.Pixels), "runner_moves.png written");
-    check(platform::WritePng(OutputDir() + "/runner_deaths.png", b.Width, b.Height, b.Pixels), "runner_deaths.png written");
+    check(platform::WritePng(test::PreviewDir() + "/runner_moves.png", a.Width, a.Height, a.Pixels), "runner_moves.png written");
+    check(platform::WritePng(test::PreviewDir() + "/runner_deaths.png", b.Width, b.Height, b.Pixels), "runner_deaths.png written");
 
     runner::PreviewImage run = runner::RenderRunnerPose(renderer, "Run", 0, 96);
     check(InkPixels(run) > 300, "the running figure should cover a good part of its cell");

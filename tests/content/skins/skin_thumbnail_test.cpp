@@ -3,6 +3,7 @@
 // skips where no context can be made; the null-device test runs everywhere.
 
 #include "content/skins/skin_thumbnail.h"
+#include "gl_preview.h"
 
 #include "engine/core/log.h"
 #include "engine/render/null_render_device.h"
@@ -23,27 +24,6 @@ using namespace loopway::engine;
 
 namespace
 {
-platform::SdlWindow* SharedWindow()
-{
-    // Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = Log::SetSink([](LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"skin thumbnails", 64, 64, false, true, false}).release();
-        Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b)
 {
     int n = 0;
@@ -58,7 +38,7 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
 
 TEST(SkinThumbnailTest, SheetOfAllSkinsIsWrittenAndEverySkinLooksItsOwn)
 {
-    platform::SdlWindow* window = SharedWindow();
+    platform::SdlWindow* window = test::OffscreenWindow();
     if (!window)
         GTEST_SKIP() << "no GLES 2 context on this machine";
     window->MakeCurrent();
@@ -75,7 +55,7 @@ TEST(SkinThumbnailTest, SheetOfAllSkinsIsWrittenAndEverySkinLooksItsOwn)
     EXPECT_EQ(sheet.Width, 9 * 256);
     EXPECT_EQ(sheet.Height, 3 * 256);
     EXPECT_TRUE(
-        platform::WritePng(OutputDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height, sheet.Pixels));
+        platform::WritePng(test::PreviewDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height, sheet.Pixels));
 
     SkinThumbnailStage stage(renderer);
     std::vector<runner::PreviewImage> images;

@@ -5,6 +5,7 @@
 // buttons are thumb-sized.
 
 #include "content/ui/hud_layout.h"
+#include "gl_preview.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/title_layout.h"
@@ -59,27 +60,6 @@ namespace
 // main, so it holds before any test makes a GL context.
 [[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
 
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"screens preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 struct Box
 {
     std::string name;
@@ -102,7 +82,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        mWindow = SharedWindow();
+        mWindow = test::OffscreenWindow();
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context on this machine";
         mWindow->MakeCurrent();
@@ -258,7 +238,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         mDevice->DestroyRenderTarget(target);
         const std::string name =
             "screens_" + state + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
-        EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
+        EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
     }
 
     std::vector<std::pair<const char*, engine::SceneObject*>> TopBar()

@@ -3,6 +3,7 @@
 // $LOOPWAY_PREVIEW_DIR/store_popup.png (else the test temp directory) so the look can be checked.
 
 #include "content/ui/store_popup_layout.h"
+#include "gl_preview.h"
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
@@ -185,27 +186,6 @@ TEST_F(StorePopupLayoutTest, EveryButtonFitsInsideTheCardAtThumbSize)
 
 namespace
 {
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"store preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 bool Near(const std::uint8_t* px, engine::Color c, int tolerance = 12)
 {
     const float rgb[3] = {c.r, c.g, c.b};
@@ -218,7 +198,7 @@ bool Near(const std::uint8_t* px, engine::Color c, int tolerance = 12)
 
 TEST_F(StorePopupLayoutTest, DrawsTheCardOverADimmedGame)
 {
-    platform::SdlWindow* window = SharedWindow();
+    platform::SdlWindow* window = test::OffscreenWindow();
     if (!window)
         GTEST_SKIP() << "no GLES 2 context on this machine";
     window->MakeCurrent();
@@ -255,7 +235,7 @@ TEST_F(StorePopupLayoutTest, DrawsTheCardOverADimmedGame)
     ASSERT_TRUE(device.ReadPixels({0, 0, W, H}, pixels));
     device.SetRenderTarget({});
     device.DestroyRenderTarget(target);
-    EXPECT_TRUE(platform::WritePng(OutputDir() + "/store_popup.png", W, H, pixels));
+    EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/store_popup.png", W, H, pixels));
 
     const auto at = [&](Vec2 p) { return &pixels[(std::size_t(p.y) * W + std::size_t(p.x)) * 4]; };
     // The game shows through the mask, darkened.

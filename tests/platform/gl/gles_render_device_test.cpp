@@ -2,6 +2,7 @@
 // driver). They skip, with the reason, where no context can be made.
 
 #include "platform/gl/gles_render_device.h"
+#include "gl_preview.h"
 
 #include "engine/core/log.h"
 #include "engine/render/null_render_device.h"
@@ -39,31 +40,13 @@ struct Pixel
     int r, g, b, a;
 };
 
-// One window and context for the whole test program. It is never destroyed on purpose: tearing
-// the GL driver down and unloading it mid-run leaves its own allocations unreachable, which the
-// leak checker would blame on us.
-SdlWindow* SharedWindow(std::string& reason)
-{
-    static std::string failure;
-    static SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display needed; an existing choice wins
-        auto previous = Log::SetSink([&](LogLevel, std::string_view, std::string_view m) { failure = m; });
-        SdlWindow* w = SdlWindow::Create({"loopway test", 64, 64, false, true, false}).release();
-        Log::SetSink(std::move(previous));
-        return w;
-    }();
-    reason = failure;
-    return window;
-}
-
 class GlesRenderDeviceTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
         std::string reason;
-        mWindow = SharedWindow(reason);
+        mWindow = loopway::test::OffscreenWindow(&reason);
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context: " << reason;
         mWindow->MakeCurrent();

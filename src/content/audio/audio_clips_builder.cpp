@@ -1,4 +1,4 @@
-#include "content/audio/audio_clips.h"
+#include "content/audio/audio_clips_builder.h"
 
 namespace loopway
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Every sound the game plays, synthesised at start-up (what an editor would hold as one asset
-// record). Lists hold variants; the audio player picks one at random, except Music (indexed by the
-// level's music choice) and LevelWin (indexed by the victory animation).
+// Every sound the game plays (what an editor would hold as one asset record). Lists hold variants;
+// the audio player picks one at random, except Music (indexed by the level's music choice) and
+// LevelWin (indexed by the victory animation). The clips themselves are made in content/audio.
 
 #include "engine/audio/audio_clip.h"
 
@@ -38,15 +38,4 @@ struct AudioClips
     std::vector<AudioClip> LevelUp;
     std::vector<AudioClip> ButtonPress;
 };
-
-/// Synthesises every clip; deterministic (same samples on every run).
-AudioClips BuildAudioClips();
-
-namespace audio_content
-{
-// The groups BuildAudioClips() is made of, one file each.
-void BuildMusic(AudioClips& clips);
-void BuildEffects(AudioClips& clips);
-void BuildStingers(AudioClips& clips);
-} // namespace audio_content
 } // namespace loopway
