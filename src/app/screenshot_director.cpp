@@ -102,7 +102,8 @@ std::vector<ShotScreen> BuildScreens()
                        std::nullopt});
     screens.push_back({"failure",
                        "the post-run screen after a declined revive",
-                       {Settle(0.1), StartRun(), DieForRevive(), Settle(0.5), PressBack(),
+                       {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
+                        Click([](AppInit& a) { return a.RevivePopupView().CloseButton; }, "revive's No thanks"),
                         WaitForState(GameState::LevelFailed, 10), Settle(2.0)},
                        GameState::LevelFailed,
                        std::nullopt});
