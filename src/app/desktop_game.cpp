@@ -38,7 +38,7 @@ namespace
 // Keeps the track framed when the window changes shape and hands the sounds over once made.
 class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 {
-public:
+  public:
     GameContext* Context = nullptr;
 
     DesktopLoop() = default;
@@ -52,7 +52,8 @@ public:
 
     void Update() override
     {
-        if (PendingClips.valid() && PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (PendingClips.valid() &&
+            PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         {
             Clips = std::make_unique<AudioClips>(PendingClips.get());
             AudioClips::Instance = Clips.get();
@@ -74,7 +75,7 @@ public:
 // The director's ticks in the window: the shell's World, fed from the shell's input queue.
 class SdlScreenDriver final : public ScreenDriver
 {
-public:
+  public:
     explicit SdlScreenDriver(platform::SdlApp& app) : mApp(app) {}
     void Tick() override
     {
@@ -86,7 +87,7 @@ public:
     engine::Vec2 ScreenSize() const override { return mApp.ScreenSize(); }
     double TickSeconds() const override { return mApp.Config().TickSeconds; }
 
-private:
+  private:
     platform::SdlApp& mApp;
 };
 
@@ -147,8 +148,9 @@ struct DesktopGame::State
             return false; // level_info's fault is already reported
         if (Settings.Level && *Settings.Level > LevelData::Instance().LevelCount())
         {
-            engine::Log::Error("DesktopGame", engine::Format("--level {0}: there are {1} levels", *Settings.Level,
-                                                             LevelData::Instance().LevelCount()));
+            engine::Log::Error("DesktopGame",
+                               engine::Format("--level {0}: there are {1} levels", *Settings.Level,
+                                              LevelData::Instance().LevelCount()));
             return false;
         }
         if (Shot)
@@ -191,8 +193,8 @@ struct DesktopGame::State
             return;
         LevelStarted = true;
         if (GameStateManager::GetTopLevelState() == GameState::Title)
-            Game->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular,
-                                          nullptr);
+            Game->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New,
+                                          ChallengeType::Regular, nullptr);
     }
 };
 

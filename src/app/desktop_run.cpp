@@ -65,7 +65,8 @@ int RunDesktop(const Options& options, DesktopGame& game)
             for (const ShotScreen* shot : shots)
             {
                 game.SetShot(shot);
-                auto path = std::filesystem::path(options.ScreenshotsDir) / (std::string(shot->Name) + ".png");
+                auto path =
+                    std::filesystem::path(options.ScreenshotsDir) / (std::string(shot->Name) + ".png");
                 if (!app->RunScreenshot(hooks, 1, path.string()))
                 {
                     Log::Error("Screenshots", Format("no picture of '{0}'", shot->Name));

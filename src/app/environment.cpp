@@ -55,9 +55,10 @@ ThrowAwayData::ThrowAwayData(std::filesystem::path previous) : mPrevious(std::mo
         mDirectory = pattern;
     if (mDirectory.empty())
     {
-        engine::Log::Error("ThrowAwayData", engine::Format("cannot make a directory like '{0}': {1}; the run keeps "
-                                                           "its progress in memory",
-                                                           pattern, std::strerror(errno)));
+        engine::Log::Error("ThrowAwayData",
+                           engine::Format("cannot make a directory like '{0}': {1}; the run keeps "
+                                          "its progress in memory",
+                                          pattern, std::strerror(errno)));
         engine::Preferences::SetStore(std::make_unique<engine::MemoryPreferenceStore>());
         return;
     }
@@ -75,7 +76,7 @@ ThrowAwayData::~ThrowAwayData()
     std::error_code ec;
     std::filesystem::remove_all(mDirectory, ec);
     if (ec)
-        engine::Log::Warning("ThrowAwayData",
-                             engine::Format("could not remove '{0}': {1}", mDirectory.string(), ec.message()));
+        engine::Log::Warning("ThrowAwayData", engine::Format("could not remove '{0}': {1}",
+                                                             mDirectory.string(), ec.message()));
 }
 } // namespace loopway::app

@@ -321,7 +321,8 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
             {"show", options.ShowScreen},
             {"reached", reached},
             {"states", states},
-            {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top()))) : nlohmann::json()},
+            {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
+                                               : nlohmann::json()},
             {"level", level},
             {"frames", backend.FramesRun()},
         };

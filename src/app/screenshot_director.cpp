@@ -37,8 +37,8 @@ constexpr int TAP_FINGER = 1;
 
 std::string_view GameStateName(GameState state)
 {
-    constexpr std::string_view NAMES[] = {"Title", "InGame", "LevelSuccessful", "LevelFailed", "LevelSelection",
-                                          "SkinSelection"};
+    constexpr std::string_view NAMES[] = {"Title",       "InGame",         "LevelSuccessful",
+                                          "LevelFailed", "LevelSelection", "SkinSelection"};
     const auto index = std::size_t(state);
     return index < std::size(NAMES) ? NAMES[index] : std::string_view("Unknown");
 }
@@ -90,35 +90,38 @@ std::vector<ShotScreen> BuildScreens()
                        {Settle(0.1), StartRun(), PlayUntilPainted(0.4f)},
                        GameState::InGame,
                        std::nullopt});
-    screens.push_back({"revive",
-                       "the revive popup after a death",
-                       {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25)},
-                       GameState::InGame,
-                       Popup::Revive});
+    screens.push_back(
+        {"revive",
+         "the revive popup after a death",
+         {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25)},
+         GameState::InGame,
+         Popup::Revive});
     screens.push_back({"success",
                        "the post-run screen after a won level",
                        {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0)},
                        GameState::LevelSuccessful,
                        std::nullopt});
-    screens.push_back({"failure",
-                       "the post-run screen after a declined revive",
-                       {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
-                        Click([](AppInit& a) { return a.RevivePopupView().CloseButton; }, "revive's No thanks"),
-                        WaitForState(GameState::LevelFailed, 10), Settle(2.0)},
-                       GameState::LevelFailed,
-                       std::nullopt});
-    screens.push_back({"store",
-                       "the store, opened from the title's coin balance",
-                       {Settle(1.0), Click([](AppInit& a) { return a.Hud().CoinsButton; }, "coin balance"), Settle(0.5)},
-                       GameState::Title,
-                       Popup::Store});
-    screens.push_back({"statistics",
-                       "the statistics popup, opened from the post-run screen after a won level",
-                       {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0),
-                        Click([](AppInit& a) { return a.PostRun().StatisticsButton; }, "statistics button"),
-                        Settle(0.5)},
-                       GameState::LevelSuccessful,
-                       Popup::Statistics});
+    screens.push_back(
+        {"failure",
+         "the post-run screen after a declined revive",
+         {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
+          Click([](AppInit& a) { return a.RevivePopupView().CloseButton; }, "revive's No thanks"),
+          WaitForState(GameState::LevelFailed, 10), Settle(2.0)},
+         GameState::LevelFailed,
+         std::nullopt});
+    screens.push_back(
+        {"store",
+         "the store, opened from the title's coin balance",
+         {Settle(1.0), Click([](AppInit& a) { return a.Hud().CoinsButton; }, "coin balance"), Settle(0.5)},
+         GameState::Title,
+         Popup::Store});
+    screens.push_back(
+        {"statistics",
+         "the statistics popup, opened from the post-run screen after a won level",
+         {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0),
+          Click([](AppInit& a) { return a.PostRun().StatisticsButton; }, "statistics button"), Settle(0.5)},
+         GameState::LevelSuccessful,
+         Popup::Statistics});
     screens.push_back({"menu",
                        "the menu popup, opened from the run's menu button",
                        {Settle(0.1), StartRun(), PlayUntilPainted(0.25f),
@@ -162,7 +165,8 @@ ShotDirector::ShotDirector(AppInit& app, ScreenDriver& driver, std::uint64_t see
     : mApp(app), mDriver(driver), mSeed(seed)
 {
     // Every level start builds a new runner: a bot made for the last one would read stale entities.
-    mLevelStartedHandle = mApp.Controller().OnLevelStarted.Add([this](LevelMode, ChallengeType) { StopBot(); });
+    mLevelStartedHandle =
+        mApp.Controller().OnLevelStarted.Add([this](LevelMode, ChallengeType) { StopBot(); });
 }
 
 ShotDirector::~ShotDirector()
@@ -176,23 +180,26 @@ bool ShotDirector::Reach(const ShotScreen& screen)
     for (std::size_t i = 0; i < screen.Steps.size(); ++i)
         if (!screen.Steps[i].Run(*this))
         {
-            Log::Error(LOG_SOURCE, Format("'{0}': step {1} of {2} failed; no picture of {3}", screen.Name, i + 1,
-                                          screen.Steps.size(), screen.Description));
+            Log::Error(LOG_SOURCE, Format("'{0}': step {1} of {2} failed; no picture of {3}", screen.Name,
+                                          i + 1, screen.Steps.size(), screen.Description));
             return false;
         }
     StopBot();
     const GameState state = GameStateManager::GetTopLevelState();
     PopupManager& popups = PopupManager::Instance();
-    const bool popupRight = screen.ExpectedPopup ? popups.IsAnyPopupOpen() && popups.Top() == *screen.ExpectedPopup
-                                                 : !popups.IsAnyPopupOpen();
+    const bool popupRight = screen.ExpectedPopup
+                                ? popups.IsAnyPopupOpen() && popups.Top() == *screen.ExpectedPopup
+                                : !popups.IsAnyPopupOpen();
     if (state != screen.ExpectedState || !popupRight)
     {
-        Log::Error(LOG_SOURCE,
-                   Format("'{0}' should end in state {1} with popup {2}, but the game is in state {3} with popup {4}",
-                          screen.Name, GameStateName(screen.ExpectedState),
-                          screen.ExpectedPopup ? PopupName(*screen.ExpectedPopup) : std::string_view("none"),
-                          GameStateName(state),
-                          popups.IsAnyPopupOpen() ? PopupName(popups.Top()) : std::string_view("none")));
+        Log::Error(
+            LOG_SOURCE,
+            Format(
+                "'{0}' should end in state {1} with popup {2}, but the game is in state {3} with popup {4}",
+                screen.Name, GameStateName(screen.ExpectedState),
+                screen.ExpectedPopup ? PopupName(*screen.ExpectedPopup) : std::string_view("none"),
+                GameStateName(state),
+                popups.IsAnyPopupOpen() ? PopupName(popups.Top()) : std::string_view("none")));
         return false;
     }
     return true;
@@ -273,7 +280,8 @@ bool ShotDirector::PlayUntilPainted(float share)
 {
     const LevelProgress& progress = mApp.Context().Progress();
     bool reached = RunUntil(
-        [&] {
+        [&]
+        {
             return GameStateManager::GetTopLevelState() != GameState::InGame ||
                    PopupManager::Instance().IsAnyPopupOpen() || progress.TotalFillPercentage() >= share;
         },
@@ -281,9 +289,10 @@ bool ShotDirector::PlayUntilPainted(float share)
     StopBot();
     if (!reached || progress.TotalFillPercentage() < share)
     {
-        Log::Error(LOG_SOURCE, Format("level {0}: the bot painted {1:F0} % before the run stopped, not {2:F0} %",
-                                      ProfileState::CurrentLevel() + 1, progress.TotalFillPercentage() * 100,
-                                      share * 100));
+        Log::Error(LOG_SOURCE,
+                   Format("level {0}: the bot painted {1:F0} % before the run stopped, not {2:F0} %",
+                          ProfileState::CurrentLevel() + 1, progress.TotalFillPercentage() * 100,
+                          share * 100));
         return false;
     }
     return true;
@@ -297,14 +306,17 @@ bool ShotDirector::DieForRevive()
         return false;
     // No more input: the runner runs into whatever comes next.
     PopupManager& popups = PopupManager::Instance();
-    RunUntil([&] { return popups.IsOpen(Popup::Revive) || GameStateManager::GetTopLevelState() != GameState::InGame; },
-             PLAY_LIMIT_SECONDS, false);
+    RunUntil(
+        [&]
+        { return popups.IsOpen(Popup::Revive) || GameStateManager::GetTopLevelState() != GameState::InGame; },
+        PLAY_LIMIT_SECONDS, false);
     if (!popups.IsOpen(Popup::Revive))
     {
-        Log::Error(LOG_SOURCE,
-                   Format("level {0}: the runner left alone did not die into a revive offer (state {1}); pick a "
-                          "level with obstacles to the end with --level",
-                          level + 1, GameStateName(GameStateManager::GetTopLevelState())));
+        Log::Error(
+            LOG_SOURCE,
+            Format("level {0}: the runner left alone did not die into a revive offer (state {1}); pick a "
+                   "level with obstacles to the end with --level",
+                   level + 1, GameStateName(GameStateManager::GetTopLevelState())));
         return false;
     }
     return true;
@@ -315,17 +327,18 @@ bool ShotDirector::PlayToWin()
     const int level = ProfileState::CurrentLevel();
     PopupManager& popups = PopupManager::Instance();
     RunUntil(
-        [&] {
+        [&]
+        {
             GameState state = GameStateManager::GetTopLevelState();
-            return state == GameState::LevelSuccessful || state == GameState::LevelFailed || state == GameState::Title ||
-                   popups.IsOpen(Popup::Revive);
+            return state == GameState::LevelSuccessful || state == GameState::LevelFailed ||
+                   state == GameState::Title || popups.IsOpen(Popup::Revive);
         },
         PLAY_LIMIT_SECONDS, true);
     StopBot();
     if (GameStateManager::GetTopLevelState() != GameState::LevelSuccessful)
     {
-        Log::Error(LOG_SOURCE, Format("the bot did not win level {0} (state {1}{2}); try another --seed", level + 1,
-                                      GameStateName(GameStateManager::GetTopLevelState()),
+        Log::Error(LOG_SOURCE, Format("the bot did not win level {0} (state {1}{2}); try another --seed",
+                                      level + 1, GameStateName(GameStateManager::GetTopLevelState()),
                                       popups.IsOpen(Popup::Revive) ? ", revive offered" : ""));
         return false;
     }
@@ -357,8 +370,8 @@ bool ShotDirector::WaitForState(GameState state, double seconds)
 {
     if (RunUntil([state] { return GameStateManager::GetTopLevelState() == state; }, seconds, false))
         return true;
-    Log::Error(LOG_SOURCE, Format("state {0} did not come within {1} s (state {2})", GameStateName(state), seconds,
-                                  GameStateName(GameStateManager::GetTopLevelState())));
+    Log::Error(LOG_SOURCE, Format("state {0} did not come within {1} s (state {2})", GameStateName(state),
+                                  seconds, GameStateName(GameStateManager::GetTopLevelState())));
     return false;
 }
 } // namespace loopway::app

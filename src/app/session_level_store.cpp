@@ -5,7 +5,8 @@
 namespace loopway::app
 {
 SessionLevelStore::SessionLevelStore(std::unique_ptr<engine::PreferenceStore> inner, int levelIndex)
-    : mInner(std::move(inner)), mCurrentLevel(levelIndex), mBestLevel(mInner->Get(ProfileState::BEST_LEVEL_KEY))
+    : mInner(std::move(inner)), mCurrentLevel(levelIndex),
+      mBestLevel(mInner->Get(ProfileState::BEST_LEVEL_KEY))
 {
 }
 

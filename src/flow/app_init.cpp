@@ -175,7 +175,8 @@ void AppInit::WireSubsystems()
     if (mPostRun.LevelSelectButton)
         mPostRun.LevelSelectButton->Owner().SetActive(false);
     // The post-run statistics button shows the level's row of the global statistics, where it has one.
-    mPostRun.Screen->mHasStatisticsForLevel = [](int level) { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
+    mPostRun.Screen->mHasStatisticsForLevel = [](int level)
+    { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
     mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(

@@ -86,7 +86,8 @@ Result RunLoopway(const std::string& environment, const std::string& args)
 
 void StoreLevels(const fs::path& dataDir, int current, int best)
 {
-    auto store = loopway::engine::SqlitePreferenceStore::Open(dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+    auto store = loopway::engine::SqlitePreferenceStore::Open(
+        dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->Set(loopway::ProfileState::CURRENT_LEVEL_KEY, current));
     ASSERT_TRUE(store->Set(loopway::ProfileState::BEST_LEVEL_KEY, best));
@@ -94,7 +95,8 @@ void StoreLevels(const fs::path& dataDir, int current, int best)
 
 std::optional<int> StoredInt(const fs::path& dataDir, std::string_view key)
 {
-    auto store = loopway::engine::SqlitePreferenceStore::Open(dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+    auto store = loopway::engine::SqlitePreferenceStore::Open(
+        dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
     if (!store)
         return std::nullopt;
     auto value = store->Get(key);
@@ -150,11 +152,13 @@ TEST_P(ShowScreen, ReachesTheScreenAsAPlayerWouldWithoutTouchingThePlayersData)
     else
         EXPECT_TRUE(r.report["popup"].is_null()) << r.out;
     EXPECT_EQ(r.report["level"], 1) << "a fresh profile plays the first level";
-    EXPECT_TRUE(scratch.PlayerFoldersUntouched()) << "a scripted run keeps its progress in a folder it removes";
+    EXPECT_TRUE(scratch.PlayerFoldersUntouched())
+        << "a scripted run keeps its progress in a folder it removes";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ShowScreen, ::testing::ValuesIn(ScreenCases()),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& info)
+                         { return std::string(info.param.Name); });
 
 TEST(ScreenshotDirector, AnUnknownScreenIsRefusedWithTheNamesThereAre)
 {
@@ -163,18 +167,19 @@ TEST(ScreenshotDirector, AnUnknownScreenIsRefusedWithTheNamesThereAre)
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("nowhere"), std::string::npos) << r.out;
     for (const ScreenCase& screen : ScreenCases())
-        EXPECT_NE(r.out.find(screen.Name), std::string::npos) << "the message lists " << screen.Name << ": " << r.out;
+        EXPECT_NE(r.out.find(screen.Name), std::string::npos)
+            << "the message lists " << screen.Name << ": " << r.out;
 }
 
 TEST(ScreenshotDirector, CommandLinesThatCannotWorkAreRefused)
 {
     Scratch scratch;
     const std::vector<std::string> refused = {
-        "--show title",                                     // no picture and not headless
-        "--screenshots DIR --show title",                   // the series takes every screen
-        "--screenshots DIR --headless",                     // pictures need the window
-        "--headless --show run --autoplay",                 // the director plays by itself
-        "--headless --show title --level 100000",           // no such level
+        "--show title",                           // no picture and not headless
+        "--screenshots DIR --show title",         // the series takes every screen
+        "--screenshots DIR --headless",           // pictures need the window
+        "--headless --show run --autoplay",       // the director plays by itself
+        "--headless --show title --level 100000", // no such level
     };
     for (const std::string& args : refused)
     {
@@ -194,7 +199,8 @@ TEST(ScreenshotDirector, LevelPlaysThatLevelAndLeavesTheStoredLevelsAlone)
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.report["level"], 2);
     EXPECT_EQ(r.report["states"], nlohmann::json({"LevelSuccessful"}));
-    EXPECT_EQ(StoredInt(data, loopway::ProfileState::CURRENT_LEVEL_KEY), 4) << "the won level moved only this process";
+    EXPECT_EQ(StoredInt(data, loopway::ProfileState::CURRENT_LEVEL_KEY), 4)
+        << "the won level moved only this process";
     EXPECT_EQ(StoredInt(data, loopway::ProfileState::BEST_LEVEL_KEY), 6);
     EXPECT_TRUE(scratch.PlayerFoldersUntouched()) << "--data-dir was used, not the player's folder";
 }
@@ -211,8 +217,9 @@ TEST(ScreenshotDirector, TheWindowStartsOnTheLevelAndLeavesTheStoredLevelsAlone)
     EXPECT_EQ(StoredInt(data, loopway::ProfileState::CURRENT_LEVEL_KEY), 4);
     EXPECT_EQ(StoredInt(data, loopway::ProfileState::BEST_LEVEL_KEY), 6);
 
-    Result missing = RunLoopway("SDL_VIDEODRIVER=offscreen " + scratch.Environment(),
-                                "--level 100000 --frames 10 --size 90x160 --data-dir '" + data.string() + "'");
+    Result missing =
+        RunLoopway("SDL_VIDEODRIVER=offscreen " + scratch.Environment(),
+                   "--level 100000 --frames 10 --size 90x160 --data-dir '" + data.string() + "'");
     EXPECT_NE(missing.code, 0);
     EXPECT_NE(missing.out.find("--level 100000: there are"), std::string::npos) << missing.out;
 }
