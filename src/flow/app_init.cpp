@@ -31,6 +31,7 @@
 #include "services/analytics_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
+#include "stats/global_player_statistics.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
@@ -233,6 +234,10 @@ void AppInit::WireSubsystems()
         [] { GameStateManager::PushState(GameState::LevelSelection); });
     mPostRunLevelSelectHandle = PostGameRunScreen::OnLevelSelectButtonClicked.Add(
         [] { GameStateManager::PushState(GameState::LevelSelection); });
+    // The post-run statistics button shows the level's row of the global statistics, where it has one.
+    mPostRun.Screen->mHasStatisticsForLevel = [](int level)
+    { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
+    mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]
