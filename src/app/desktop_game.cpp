@@ -22,7 +22,10 @@
 #include "progression/coin_config.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
+#include "progression/rate_us_state.h"
 #include "progression/revive_config.h"
+#include "progression/skin_state.h"
+#include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
 
@@ -100,6 +103,9 @@ void ResetGameStatics()
     MissionConfig::ResetInstance();
     AnimationCompletionEvent::OnAnimationComplete.Clear();
     BackButtonHandler::SetExternalBackButtonHandler(nullptr);
+    SkinState::Reset();
+    StarterPack::ResetCache();
+    RateUsState::ResetSession();
 }
 } // namespace
 
@@ -119,16 +125,9 @@ struct DesktopGame::State
         if (Driver)
             app.GetWorld().Destroy(Driver);
         Driver = nullptr;
+        // The game takes all its objects with it (a screen series builds many games in one World).
         Game.reset();
         engine::World& world = app.GetWorld();
-        // The game's teardown leaves some of its roots behind (the context's input manager, main
-        // camera and event system); a screen series builds many games in one World, and a stale
-        // camera or event system would draw or take taps for the next, so whatever is left goes too.
-        std::vector<engine::SceneObject*> left;
-        for (std::size_t i = 0; i < world.RootCount(); ++i)
-            left.push_back(&world.Root(i));
-        for (engine::SceneObject* object : left)
-            world.Destroy(object);
         if (!world.IsInFrame())
             world.FreeDestroyed();
         Data.reset();

@@ -90,6 +90,7 @@ AppInit::~AppInit()
     mWorld.Destroy(mGame);
     mWorld.Destroy(&mScreensCanvas->Owner());
     mWorld.Destroy(mLevelSelection.CellTemplate);
+    mWorld.Destroy(mSkinSelector.CellTemplate);
     mWorld.Destroy(&mPopupLayer.Root());
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);

@@ -83,6 +83,7 @@ private:
     engine::SceneObject* mLevelRoot = nullptr;
     engine::CameraComponent* mMainCamera = nullptr;
     InputManager* mInputManager = nullptr;
+    engine::SceneObject* mEventSystem = nullptr;
     engine::SequenceHost* mSequenceHost = nullptr;
     std::optional<LevelViewRig> mView;
     engine::Canvas* mRunCanvas = nullptr;

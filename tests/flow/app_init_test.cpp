@@ -246,6 +246,23 @@ TEST_F(AppInitTest, ThePostRunLevelMapOpensTheSelectorAndBackReturnsToThePostRun
     EXPECT_TRUE(mApp->PostRun().Root->ActiveInHierarchy());
 }
 
+TEST_F(AppInitTest, TheGameTakesEveryObjectItMadeWithItWhenItGoes)
+{
+    Play();
+    Frames(30);
+    Stop();
+    std::string left;
+    for (std::size_t i = 0; i < mWorld->RootCount(); ++i)
+        left += " " + mWorld->Root(i).Name();
+    EXPECT_EQ(mWorld->RootCount(), 0u) << "a second game in this World would meet the first one's leftovers:"
+                                       << left;
+    GameStateManager::ClearStateStack();
+    ReviveConfig::ResetInstance();
+    CoinConfig::ResetInstance();
+    MissionConfig::ResetInstance();
+    Start();
+}
+
 TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
 {
     // Of the subsystems built here, the run view, the narrative bubble and the statistics hear a

@@ -195,7 +195,9 @@ SkinSelectorLayout BuildSkinSelectorScreen(engine::Canvas& canvas, const SkinsHo
     footer.Owner().AddComponent<engine::Image>().SetColor(PAGE);
 
     SkinSelector& selector = root.AddComponent<SkinSelector>();
-    selector.mButtonCellTemplate = &BuildCellTemplate(root.GetWorld(), root.Layer());
+    engine::SceneObject& cellTemplate = BuildCellTemplate(root.GetWorld(), root.Layer());
+    selector.mButtonCellTemplate = &cellTemplate;
+    layout.CellTemplate = &cellTemplate;
     selector.mGrid = &gridRect.Owner();
     selector.mGridLayout = &gridLayout;
     selector.mHighlight = &highlight;

@@ -45,6 +45,8 @@ struct SkinSelectorLayout
     engine::RectTransform* ScrollView = nullptr;
     /// The header band, drawn over cells scrolled up under it.
     engine::RectTransform* Header = nullptr;
+    /// The template the cells are cloned from (a World template; the caller destroys it).
+    engine::SceneObject* CellTemplate = nullptr;
 };
 
 /// Builds the screen under the canvas (the selector hides it when it awakes) and binds its buttons.
