@@ -25,10 +25,10 @@ using engine::Vec2;
 
 // Placement from the screen's centre, canvas units: the first level's track reaches about 350 out.
 constexpr Vec2 CAPTION_POSITION{0, 440};
-constexpr Vec2 CAPTION_SIZE{1000, 110};
-constexpr float CAPTION_FONT_SIZE = 64;
+constexpr Vec2 CAPTION_SIZE{960, 96};
+constexpr float CAPTION_FONT_SIZE = 56;
 constexpr float CAPTION_MIN_FONT_SIZE = 36;
-constexpr float PILL_HEIGHT = 124;
+constexpr float PILL_HEIGHT = 108;
 constexpr float PILL_PADDING = 56; // each side of the text
 constexpr engine::Color PILL{0, 0, 0, 0.55f};
 constexpr engine::Color CAPTION{1, 1, 1, 1};
@@ -63,16 +63,16 @@ engine::VectorSpritePtr HandSprite()
     auto sprite = std::make_shared<engine::VectorSprite>();
     constexpr float O = 0.045f; // outline width
     const Vec2 fingerA{0, 0.08f}, fingerB{0, 0.52f};
-    const Vec2 thumbA{-0.24f, -0.06f}, thumbB{-0.40f, 0.14f};
+    const Vec2 thumbA{-0.2f, -0.12f}, thumbB{-0.36f, 0.05f};
     const Vec2 palmMin{-0.31f, -0.55f}, palmMax{0.33f, 0.18f};
     const Vec2 cuffMin{-0.27f, -0.78f}, cuffMax{0.29f, -0.55f};
     // The outline first, every part grown by O, so the fills on top merge into one silhouette.
     Capsule(*sprite, fingerA, fingerB, 0.22f + 2 * O, OUTLINE);
-    Capsule(*sprite, thumbA, thumbB, 0.17f + 2 * O, OUTLINE);
+    Capsule(*sprite, thumbA, thumbB, 0.2f + 2 * O, OUTLINE);
     sprite->FillRoundedRect(palmMin - Vec2{O, O}, palmMax + Vec2{O, O}, 0.17f + O, OUTLINE);
     sprite->FillRoundedRect(cuffMin - Vec2{O, O}, cuffMax + Vec2{O, O}, 0.05f + O, OUTLINE);
     Capsule(*sprite, fingerA, fingerB, 0.22f, SKIN);
-    Capsule(*sprite, thumbA, thumbB, 0.17f, SKIN);
+    Capsule(*sprite, thumbA, thumbB, 0.2f, SKIN);
     sprite->FillRoundedRect(palmMin, palmMax, 0.17f, SKIN);
     sprite->FillRoundedRect(cuffMin, cuffMax, 0.05f, CUFF);
     // The curled fingers' knuckles.

@@ -2,8 +2,8 @@
 // The first-run lesson's hints on the in-run canvas, in units of the 1080-wide reference canvas
 // (it scales with the width, as the track does), placed from the screen's centre so they keep clear
 // of the track at 9:16, 3:4 and 9:21:
-//   - the caption: a bold white line on a dark pill, above the track (centre 440 units up); the pill
-//     follows the label's enabled flag and hugs its text;
+//   - the caption: a bold white line (56, shrinking to fit) on a dark pill, above the track (centre 440
+//     units up); the pill follows the label's enabled flag and hugs its text;
 //   - the tap animation, below the track (touch point 545 units down): a hand with its finger on the
 //     touch point, a dot where it presses and a ring. Its Animator has the triggers "Tap" (a quick
 //     press, the ring bursts out and fades) and "LongTap" (the finger stays down while the ring grows,
