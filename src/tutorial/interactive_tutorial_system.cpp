@@ -55,23 +55,24 @@ InteractiveTutorialSystem::InteractiveTutorialSystem(Scene& scene, engine::Text*
       mSpawners(scene.GetComponent<SpawnerComponent>()),
       mDefinitions(scene.GetComponent<EntityDefinitionComponent>()),
       mInputs(scene.GetComponent<InputComponent>()), mJumps(scene.GetComponent<JumpComponent>()),
-      mKillSystem(scene.GetSystem<KillSystem>()), mLabel(label), mTapAnimation(tapAnimation),
-      mStateHandlers{
-          &InteractiveTutorialSystem::WaitAndShowTapMessage,
-          &InteractiveTutorialSystem::FreezeBeforeObstacle,
-          &InteractiveTutorialSystem::WaitForTap,
-          &InteractiveTutorialSystem::WaitForObstacleToDisappear,
-          &InteractiveTutorialSystem::FreezeBeforeLargeObstacle,
-          &InteractiveTutorialSystem::WaitAndShowLongTapMessage,
-          &InteractiveTutorialSystem::WaitForLongTap,
-          &InteractiveTutorialSystem::WaitForHighJumpCompletion,
-          &InteractiveTutorialSystem::InterruptedHighJump,
-          &InteractiveTutorialSystem::WaitForLargeObstacleToDisappear,
-          &InteractiveTutorialSystem::WaitForTouchRelease,
-          &InteractiveTutorialSystem::WaitForTapAfterObstacleDisappearance,
-          &InteractiveTutorialSystem::Finished,
-      }
+      mKillSystem(scene.GetSystem<KillSystem>()), mLabel(label), mTapAnimation(tapAnimation)
 {
+    // Indexed by the state's value.
+    mStateHandlers = {
+        &InteractiveTutorialSystem::WaitAndShowTapMessage,
+        &InteractiveTutorialSystem::FreezeBeforeObstacle,
+        &InteractiveTutorialSystem::WaitForTap,
+        &InteractiveTutorialSystem::WaitForObstacleToDisappear,
+        &InteractiveTutorialSystem::FreezeBeforeLargeObstacle,
+        &InteractiveTutorialSystem::WaitAndShowLongTapMessage,
+        &InteractiveTutorialSystem::WaitForLongTap,
+        &InteractiveTutorialSystem::WaitForHighJumpCompletion,
+        &InteractiveTutorialSystem::InterruptedHighJump,
+        &InteractiveTutorialSystem::WaitForLargeObstacleToDisappear,
+        &InteractiveTutorialSystem::WaitForTouchRelease,
+        &InteractiveTutorialSystem::WaitForTapAfterObstacleDisappearance,
+        &InteractiveTutorialSystem::Finished,
+    };
     if (mTapAnimation)
     {
         mTapAnimator = mTapAnimation->GetComponentInChildren<engine::Animator>(true);
@@ -87,8 +88,9 @@ void InteractiveTutorialSystem::Init(GameRunController& gameRunController)
     LOOPWAY_ASSERT(mGameRunController == nullptr, "InteractiveTutorialSystem::Init called twice");
     mGameRunController = &gameRunController;
     mGameRunControllerObject = gameRunController.Owner().Ref();
-    mLevelStartedHandle = gameRunController.OnLevelStarted.Add(
-        [this](LevelMode levelMode, ChallengeType challengeType) { OnLevelStarted(levelMode, challengeType); });
+    mLevelStartedHandle =
+        gameRunController.OnLevelStarted.Add([this](LevelMode levelMode, ChallengeType challengeType)
+                                             { OnLevelStarted(levelMode, challengeType); });
     mGameCancelledHandle = gameRunController.OnGameCancelled.Add([this] { OnGameCancelled(); });
 }
 
@@ -237,8 +239,9 @@ void InteractiveTutorialSystem::WaitForLongTap()
         return;
     HideHints();
     Unfreeze();
-    mTutorials.ActivateInput(InteractiveTutorialComponent::Index{0},
-                             utils::Math::Wrap(GetPlayerPosition() + LONG_TAP_HOLD_DISTANCE, utils::Math::TWO_PI));
+    mTutorials.ActivateInput(
+        InteractiveTutorialComponent::Index{0},
+        utils::Math::Wrap(GetPlayerPosition() + LONG_TAP_HOLD_DISTANCE, utils::Math::TWO_PI));
     SetState(State::WaitForHighJumpCompletion);
 }
 

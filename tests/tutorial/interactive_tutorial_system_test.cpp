@@ -214,7 +214,8 @@ class InteractiveTutorialTest : public test::PrefsFixture
     {
         auto& positions = S().GetComponent<PositionComponent>();
         const Entity obstacle = S().GetComponent<KillComponent>().GetOwner(KillComponent::Index{0});
-        return utils::Math::Wrap(positions.mPositions[positions.GetComponentIndex(obstacle)].x - RunnerAngle(),
+        return utils::Math::Wrap(positions.mPositions[positions.GetComponentIndex(obstacle)].x -
+                                     RunnerAngle(),
                                  utils::Math::TWO_PI);
     }
     float ObstacleLifetime()
@@ -304,8 +305,10 @@ TEST_F(InteractiveTutorialTest, TheLessonsFreezeBeforeEachObstacleAndJumpForTheP
     EXPECT_FALSE(HandShown());
     ASSERT_TRUE(Lesson().mInputActive[SLOT]);
     const float tapEnd = Lesson().mInputDeactivationPosition[SLOT];
-    EXPECT_NEAR(tapEnd, utils::Math::Wrap(freezeAngle + InteractiveTutorialSystem::TAP_HOLD_DISTANCE,
-                                          utils::Math::TWO_PI), 1e-6f);
+    EXPECT_NEAR(
+        tapEnd,
+        utils::Math::Wrap(freezeAngle + InteractiveTutorialSystem::TAP_HOLD_DISTANCE, utils::Math::TWO_PI),
+        1e-6f);
     Release(); // the real touch no longer matters: the hold is the lesson's
     int unfrozenFrames = 0;
     bool jumped = false;
@@ -365,8 +368,10 @@ TEST_F(InteractiveTutorialTest, TheLessonsFreezeBeforeEachObstacleAndJumpForTheP
     Frame();
     EXPECT_EQ(Now(), State::WaitForHighJumpCompletion);
     const float holdEnd = Lesson().mInputDeactivationPosition[SLOT];
-    EXPECT_NEAR(holdEnd, utils::Math::Wrap(holdAngle + InteractiveTutorialSystem::LONG_TAP_HOLD_DISTANCE,
-                                           utils::Math::TWO_PI), 1e-6f);
+    EXPECT_NEAR(
+        holdEnd,
+        utils::Math::Wrap(holdAngle + InteractiveTutorialSystem::LONG_TAP_HOLD_DISTANCE, utils::Math::TWO_PI),
+        1e-6f);
     float holdTop = RunnerRadius();
     const auto top = [&](State until)
     {
@@ -473,7 +478,8 @@ TEST_F(InteractiveTutorialTest, ADeathEndsTheLessonAndTheNextStartTeachesItAgain
     spike.scale = {0.07f, 0.06f};
     spike.entityLifetime = 60;
     const Entity e = mContext->GetFactory().CreateEntity(
-        spike, engine::Vec2{utils::Math::Wrap(RunnerAngle() + 0.05f, utils::Math::TWO_PI), mContext->Shape().Radius()});
+        spike, engine::Vec2{utils::Math::Wrap(RunnerAngle() + 0.05f, utils::Math::TWO_PI),
+                            mContext->Shape().Radius()});
     ASSERT_TRUE(e.IsValid());
     S().GetComponent<ReappearanceComponent>().DestroyComponent(e);
     S().GetSystem<PositioningSystem>().RunFrame();
@@ -600,9 +606,9 @@ TEST_F(InteractiveTutorialTest, TheHoldEndsPastItsAngleEvenWhenThatAngleWrappedP
         bool stillHeld;
     };
     const Case cases[] = {
-        {1.0f, 1.05f, true},   {1.0f, 1.1f, false},   {1.0f, 1.3f, false},   {1.0f, 0.99f, true},
-        {6.25f, 6.25f, true},  {6.25f, 6.28f, true},  {6.25f, 0.05f, true},  {6.25f, 0.067f, false},
-        {6.25f, 0.5f, false},
+        {1.0f, 1.05f, true},  {1.0f, 1.1f, false},    {1.0f, 1.3f, false},
+        {1.0f, 0.99f, true},  {6.25f, 6.25f, true},   {6.25f, 6.28f, true},
+        {6.25f, 0.05f, true}, {6.25f, 0.067f, false}, {6.25f, 0.5f, false},
     };
     for (const Case& c : cases)
     {

@@ -130,19 +130,23 @@ engine::AnimationClipPtr PressClip(const char* name, float length, float down, f
     clip->Track("Hand", BoneProperty::OffsetY,
                 {Key(0, lift), Key(down - 0.22f, lift), Key(down, 0), Key(up, 0), Key(up + 0.2f, lift),
                  Key(length, lift)});
-    clip->Track("Hand", BoneProperty::ScaleX, {Key(down - 0.22f, 1), Key(down, 0.94f), Key(up, 0.94f), Key(up + 0.2f, 1)});
-    clip->Track("Hand", BoneProperty::ScaleY, {Key(down - 0.22f, 1), Key(down, 0.94f), Key(up, 0.94f), Key(up + 0.2f, 1)});
+    clip->Track("Hand", BoneProperty::ScaleX,
+                {Key(down - 0.22f, 1), Key(down, 0.94f), Key(up, 0.94f), Key(up + 0.2f, 1)});
+    clip->Track("Hand", BoneProperty::ScaleY,
+                {Key(down - 0.22f, 1), Key(down, 0.94f), Key(up, 0.94f), Key(up + 0.2f, 1)});
     clip->Track("Dot", BoneProperty::Alpha,
                 {Key(0, 0, Ease::Step), Key(down, 0, Ease::Linear), Key(down + 0.04f, 0.8f), Key(up, 0.8f),
                  Key(up + 0.12f, 0)});
     if (grow)
     {
         // Held: the ring widens for as long as the finger stays down, then fades as it lifts.
-        clip->Track("Ring", BoneProperty::ScaleX, {Key(down, 0.4f, Ease::Linear), Key(up, 1.15f), Key(up + 0.25f, 1.25f)});
-        clip->Track("Ring", BoneProperty::ScaleY, {Key(down, 0.4f, Ease::Linear), Key(up, 1.15f), Key(up + 0.25f, 1.25f)});
+        clip->Track("Ring", BoneProperty::ScaleX,
+                    {Key(down, 0.4f, Ease::Linear), Key(up, 1.15f), Key(up + 0.25f, 1.25f)});
+        clip->Track("Ring", BoneProperty::ScaleY,
+                    {Key(down, 0.4f, Ease::Linear), Key(up, 1.15f), Key(up + 0.25f, 1.25f)});
         clip->Track("Ring", BoneProperty::Alpha,
-                    {Key(0, 0, Ease::Step), Key(down, 0, Ease::Linear), Key(down + 0.06f, 0.95f), Key(up, 0.95f),
-                     Key(up + 0.25f, 0)});
+                    {Key(0, 0, Ease::Step), Key(down, 0, Ease::Linear), Key(down + 0.06f, 0.95f),
+                     Key(up, 0.95f), Key(up + 0.25f, 0)});
     }
     else
     {
@@ -186,7 +190,8 @@ class CaptionPill : public engine::Cloneable<CaptionPill, engine::Behaviour>
         mPill->SetEnabled(shown);
         if (!shown || !mLabel->GetFont())
             return;
-        const float width = std::min(mLabel->Layout().Width + 2 * PILL_PADDING, CAPTION_SIZE.x + PILL_PADDING);
+        const float width =
+            std::min(mLabel->Layout().Width + 2 * PILL_PADDING, CAPTION_SIZE.x + PILL_PADDING);
         engine::RectTransform& rect = mPill->GetRectTransform();
         if (std::fabs(rect.SizeDelta().x - width) > 0.5f)
             rect.SetSizeDelta({width, PILL_HEIGHT});

@@ -181,8 +181,10 @@ class TutorialHintLayoutTest : public test::PrefsFixture, public ::testing::With
     void PoseHandAt(float seconds)
     {
         auto* animator = Hint().TapAnimation->GetComponent<engine::Animator>();
-        const float length = animator->Controller()->States()[std::size_t(animator->CurrentState())].Clip->Length;
-        ASSERT_TRUE(RunUntil([&] { return std::fabs(std::fmod(animator->StateTime(), length) - seconds) < 0.01f; }, 5));
+        const float length =
+            animator->Controller()->States()[std::size_t(animator->CurrentState())].Clip->Length;
+        ASSERT_TRUE(RunUntil(
+            [&] { return std::fabs(std::fmod(animator->StateTime(), length) - seconds) < 0.01f; }, 5));
     }
     void Tap(Vec2 at)
     {
@@ -248,7 +250,8 @@ class TutorialHintLayoutTest : public test::PrefsFixture, public ::testing::With
         }
         if (hints.size() > 1)
         {
-            EXPECT_FALSE(Overlap(hints[0].second, hints[1].second)) << lesson << ": the caption meets the hand";
+            EXPECT_FALSE(Overlap(hints[0].second, hints[1].second))
+                << lesson << ": the caption meets the hand";
         }
         // One line, at least 36 canvas units high (about 2.4 mm on a 420 dpi phone this wide).
         engine::Text& label = *Hint().Label;
