@@ -2,7 +2,8 @@
 // runs on a real GLES 2 context (SDL's offscreen driver) with the in-run HUD, and each lesson's frozen
 // frame is drawn into $LOOPWAY_PREVIEW_DIR/tutorial_<lesson>_<w>x<h>.png (else the test temp directory)
 // with the hand caught mid-press. Measured too: the caption and the hand stay on screen, off the track
-// and off the top bar, and the longest caption fits on one line at a readable size.
+// and off the top bar, and the longest caption fits on one line at a readable size. Without a display:
+// the hand's two animations and the caption's pill.
 
 #include "content/ui/hud_layout.h"
 #include "content/ui/revive_popup_layout.h"
@@ -327,3 +328,99 @@ INSTANTIATE_TEST_SUITE_P(Aspects, TutorialHintLayoutTest,
                          ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
                          [](const ::testing::TestParamInfo<Aspect>& info)
                          { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+namespace
+{
+struct HintOnly
+{
+    engine::World world;
+    platform::HeadlessBackend backend{world};
+    TutorialHintLayout hint;
+    engine::Animator* animator = nullptr;
+
+    HintOnly()
+    {
+        engine::Time::Reset(1.0f / 120.0f);
+        backend.Queue().Tick(world.Input());
+        engine::Canvas& canvas = engine::CreateCanvas(world, "Canvas", world.Layers().Add("UI", 10));
+        hint = BuildTutorialHint(canvas.Owner());
+        animator = hint.TapAnimation->GetComponent<engine::Animator>();
+    }
+    float Alpha(const char* bone)
+    {
+        return hint.TapAnimation->FindChild(bone)->GetComponent<engine::Image>()->GetColor().a;
+    }
+    float HandLift() { return hint.TapAnimation->FindChild("Hand")->GetTransform().LocalPosition().y; }
+};
+} // namespace
+
+TEST(TutorialHint, ATapPressesBrieflyAndAHoldKeepsTheFingerDownWhileTheRingGrows)
+{
+    HintOnly h;
+    const float handRest = h.HandLift();
+    struct Case
+    {
+        const char* trigger;
+        float seconds; // into the clip
+        bool pressed;  // the dot under the fingertip shows
+    };
+    const Case cases[] = {
+        {"Tap", 0.1f, false},    {"Tap", 0.4f, true},      {"Tap", 0.8f, false},
+        {"Tap", 1.1f, false},    {"LongTap", 0.1f, false}, {"LongTap", 0.4f, true},
+        {"LongTap", 1.0f, true}, {"LongTap", 1.5f, true},  {"LongTap", 2.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.trigger << " at " << c.seconds);
+        // Shown as the lesson shows it: activated, then triggered; hidden again in between.
+        h.hint.TapAnimation->SetActive(true);
+        h.animator->SetTrigger(c.trigger);
+        h.backend.RunFrames(1);
+        ASSERT_EQ(h.animator->CurrentStateName(), c.trigger);
+        h.backend.RunFrames(std::uint64_t(std::lround(c.seconds * 120.0f)) - 1);
+        EXPECT_EQ(h.Alpha("Dot") > 0.5f, c.pressed);
+        // Pressed, the hand rests on the touch point; lifted, it stands above it.
+        EXPECT_EQ(h.HandLift() > handRest + 10, !c.pressed);
+        h.hint.TapAnimation->SetActive(false);
+    }
+    // Held, the ring is wider late in the hold than early; a tap's ring has faded by then.
+    h.hint.TapAnimation->SetActive(true);
+    h.animator->SetTrigger("LongTap");
+    h.backend.RunFrames(60);
+    const float early = h.hint.TapAnimation->FindChild("Ring")->GetTransform().LocalScale().x;
+    h.backend.RunFrames(96);
+    const float late = h.hint.TapAnimation->FindChild("Ring")->GetTransform().LocalScale().x;
+    EXPECT_GT(late, early + 0.3f);
+    EXPECT_GT(h.Alpha("Ring"), 0.5f);
+}
+
+TEST(TutorialHint, ThePillFollowsTheCaptionAndNothingTakesATouch)
+{
+    HintOnly h;
+    engine::Image& pill = *h.hint.Label->Owner().Parent()->FindChild("Pill")->GetComponent<engine::Image>();
+    h.backend.RunFrames(1);
+    EXPECT_FALSE(pill.IsEnabled());
+    float widths[2] = {};
+    const char* texts[2] = {InteractiveTutorialSystem::TAP_TO_JUMP_MESSAGE,
+                            InteractiveTutorialSystem::TAP_AND_HOLD_MESSAGE};
+    for (int i = 0; i < 2; ++i)
+    {
+        h.hint.Label->SetText(texts[i]);
+        h.hint.Label->SetEnabled(true);
+        h.backend.RunFrames(1);
+        EXPECT_TRUE(pill.IsEnabled());
+        widths[i] = pill.GetRectTransform().SizeDelta().x;
+        EXPECT_GT(widths[i], h.hint.Label->Layout().Width) << "the pill reaches past the text";
+    }
+    EXPECT_GT(widths[1], widths[0] + 200) << "the pill hugs its text";
+    h.hint.Label->SetEnabled(false);
+    h.backend.RunFrames(1);
+    EXPECT_FALSE(pill.IsEnabled());
+
+    h.hint.TapAnimation->SetActive(true);
+    std::vector<engine::Graphic*> graphics;
+    h.hint.Root->GetComponentsInChildren<engine::Graphic>(graphics, true);
+    EXPECT_GE(graphics.size(), 5u);
+    for (engine::Graphic* g : graphics)
+        EXPECT_FALSE(g->IsRaycastTarget()) << g->Owner().Name();
+}
