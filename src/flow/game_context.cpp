@@ -58,7 +58,7 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
     mScene.AddObject<Narrative>(mNarrative);
     mScene.AddObject<InteractionPointNotifier>(mInteractionPointNotifier);
     AddGameStores(mScene);
-    AddGameSystems(mScene);
+    AddGameSystems(mScene, GameSystemsOptions{mTutorialHint.Label, mTutorialHint.TapAnimation});
     mFactory->Init(mScene);
     if (mView)
         mView->Init(mScene);
@@ -88,6 +88,8 @@ void GameContext::BuildRunInterface()
     mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(),
                                                               [label](engine::Color c) { label->SetColor(c); });
     mView->Transition->mLevelUp = mLevelUpLabel.get();
+
+    mTutorialHint = BuildTutorialHint(mRunCanvas->Owner());
 }
 
 GameContext::~GameContext()
