@@ -159,7 +159,10 @@ struct DesktopGame::State
                 Data = std::make_unique<ThrowAwayData>(Settings.DataDir);
             else
                 engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
-            ApplyLevelSession(Settings);
+            Options level = Settings;
+            if (!level.Level)
+                level.Level = Shot->DefaultLevel;
+            ApplyLevelSession(level);
             // Every screen starts from the same draws, whichever screens came before it.
             engine::Random::Seed(Settings.Seed.value_or(1));
         }

@@ -301,7 +301,10 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
         data.emplace(options.DataDir);
     else
         engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
-    ApplyLevelSession(options);
+    Options level = options;
+    if (!level.Level)
+        level.Level = FindShotScreen(options.ShowScreen)->DefaultLevel;
+    ApplyLevelSession(level);
 
     PrepareServices();
     // The same draws as the window's director, so a headless check and a picture agree.

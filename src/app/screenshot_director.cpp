@@ -80,6 +80,10 @@ ShotStep Click(engine::Button* (*pick)(AppInit&), std::string_view what)
     return {[pick, what](ShotDirector& d) { return d.Click(pick(d.App()), what); }};
 }
 
+// Level 1 is the lesson: it stops before its obstacle until the player taps, so a runner left alone
+// never dies there. The death screens are taken on level 2 unless --level says otherwise.
+constexpr int DEATH_LEVEL = 2;
+
 std::vector<ShotScreen> BuildScreens()
 {
     // The first Settle of each lets the title's first-frame set-up (its demonstration track) run.
@@ -95,7 +99,8 @@ std::vector<ShotScreen> BuildScreens()
          "the revive popup after a death",
          {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25)},
          GameState::InGame,
-         Popup::Revive});
+         Popup::Revive,
+         DEATH_LEVEL});
     screens.push_back({"success",
                        "the post-run screen after a won level",
                        {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0)},
@@ -108,7 +113,8 @@ std::vector<ShotScreen> BuildScreens()
           Click([](AppInit& a) { return a.RevivePopupView().CloseButton; }, "revive's No thanks"),
           WaitForState(GameState::LevelFailed, 10), Settle(2.0)},
          GameState::LevelFailed,
-         std::nullopt});
+         std::nullopt,
+         DEATH_LEVEL});
     screens.push_back(
         {"store",
          "the store, opened from the title's coin balance",

@@ -69,6 +69,8 @@ struct ShotScreen
     GameState ExpectedState = GameState::Title;
     /// The popup on top at the end; nullopt: no popup may be open.
     std::optional<Popup> ExpectedPopup;
+    /// The level (1-based) played when --level does not say; nullopt: the stored current level.
+    std::optional<int> DefaultLevel;
 };
 
 /// Every named screen, in the order --screenshots takes them.

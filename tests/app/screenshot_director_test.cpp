@@ -151,7 +151,9 @@ TEST_P(ShowScreen, ReachesTheScreenAsAPlayerWouldWithoutTouchingThePlayersData)
         EXPECT_EQ(r.report["popup"], screen.Popup) << r.out;
     else
         EXPECT_TRUE(r.report["popup"].is_null()) << r.out;
-    EXPECT_EQ(r.report["level"], 1) << "a fresh profile plays the first level";
+    // Level 1 is the lesson, which waits for taps: the death screens are taken on level 2.
+    const bool death = std::string_view(screen.Name) == "revive" || std::string_view(screen.Name) == "failure";
+    EXPECT_EQ(r.report["level"], death ? 2 : 1) << "a fresh profile plays the first level";
     EXPECT_TRUE(scratch.PlayerFoldersUntouched())
         << "a scripted run keeps its progress in a folder it removes";
 }
