@@ -4,6 +4,10 @@
 #include "content/audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
+#include "engine/core/log.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/renderer_2d.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -21,6 +25,8 @@
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "render/level_transition.h"
+#include "services/reachability.h"
+#include "services/social_achievements_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/statistics.h"
@@ -57,7 +63,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     mScreensCanvas = &engine::CreateCanvas(world, "Screens", uiLayer);
     mPopupLayer = BuildPopupLayer(world, uiLayer);
 
-    BuildPopups(std::move(options.Quit));
+    BuildPopups(options);
     BuildRunBehaviours(options.Mixer);
     BuildScreens();
     InitSubsystems();
@@ -67,6 +73,9 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 
 AppInit::~AppInit()
 {
+    SocialAchievementsService::SetNoInternetHandler({});
+    mMenu.Menu->OnHomeButtonClicked.Remove(mHomeHandle);
+    mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
@@ -74,6 +83,7 @@ AppInit::~AppInit()
     mWorld.Destroy(mGame);
     mWorld.Destroy(&mScreensCanvas->Owner());
     mWorld.Destroy(&mPopupLayer.Root());
+    DestroyTutorialPopupWorld(mWorld, mTutorial);
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);
     if (!mWorld.IsInFrame())
@@ -88,7 +98,7 @@ void AppInit::ApplyConfigs()
     MissionConfig::Instance().LoadOptions();
 }
 
-void AppInit::BuildPopups(std::function<void()> quit)
+void AppInit::BuildPopups(AppInitOptions& options)
 {
     mStore = &BuildStorePopup(mPopupLayer);
     mRevivePopup = BuildRevivePopup(mPopupLayer.Root(), true);
@@ -96,8 +106,38 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mMissionRevivePopup = BuildRevivePopup(mPopupLayer.Root(), false);
     mPopupLayer.manager->SetPopup(Popup::MissionRevive, mMissionRevivePopup.Root);
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
-    mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
-    mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
+    mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(options.Quit));
+    BuildMenuPopups(options);
+}
+
+void AppInit::BuildMenuPopups(AppInitOptions& options)
+{
+    mMenu = BuildMenuPopup(mPopupLayer, {options.Settings.TermsOfUseUrl, options.Settings.PrivacyPolicyUrl,
+                                         std::move(options.OpenUrl)});
+    mHomeHandle = mMenu.Menu->OnHomeButtonClicked.Add([this] { GoHome(); });
+    mCredits = BuildCreditsPopup(mPopupLayer);
+    mNoInternet = BuildNoInternetPopup(mPopupLayer);
+    mRestore = BuildRestorePopup(mPopupLayer);
+    engine::SceneRenderer* renderer = options.SceneRenderer;
+    if (!renderer)
+    {
+        mTutorialDevice = std::make_unique<engine::NullRenderDevice>();
+        mTutorialRenderer = std::make_unique<engine::Renderer2D>(*mTutorialDevice);
+        mTutorialSceneRenderer = std::make_unique<engine::SceneRenderer>(*mTutorialRenderer);
+        renderer = mTutorialSceneRenderer.get();
+    }
+    mTutorial = BuildTutorialPopup(mPopupLayer, {renderer, &mContext->MainCamera(), &mContext->GetFactory()});
+    PopupManager* popups = mPopupLayer.manager;
+    SocialAchievementsService::SetNoInternetHandler([popups] { popups->OpenPopup(Popup::NoInternet); });
+    // Rate us belongs to the SDK, which is not here: offline it still gets the no-internet notice.
+    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(
+        [popups]
+        {
+            if (!Reachability::IsInternetReachable())
+                popups->OpenPopup(Popup::NoInternet);
+            else
+                engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
+        });
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)

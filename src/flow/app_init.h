@@ -11,19 +11,24 @@
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
+#include "content/ui/credits_popup_layout.h"
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/narrative_layout.h"
+#include "content/ui/notice_popup_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/title_layout.h"
+#include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/event.h"
+#include "flow/app_settings.h"
 #include "ui/narrative_view.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace loopway
 {
@@ -31,6 +36,8 @@ namespace engine
 {
 class AudioMixer;
 class Canvas;
+class NullRenderDevice;
+class Renderer2D;
 class SceneObject;
 class SceneRenderer;
 class World;
@@ -55,6 +62,10 @@ struct AppInitOptions
     engine::AudioMixer* Mixer = nullptr;
     /// Called by the exit confirmation's Yes; may be empty.
     std::function<void()> Quit;
+    /// Opens a web address in the system browser; empty: the address is only logged.
+    std::function<void(const std::string&)> OpenUrl;
+    /// Legal pages and game-services identifiers.
+    AppSettings Settings;
 };
 
 class AppInit
@@ -81,13 +92,19 @@ class AppInit
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
+    const CreditsPopupLayout& Credits() const { return mCredits; }
+    const NoInternetPopupLayout& NoInternet() const { return mNoInternet; }
+    const RestorePopupLayout& RestoreNotice() const { return mRestore; }
+    const TutorialPopupLayout& Tutorial() const { return mTutorial; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
   private:
     void ApplyConfigs();
-    void BuildPopups(std::function<void()> quit);
+    void BuildPopups(AppInitOptions& options);
+    /// The settings menu and the popups it leads to.
+    void BuildMenuPopups(AppInitOptions& options);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildScreens();
     void InitSubsystems();
@@ -106,6 +123,14 @@ class AppInit
     StatisticsPopup* mStatisticsPopup = nullptr;
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
+    CreditsPopupLayout mCredits;
+    NoInternetPopupLayout mNoInternet;
+    RestorePopupLayout mRestore;
+    TutorialPopupLayout mTutorial;
+    // Without a window the tutorial's panels draw on a null device of their own.
+    std::unique_ptr<engine::NullRenderDevice> mTutorialDevice;
+    std::unique_ptr<engine::Renderer2D> mTutorialRenderer;
+    std::unique_ptr<engine::SceneRenderer> mTutorialSceneRenderer;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -124,5 +149,6 @@ class AppInit
     BackButtonHandler* mBackButton = nullptr;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+    engine::EventHandle mHomeHandle, mRateUsHandle;
 };
 } // namespace loopway
