@@ -26,6 +26,7 @@ constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1340};
 constexpr float LIST_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING;
 constexpr float LIST_HEIGHT = 1080;
 constexpr float TEXT_SIZE = 38;
+constexpr float ROW_MARGIN = 32;
 
 /// Shows a row's texts only while the row lies wholly inside the viewport: the renderer does not
 /// clip, and half a row hanging over the card's edge reads as a fault.
@@ -80,12 +81,16 @@ engine::SceneObject& MakeRowTemplate(engine::World& world, int layer)
     engine::SceneObject& row = world.CreateTemplate("CreditsRow");
     row.SetLayer(layer);
     row.AddComponent<engine::RectTransform>().SetSizeDelta({LIST_WIDTH, credits_layout::ROW_HEIGHT});
-    const float half = LIST_WIDTH * 0.5f - theme::PADDING * 0.5f;
-    engine::Text& name = theme::MakeLabel(row, "LeftText", "", TEXT_SIZE, theme::TEXT,
-                                          {half - 10, credits_layout::ROW_HEIGHT - 8}, {-half * 0.5f - 5, 0}, true);
+    // A margin inside the list's window on both sides; the name gets a little less than half.
+    const float inner = LIST_WIDTH - 2 * ROW_MARGIN;
+    const float nameWidth = inner * 0.45f;
+    const float roleWidth = inner - nameWidth - ROW_MARGIN;
+    const float height = credits_layout::ROW_HEIGHT - 8;
+    engine::Text& name = theme::MakeLabel(row, "LeftText", "", TEXT_SIZE, theme::TEXT, {nameWidth, height},
+                                          {-LIST_WIDTH * 0.5f + ROW_MARGIN + nameWidth * 0.5f, 0}, true);
     name.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
-    engine::Text& role = theme::MakeLabel(row, "RightText", "", TEXT_SIZE, theme::TEXT_MUTED,
-                                          {half + 30, credits_layout::ROW_HEIGHT - 8}, {half * 0.5f + 5, 0});
+    engine::Text& role = theme::MakeLabel(row, "RightText", "", TEXT_SIZE, theme::TEXT_MUTED, {roleWidth, height},
+                                          {LIST_WIDTH * 0.5f - ROW_MARGIN - roleWidth * 0.5f, 0});
     role.SetAlignment(engine::HorizontalAlign::Right, engine::VerticalAlign::Middle);
     for (engine::Text* text : {&name, &role})
         text->SetRaycastTarget(false);
@@ -115,12 +120,14 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
     engine::RectTransform& content = engine::CreateUiObject(viewport, "Contents");
     content.SetAnchors({0, 1}, {1, 1});
     content.SetPivot({0.5f, 1});
-    content.SetAnchoredPosition({0, -12});
-    content.SetSizeDelta({0, credits_layout::ROW_HEIGHT * float(CreditsPopup::ROW_COUNT)});
+    // A little room above the first row and below the last.
+    constexpr float LIST_PADDING = 16;
+    content.SetSizeDelta({0, credits_layout::ROW_HEIGHT * float(CreditsPopup::ROW_COUNT) + 2 * LIST_PADDING});
     auto& grid = content.Owner().AddComponent<engine::GridLayoutGroup>();
     grid.SetCellSize({LIST_WIDTH, credits_layout::ROW_HEIGHT});
     grid.SetConstraint(engine::GridConstraint::FixedColumnCount);
     grid.SetConstraintCount(1);
+    grid.SetPadding({0, 0, LIST_PADDING, LIST_PADDING});
 
     result.List = &viewport.AddComponent<engine::ScrollRect>();
     result.List->SetContent(&content);

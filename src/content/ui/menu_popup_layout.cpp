@@ -22,7 +22,7 @@ constexpr float INNER_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING; // 860
 constexpr float COLUMN_X = 220;
 constexpr Vec2 HALF_BUTTON{420, 130};
 constexpr Vec2 WIDE_BUTTON{INNER_WIDTH, 130};
-constexpr Vec2 LEGAL_BUTTON{420, 110};
+constexpr Vec2 LEGAL_BUTTON{420, 120};
 constexpr Vec2 TOGGLE_SIZE{260, 150};
 constexpr float ROW_STEP = 150;
 constexpr engine::Color TOGGLE_OFF{0.7f, 0.7f, 0.74f, 1};
@@ -39,6 +39,7 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
     engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE, theme::TEXT_ON_BUTTON,
                                           {TOGGLE_SIZE.x - 40, TOGGLE_SIZE.y - 40}, {0, 0}, true);
     text.SetRaycastTarget(false);
+    text.SetWrap(false);
     engine::Toggle& toggle = object.AddComponent<engine::Toggle>();
     toggle.SetTargetGraphic(&background);
     toggle.SetCheckGraphic(&check);
@@ -51,6 +52,9 @@ engine::Button& MakeMenuButton(engine::SceneObject& panel, std::string_view name
                                void (MenuPopup::*onClick)())
 {
     engine::Button& button = theme::MakeButton(panel, name, label, style, size, position);
+    // One word shrinks to fit rather than breaking in two.
+    if (label.find(' ') == std::string_view::npos)
+        theme::ButtonLabel(button).SetWrap(false);
     button.OnClick.Add([&menu, onClick] { (menu.*onClick)(); });
     return button;
 }
@@ -126,7 +130,7 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
     menu.mGpgsLogoutButton = result.LogoutButton;
 
     // The legal row, at the bottom in a quieter size: two page links, or the privacy settings.
-    const float legalY = -top + theme::PADDING + LEGAL_BUTTON.y * 0.5f + 15;
+    const float legalY = -top + theme::PADDING + LEGAL_BUTTON.y * 0.5f + 5;
     result.TermsOfUseButton = &MakeMenuButton(panel, "TermsOfUseButton", menu_layout::TERMS_LABEL,
                                               Style::Secondary, LEGAL_BUTTON, {-COLUMN_X, legalY}, menu,
                                               &MenuPopup::OnTermsOfUseClicked);
