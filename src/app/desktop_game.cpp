@@ -9,6 +9,7 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "level/level_data.h"
+#include "platform/sdl/open_url.h"
 
 #include <chrono>
 #include <future>
@@ -76,6 +77,7 @@ platform::GameHooks GameHooks(const Options&)
         options.SceneRenderer = &app.Scene();
         options.Mixer = &app.Mixer();
         options.Quit = [&app] { app.RequestQuit(); };
+        options.OpenUrl = [](const std::string& url) { platform::OpenUrl(url); };
         state->Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");
