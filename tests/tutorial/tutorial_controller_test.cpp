@@ -130,7 +130,7 @@ TEST_F(TutorialControllerTest, OpeningSetsEachPanelUpWithTexturesInScreenPixels)
         TutorialController& panel = Panel(i);
         ASSERT_TRUE(panel.IsSetUp());
         const Vec2 pixels = panel.GetRequiredOffscreenTextureSize();
-        EXPECT_NEAR(pixels.x, 330 * mLayer.canvas->ScaleFactor(), 0.01f);
+        EXPECT_NEAR(pixels.x, 306 * mLayer.canvas->ScaleFactor(), 0.01f);
         const engine::TextureDesc& complete =
             mDevice.GetTextureDesc(mDevice.GetRenderTargetTexture(panel.CompleteTexture()));
         const engine::TextureDesc& track =

@@ -34,7 +34,7 @@ constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1300};
 constexpr float INNER_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING;
 constexpr float BLOCK_HEIGHT = 330;
 constexpr float BLOCK_GAP = 30;
-constexpr float DEMO_SIDE = BLOCK_HEIGHT;
+constexpr float DEMO_SIDE = BLOCK_HEIGHT - 24; // a little card shows round the track
 // Drawn after the game's layers; only the panels' cameras see them anyway.
 constexpr int ELEMENTS_LAYER_ORDER = 1100;
 constexpr int OFFSCREEN_LAYER_ORDER = 1200;
@@ -160,7 +160,7 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
                                                             {INNER_WIDTH, BLOCK_HEIGHT}, {0, y}, theme::CARD,
                                                             theme::CARD_RADIUS)
                                          .Owner();
-        const float demoX = -INNER_WIDTH * 0.5f + DEMO_SIDE * 0.5f;
+        const float demoX = -INNER_WIDTH * 0.5f + 12 + DEMO_SIDE * 0.5f;
         const float captionWidth = INNER_WIDTH - DEMO_SIDE - 2 * theme::PADDING;
         result.Captions[i] = &theme::MakeLabel(block, "Caption", tutorial_layout::CAPTIONS[i], theme::HEADING_SIZE,
                                                theme::TEXT, {captionWidth, BLOCK_HEIGHT - 40},

@@ -1,7 +1,7 @@
 // The settings menu and the popups it leads to, on phones of three shapes (9:16, 3:4, 9:21): each
 // card stays on screen, its controls stay inside it at thumb size, and each is drawn on a real GLES 2
 // context (SDL's offscreen driver) over the game into $LOOPWAY_PREVIEW_DIR/menus_<popup>_<w>x<h>.png
-// (else the test temp directory). The tutorial is drawn after a second and a half of its live panels.
+// (else the test temp directory). The tutorial is drawn after 2.4 s of its live panels, mid-jump.
 
 #include "content/ui/menu_popup_layout.h"
 
@@ -235,8 +235,8 @@ TEST_P(MenuPopupLayoutTest, EveryCardFitsTheScreenWithThumbSizedControls)
     {
         SCOPED_TRACE(c.name);
         mLayer.manager->OpenPopup(c.popup);
-        // The tutorial's panels play for a second and a half before the picture.
-        mBackend->RunFrames(c.popup == Popup::Tutorial ? 180 : 3);
+        // The tutorial's panels play for 2.4 s: the runners of the jump panels are in the air.
+        mBackend->RunFrames(c.popup == Popup::Tutorial ? 288 : 3);
         CheckCard(c.name, *mLayer.canvas, *c.root->FindChild("Panel"));
         Capture(c.name, {PopupCamera()});
         mLayer.manager->ClosePopup();
