@@ -27,7 +27,34 @@ constexpr Vec2 TOGGLE_SIZE{260, 150};
 constexpr float ROW_STEP = 150;
 constexpr engine::Color TOGGLE_OFF{0.7f, 0.7f, 0.74f, 1};
 
-/// A switch: grey when off, the check graphic (green, same shape) over it when on, the name on top.
+/// Writes "On" or "Off" under a switch's name, so its state does not rest on colour alone.
+class ToggleStateText final : public engine::Cloneable<ToggleStateText, engine::Behaviour>
+{
+  public:
+    engine::Toggle* mToggle = nullptr;
+    engine::Text* mText = nullptr;
+
+    ToggleStateText() = default;
+    ToggleStateText(const ToggleStateText& other) : Cloneable(other), mToggle(other.mToggle), mText(other.mText) {}
+    void RemapReferences(const engine::CloneMap& map) override
+    {
+        mToggle = map.Remap(mToggle);
+        mText = map.Remap(mText);
+    }
+    void OnEnable() override { Show(); }
+    void LateUpdate() override { Show(); }
+
+  private:
+    void Show()
+    {
+        const std::string_view state = mToggle->IsOn() ? menu_layout::ON_LABEL : menu_layout::OFF_LABEL;
+        if (mText->GetText() != state) // only on a change: no new string every frame
+            mText->SetText(state);
+    }
+};
+
+/// A switch: grey when off, the check graphic (green, same shape) over it when on, the name on top
+/// and its state under it.
 engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, std::string_view label, Vec2 position)
 {
     engine::Image& background =
@@ -37,13 +64,21 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
         theme::MakeRoundedRect(object, "Check", TOGGLE_SIZE, {0, 0}, theme::PRIMARY, theme::BUTTON_RADIUS);
     check.SetRaycastTarget(false);
     engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE, theme::TEXT_ON_BUTTON,
-                                          {TOGGLE_SIZE.x - 40, TOGGLE_SIZE.y - 40}, {0, 0}, true);
-    text.SetRaycastTarget(false);
-    text.SetWrap(false);
+                                          {TOGGLE_SIZE.x - 40, 70}, {0, 22}, true);
+    engine::Text& state = theme::MakeLabel(object, "State", menu_layout::ON_LABEL, theme::BODY_SIZE * 0.8f,
+                                           theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 46}, {0, -40});
+    for (engine::Text* t : {&text, &state})
+    {
+        t->SetRaycastTarget(false);
+        t->SetWrap(false);
+    }
     engine::Toggle& toggle = object.AddComponent<engine::Toggle>();
     toggle.SetTargetGraphic(&background);
     toggle.SetCheckGraphic(&check);
     toggle.SetIsOnWithoutNotify(true);
+    auto& stateText = object.AddComponent<ToggleStateText>();
+    stateText.mToggle = &toggle;
+    stateText.mText = &state;
     return toggle;
 }
 
