@@ -84,6 +84,7 @@ AppInit::~AppInit()
     mWorld.Destroy(&mScreensCanvas->Owner());
     mWorld.Destroy(&mPopupLayer.Root());
     DestroyTutorialPopupWorld(mWorld, mTutorial);
+    mWorld.Destroy(mCredits.RowTemplate);
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);
     if (!mWorld.IsInFrame())

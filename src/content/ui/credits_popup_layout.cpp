@@ -139,7 +139,8 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
     visibility.mContent = &content;
 
     CreditsPopup& popup = root.AddComponent<CreditsPopup>();
-    popup.mRowTemplate = &MakeRowTemplate(root.GetWorld(), root.Layer());
+    result.RowTemplate = &MakeRowTemplate(root.GetWorld(), root.Layer());
+    popup.mRowTemplate = result.RowTemplate;
     popup.mContents = &content.Owner();
     result.Popup = &popup;
 

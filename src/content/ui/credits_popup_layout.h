@@ -30,6 +30,8 @@ struct CreditsPopupLayout
     engine::ScrollRect* List = nullptr;
     /// The window rows are shown in.
     engine::SceneObject* Viewport = nullptr;
+    /// The row template (a template root: destroy it with the popup).
+    engine::SceneObject* RowTemplate = nullptr;
 };
 
 /// Builds the popup under the layer and registers it.
