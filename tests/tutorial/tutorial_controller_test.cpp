@@ -4,6 +4,8 @@
 
 #include "tutorial/tutorial_controller.h"
 
+#include "allocation_counter.h"
+
 #include "content/ui/popup_layer.h"
 #include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/time.h"
@@ -234,4 +236,22 @@ TEST_F(TutorialControllerTest, ClosingDestroysTheFiguresAndReopeningStartsFromTh
         EXPECT_LT(Panel(i).Progress().TotalFillPercentage(), 0.01f);
     }
     EXPECT_EQ(mWorld->ObjectCount(), objectsWhileOpen);
+}
+
+TEST_F(TutorialControllerTest, ARunningPanelAllocatesNothingPerFrameOnceWarm)
+{
+    mLayer.manager->OpenPopup(Popup::Tutorial);
+    // One whole lap and its replay warm every buffer that grows to its largest size once; the
+    // replay's own timed step is the only allocation of a lap.
+    Frames(1000);
+    ASSERT_EQ(RunnerVelocity(Panel(0)), 1) << "the second lap is under way";
+    test_support::AllocationCounter counter;
+    // Most of the second lap: running, painting across the seam, the jumps of scripts 2 and 3.
+    for (int i = 0; i < 500; ++i)
+    {
+        mDevice.BeginFrame(); // as every real frame does; the null device keeps one frame's draw log
+        for (TutorialController* panel : mTutorial.Controllers)
+            panel->Update();
+    }
+    EXPECT_EQ(counter.Stop(), 0);
 }
