@@ -14,7 +14,8 @@ float TutorialLabelScaler::LabelWidth(const engine::CameraComponent& camera, eng
 {
     if (screenSize.x <= 0)
         return 0;
-    const engine::Vec2 point = camera.mCamera.WorldToPixel({2 * radius, 0}, int(screenSize.x), int(screenSize.y));
+    const engine::Vec2 point =
+        camera.mCamera.WorldToPixel({2 * radius, 0}, int(screenSize.x), int(screenSize.y));
     return referenceWidth / screenSize.x * (point.x - 0.5f * screenSize.x) * WIDTH_SHARE;
 }
 

@@ -38,7 +38,7 @@ class TutorialLabelScaler final : public engine::Cloneable<TutorialLabelScaler, 
     void SetLabelSizeToLevelShape();
     /// The width for a track of radius r: (reference width ÷ screen width) × (screen x of (2r, 0) −
     /// half the screen width) × WIDTH_SHARE.
-    static float LabelWidth(const engine::CameraComponent& camera, engine::Vec2 screenSize, float referenceWidth,
-                            float radius);
+    static float LabelWidth(const engine::CameraComponent& camera, engine::Vec2 screenSize,
+                            float referenceWidth, float radius);
 };
 } // namespace loopway

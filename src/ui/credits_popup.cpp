@@ -32,7 +32,8 @@ void SetChildText(engine::SceneObject& row, const char* child, const std::string
 {
     engine::SceneObject* object = row.FindChild(child);
     engine::Text* label = object ? object->GetComponent<engine::Text>() : nullptr;
-    LOOPWAY_ASSERT(label != nullptr, "CreditsPopup: the row template needs Text children LeftText and RightText");
+    LOOPWAY_ASSERT(label != nullptr,
+                   "CreditsPopup: the row template needs Text children LeftText and RightText");
     label->SetText(text);
 }
 } // namespace

@@ -38,8 +38,9 @@ class CreditsPopup final : public engine::Cloneable<CreditsPopup, engine::Behavi
         "", "Group Manager", "Studio Manager", "Studio Manager", "Supervisor", "CEO", "",
         "Chief Strategy and M&A Officer", "", "Head of Analytics", "", "Art Director", "Art Director", "",
         // 31-44
-        "Head of User Acquisition", "", "User Acquisition", "User Acquisition", "", "Head of Marketing Operation",
-        "", "Product Owner", "Prototype", "", "Special Consultant", "Special Consultant", "", "Video Editor"};
+        "Head of User Acquisition", "", "User Acquisition", "User Acquisition", "",
+        "Head of Marketing Operation", "", "Product Owner", "Prototype", "", "Special Consultant",
+        "Special Consultant", "", "Video Editor"};
 
     /// The row names from the resource, ROW_COUNT of them. A missing or malformed resource, or one
     /// with the wrong number of names, logs one error naming the file and gives empty names.

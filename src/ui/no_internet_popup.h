@@ -1,5 +1,6 @@
 #pragma once
-// NoInternetPopup: the behaviour on popup NoInternet. Shown when rate-us or achievements are asked for without an internet connection.
+// NoInternetPopup: the behaviour on popup NoInternet. Shown when rate-us or achievements are asked for
+// without an internet connection.
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"

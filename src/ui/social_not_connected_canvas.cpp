@@ -43,8 +43,9 @@ void SocialNotConnectedCanvas::RemapReferences(const engine::CloneMap& map)
 void SocialNotConnectedCanvas::Start()
 {
     const ScreenOrientation orientation = OrientationOfScreen(Owner().GetWorld().Input().ScreenSize());
-    engine::Log::Info("SocialNotConnectedCanvas::Start", "SocialNotConnectedCanvas::Start: screen orientation is " +
-                                                             std::string(ScreenOrientationName(orientation)));
+    engine::Log::Info("SocialNotConnectedCanvas::Start",
+                      "SocialNotConnectedCanvas::Start: screen orientation is " +
+                          std::string(ScreenOrientationName(orientation)));
     FitPanel(orientation);
 }
 

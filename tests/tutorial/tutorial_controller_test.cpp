@@ -53,7 +53,8 @@ class TutorialControllerTest : public ::testing::Test
         mRenderer = std::make_unique<engine::Renderer2D>(mDevice);
         mSceneRenderer = std::make_unique<engine::SceneRenderer>(*mRenderer);
         mLayer = BuildPopupLayer(*mWorld, mWorld->Layers().Add("Popups", 20));
-        mTutorial = BuildTutorialPopup(mLayer, {mSceneRenderer.get(), &mContext->MainCamera(), &mContext->GetFactory()});
+        mTutorial = BuildTutorialPopup(
+            mLayer, {mSceneRenderer.get(), &mContext->MainCamera(), &mContext->GetFactory()});
     }
     void TearDown() override
     {
@@ -117,7 +118,8 @@ TEST(TutorialControllerCamera, WiderThanTallSeesTheUnitSquareTallerStretchesByTh
     };
     const Case cases[] = {{{400, 300}, 1}, {{300, 300}, 1}, {{300, 450}, 1.5f}, {{200, 800}, 4}, {{0, 0}, 1}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(TutorialController::ElementsCameraSize(c.panel), c.size) << c.panel.x << "x" << c.panel.y;
+        EXPECT_FLOAT_EQ(TutorialController::ElementsCameraSize(c.panel), c.size)
+            << c.panel.x << "x" << c.panel.y;
 }
 
 TEST_F(TutorialControllerTest, OpeningSetsEachPanelUpWithTexturesInScreenPixels)
@@ -165,7 +167,8 @@ TEST_F(TutorialControllerTest, ScriptTwoHoldsItsJumpOverItsRangeAndReplaysOneSec
     {
         Frames(1);
         const float angle = RunnerAngle(panel);
-        EXPECT_EQ(JumpRequested(panel), TutorialSystem::IsPositionInJumpRange(angle, TutorialScript2::JUMP)) << angle;
+        EXPECT_EQ(JumpRequested(panel), TutorialSystem::IsPositionInJumpRange(angle, TutorialScript2::JUMP))
+            << angle;
         jumped = jumped || JumpRequested(panel);
         lapped = RunnerVelocity(panel) == 0;
         if (!lapped)

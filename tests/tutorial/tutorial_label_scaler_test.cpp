@@ -40,13 +40,14 @@ TEST(TutorialLabelScaler, SpansNinetyPercentOfTheFirstTracksDiameterInCanvasUnit
 
 TEST(TutorialLabelScaler, OnItsFirstFrameItResizesItsRectKeepingTheHeightAndAnchors)
 {
-    LevelData::ResetInstance([](const std::string& name) -> std::optional<std::string>
-                             {
-                                 if (name == "level_info")
-                                     return R"({"levels": [{"difficulty": "normal", "radius": 0.5,
+    LevelData::ResetInstance(
+        [](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return R"({"levels": [{"difficulty": "normal", "radius": 0.5,
                                                 "shapeColor": ["#ff0000", "#00ff00"]}]})";
-                                 return std::nullopt;
-                             });
+            return std::nullopt;
+        });
     ASSERT_TRUE(LevelData::Instance().IsValid());
     engine::World world;
     world.Input().SetScreen({1080, 1920}, 420);

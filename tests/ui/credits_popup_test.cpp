@@ -82,7 +82,8 @@ TEST_F(CreditsPopupTest, ShowsFortyFourRowsInTableOrderWithTenSpacers)
     EXPECT_EQ(credits.Popup->Rows().size(), 44u);
 
     std::vector<std::string> clicks;
-    auto handle = UiEventDispatcher::OnClick.Add([&](const ClickInfo& c) { clicks.push_back(c.location + "/" + c.buttonName); });
+    auto handle = UiEventDispatcher::OnClick.Add([&](const ClickInfo& c)
+                                                 { clicks.push_back(c.location + "/" + c.buttonName); });
     credits.Popup->OnCloseButtonClicked();
     UiEventDispatcher::OnClick.Remove(handle);
     EXPECT_FALSE(layer.manager->IsAnyPopupOpen());

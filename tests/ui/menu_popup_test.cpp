@@ -100,12 +100,13 @@ class MenuPopupTest : public test::PrefsFixture
         mMenu = BuildMenuPopup(mLayer, std::move(settings));
         // The popups the menu leads to, as bare objects.
         for (Popup popup : {Popup::Tutorial, Popup::Credits})
-            mLayer.manager->SetPopup(popup, &mWorld->CreateObject(std::string(PopupName(popup)), &mLayer.Root()));
+            mLayer.manager->SetPopup(popup,
+                                     &mWorld->CreateObject(std::string(PopupName(popup)), &mLayer.Root()));
 
         mHandles.sound = ButtonSound::OnPlay.Add(
             [] { Note(std::string("sound ") + (Settings::IsSoundEnabled() ? "heard" : "silent")); });
-        mHandles.click =
-            UiEventDispatcher::OnClick.Add([](const ClickInfo& c) { Note("click " + c.location + "/" + c.buttonName); });
+        mHandles.click = UiEventDispatcher::OnClick.Add(
+            [](const ClickInfo& c) { Note("click " + c.location + "/" + c.buttonName); });
         mLayer.manager->OnPopupOpened.Add([](Popup p) { Note("open " + std::string(PopupName(p))); });
         mLayer.manager->OnPopupClosed.Add([](Popup p) { Note("close " + std::string(PopupName(p))); });
         mMenu.Menu->OnRateUsButtonClicked.Add([] { Note("rate us"); });
@@ -119,7 +120,8 @@ class MenuPopupTest : public test::PrefsFixture
         mWorld.reset();
         IapService::SetServiceImplementation(std::make_unique<NullIapService>());
         GpgsLoginService::SetServiceImplementation(std::make_unique<NullGpgsLoginService>());
-        SocialAchievementsService::SetServiceImplementation(std::make_unique<NullSocialAchievementsService>());
+        SocialAchievementsService::SetServiceImplementation(
+            std::make_unique<NullSocialAchievementsService>());
         gLog = nullptr;
         PrefsFixture::TearDown();
     }
@@ -179,9 +181,11 @@ TEST_F(MenuPopupTest, EveryControlPlaysTheSoundReportsWithMenuAndActsInItsOrder)
         {&MenuPopupLayout::NoAdsButton, {"sound heard", "click menu/noAds", "purchase 0"}},
         {&MenuPopupLayout::RateUsButton, {"sound heard", "click menu/rateUs", "rate us"}},
         {&MenuPopupLayout::RestoreButton, {"sound heard", "click menu/restorePurchases", "restore"}},
-        {&MenuPopupLayout::AchievementsButton, {"sound heard", "click menu/achievementsButton", "achievements"}},
+        {&MenuPopupLayout::AchievementsButton,
+         {"sound heard", "click menu/achievementsButton", "achievements"}},
         {&MenuPopupLayout::LoginButton, {"sound heard", "click menu/loginButton", "login"}},
-        {&MenuPopupLayout::TermsOfUseButton, {"sound heard", "url https://terms", "click menu/termsOfUseButton"}},
+        {&MenuPopupLayout::TermsOfUseButton,
+         {"sound heard", "url https://terms", "click menu/termsOfUseButton"}},
         {&MenuPopupLayout::PrivacyPolicyButton,
          {"sound heard", "url https://privacy", "click menu/privacyPolicyButton"}},
     };
@@ -204,7 +208,8 @@ TEST_F(MenuPopupTest, EveryControlPlaysTheSoundReportsWithMenuAndActsInItsOrder)
     GpgsLoginService::NotifyLoggedIn();
     Open();
     Tap(*mMenu.PrivacySettingsButton);
-    EXPECT_EQ(mEvents, (std::vector<std::string>{"sound heard", "click menu/privacySettingsButton", "privacy settings"}));
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"sound heard", "click menu/privacySettingsButton",
+                                                 "privacy settings"}));
     mEvents.clear();
     Tap(*mMenu.LogoutButton);
     EXPECT_EQ(mEvents, (std::vector<std::string>{"sound heard", "click menu/logoutButton", "logout"}));
@@ -230,8 +235,9 @@ TEST_F(MenuPopupTest, TogglesStoreTheSettingBeforeTheClickSoundSoSwitchingSoundO
         bool (*setting)();
         const char* click;
     };
-    for (const Case& c : {Case{mMenu.MusicToggle, &Settings::IsMusicEnabled, "click menu/musicButton"},
-                          Case{mMenu.VibrationToggle, &Settings::IsVibrationEnabled, "click menu/vibrationButton"}})
+    for (const Case& c :
+         {Case{mMenu.MusicToggle, &Settings::IsMusicEnabled, "click menu/musicButton"},
+          Case{mMenu.VibrationToggle, &Settings::IsVibrationEnabled, "click menu/vibrationButton"}})
     {
         mEvents.clear();
         Tap(*c.toggle);
@@ -261,7 +267,8 @@ TEST_F(MenuPopupTest, AnOpenMenuFollowsSettingsPurchasesAndLoginAsTheyChange)
     };
     EXPECT_TRUE(mMenu.LoginButton->Owner().ActiveSelf());
     EXPECT_FALSE(mMenu.LogoutButton->Owner().ActiveSelf());
-    for (const Step& step : {Step{true, &GpgsLoginService::NotifyLoggedIn}, Step{false, &GpgsLoginService::NotifyLoggedOut}})
+    for (const Step& step :
+         {Step{true, &GpgsLoginService::NotifyLoggedIn}, Step{false, &GpgsLoginService::NotifyLoggedOut}})
     {
         mLogin->mLoggedIn = step.loggedIn;
         // Nothing moves until the service says so.

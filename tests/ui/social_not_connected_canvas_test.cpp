@@ -35,7 +35,8 @@ TEST(SocialNotConnectedCanvas, FitsItsPanelToTheOrientationOnItsFirstFrame)
                                              { lines.emplace_back(message); });
         engine::World world;
         world.Input().SetScreen(c.screen, 420);
-        SocialNotConnectedLayout notice = BuildSocialNotConnectedCanvas(world, world.Layers().Add("Notice", 30));
+        SocialNotConnectedLayout notice =
+            BuildSocialNotConnectedCanvas(world, world.Layers().Add("Notice", 30));
         world.RunFrame(1.0f / 120.0f);
         engine::Log::SetSink(std::move(previous));
 

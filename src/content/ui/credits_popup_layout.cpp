@@ -89,8 +89,9 @@ engine::SceneObject& MakeRowTemplate(engine::World& world, int layer)
     engine::Text& name = theme::MakeLabel(row, "LeftText", "", TEXT_SIZE, theme::TEXT, {nameWidth, height},
                                           {-LIST_WIDTH * 0.5f + ROW_MARGIN + nameWidth * 0.5f, 0}, true);
     name.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
-    engine::Text& role = theme::MakeLabel(row, "RightText", "", TEXT_SIZE, theme::TEXT_MUTED, {roleWidth, height},
-                                          {LIST_WIDTH * 0.5f - ROW_MARGIN - roleWidth * 0.5f, 0});
+    engine::Text& role =
+        theme::MakeLabel(row, "RightText", "", TEXT_SIZE, theme::TEXT_MUTED, {roleWidth, height},
+                         {LIST_WIDTH * 0.5f - ROW_MARGIN - roleWidth * 0.5f, 0});
     role.SetAlignment(engine::HorizontalAlign::Right, engine::VerticalAlign::Middle);
     for (engine::Text* text : {&name, &role})
         text->SetRaycastTarget(false);
@@ -112,8 +113,8 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
 
     // The list: a card-coloured window (it takes the drags) with the rows' content hanging from its top.
     const float listY = top - 200 - LIST_HEIGHT * 0.5f;
-    engine::Image& window =
-        theme::MakeRoundedRect(panel, "List", {LIST_WIDTH, LIST_HEIGHT}, {0, listY}, theme::CARD, theme::CARD_RADIUS);
+    engine::Image& window = theme::MakeRoundedRect(panel, "List", {LIST_WIDTH, LIST_HEIGHT}, {0, listY},
+                                                   theme::CARD, theme::CARD_RADIUS);
     engine::SceneObject& viewport = window.Owner();
     viewport.AddComponent<engine::RectMask>();
     result.Viewport = &viewport;

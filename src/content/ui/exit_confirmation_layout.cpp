@@ -29,14 +29,15 @@ ExitConfirmationLayout BuildExitConfirmationPopup(const PopupLayer& layer, std::
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     theme::MakeLabel(panel, "Title", exit_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
-                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 140}, {0, top - 160}, true);
+                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 140}, {0, top - 160},
+                     true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
     result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
     const float buttonY = -top + 60 + theme::BUTTON_HEIGHT * 0.5f;
-    result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL, theme::ButtonStyle::Close,
-                                          BUTTON_SIZE, {-220, buttonY});
-    result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL, theme::ButtonStyle::Primary,
-                                         BUTTON_SIZE, {220, buttonY});
+    result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL,
+                                          theme::ButtonStyle::Close, BUTTON_SIZE, {-220, buttonY});
+    result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL,
+                                         theme::ButtonStyle::Primary, BUTTON_SIZE, {220, buttonY});
     result.YesButton->OnClick.Add([&popup] { popup.OnYesButtonClicked(); });
     result.NoButton->OnClick.Add([&popup] { popup.OnNoButtonClicked(); });
     layer.manager->SetPopup(Popup::ExitConfirmation, &root);

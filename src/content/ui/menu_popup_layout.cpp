@@ -35,7 +35,10 @@ class ToggleStateText final : public engine::Cloneable<ToggleStateText, engine::
     engine::Text* mText = nullptr;
 
     ToggleStateText() = default;
-    ToggleStateText(const ToggleStateText& other) : Cloneable(other), mToggle(other.mToggle), mText(other.mText) {}
+    ToggleStateText(const ToggleStateText& other)
+        : Cloneable(other), mToggle(other.mToggle), mText(other.mText)
+    {
+    }
     void RemapReferences(const engine::CloneMap& map) override
     {
         mToggle = map.Remap(mToggle);
@@ -55,7 +58,8 @@ class ToggleStateText final : public engine::Cloneable<ToggleStateText, engine::
 
 /// A switch: grey when off, the check graphic (green, same shape) over it when on, the name on top
 /// and its state under it.
-engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, std::string_view label, Vec2 position)
+engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, std::string_view label,
+                           Vec2 position)
 {
     engine::Image& background =
         theme::MakeRoundedRect(parent, name, TOGGLE_SIZE, position, TOGGLE_OFF, theme::BUTTON_RADIUS);
@@ -63,8 +67,8 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
     engine::Image& check =
         theme::MakeRoundedRect(object, "Check", TOGGLE_SIZE, {0, 0}, theme::PRIMARY, theme::BUTTON_RADIUS);
     check.SetRaycastTarget(false);
-    engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE, theme::TEXT_ON_BUTTON,
-                                          {TOGGLE_SIZE.x - 40, 70}, {0, 22}, true);
+    engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE,
+                                          theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 70}, {0, 22}, true);
     engine::Text& state = theme::MakeLabel(object, "State", menu_layout::ON_LABEL, theme::BODY_SIZE * 0.8f,
                                            theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 46}, {0, -40});
     for (engine::Text* t : {&text, &state})
@@ -131,29 +135,33 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
     // The run: back to it, or home.
     const float runY = toggleY - 190;
     using Style = theme::ButtonStyle;
-    result.ResumeButton = &MakeMenuButton(panel, "ResumeButton", menu_layout::RESUME_LABEL, Style::Primary,
-                                          {HALF_BUTTON.x, 150}, {-COLUMN_X, runY}, menu,
-                                          &MenuPopup::OnResumeButtonClicked);
-    result.HomeButton = &MakeMenuButton(panel, "HomeButton", menu_layout::HOME_LABEL, Style::Close,
-                                        {HALF_BUTTON.x, 150}, {COLUMN_X, runY}, menu, &MenuPopup::OnHomeClicked);
+    result.ResumeButton =
+        &MakeMenuButton(panel, "ResumeButton", menu_layout::RESUME_LABEL, Style::Primary,
+                        {HALF_BUTTON.x, 150}, {-COLUMN_X, runY}, menu, &MenuPopup::OnResumeButtonClicked);
+    result.HomeButton =
+        &MakeMenuButton(panel, "HomeButton", menu_layout::HOME_LABEL, Style::Close, {HALF_BUTTON.x, 150},
+                        {COLUMN_X, runY}, menu, &MenuPopup::OnHomeClicked);
 
     // Two columns of the rest.
     const float gridY = runY - 180;
-    result.TutorialButton = &MakeMenuButton(panel, "TutorialButton", menu_layout::TUTORIAL_LABEL, Style::Secondary,
-                                            HALF_BUTTON, {-COLUMN_X, gridY}, menu, &MenuPopup::OnTutorialButtonClicked);
-    result.CreditsButton = &MakeMenuButton(panel, "CreditsButton", menu_layout::CREDITS_LABEL, Style::Secondary,
-                                           HALF_BUTTON, {COLUMN_X, gridY}, menu, &MenuPopup::OnCreditsClicked);
-    result.RateUsButton = &MakeMenuButton(panel, "RateUsButton", menu_layout::RATE_US_LABEL, Style::Secondary,
-                                          HALF_BUTTON, {-COLUMN_X, gridY - ROW_STEP}, menu,
-                                          &MenuPopup::OnRateUsClicked);
-    result.NoAdsButton = &MakeMenuButton(panel, "NoAdsButton", menu_layout::NO_ADS_LABEL, Style::Primary,
-                                         HALF_BUTTON, {COLUMN_X, gridY - ROW_STEP}, menu, &MenuPopup::OnNoAdsClicked);
+    result.TutorialButton =
+        &MakeMenuButton(panel, "TutorialButton", menu_layout::TUTORIAL_LABEL, Style::Secondary, HALF_BUTTON,
+                        {-COLUMN_X, gridY}, menu, &MenuPopup::OnTutorialButtonClicked);
+    result.CreditsButton =
+        &MakeMenuButton(panel, "CreditsButton", menu_layout::CREDITS_LABEL, Style::Secondary, HALF_BUTTON,
+                        {COLUMN_X, gridY}, menu, &MenuPopup::OnCreditsClicked);
+    result.RateUsButton =
+        &MakeMenuButton(panel, "RateUsButton", menu_layout::RATE_US_LABEL, Style::Secondary, HALF_BUTTON,
+                        {-COLUMN_X, gridY - ROW_STEP}, menu, &MenuPopup::OnRateUsClicked);
+    result.NoAdsButton =
+        &MakeMenuButton(panel, "NoAdsButton", menu_layout::NO_ADS_LABEL, Style::Primary, HALF_BUTTON,
+                        {COLUMN_X, gridY - ROW_STEP}, menu, &MenuPopup::OnNoAdsClicked);
     result.RestoreButton = &MakeMenuButton(panel, "RestorePurchasesButton", menu_layout::RESTORE_LABEL,
-                                           Style::Secondary, HALF_BUTTON, {-COLUMN_X, gridY - 2 * ROW_STEP}, menu,
-                                           &MenuPopup::OnRestorePurchasesClicked);
-    result.AchievementsButton = &MakeMenuButton(panel, "AchievementsButton", menu_layout::ACHIEVEMENTS_LABEL,
-                                                Style::Secondary, HALF_BUTTON, {COLUMN_X, gridY - 2 * ROW_STEP},
-                                                menu, &MenuPopup::OnAchievementsClicked);
+                                           Style::Secondary, HALF_BUTTON, {-COLUMN_X, gridY - 2 * ROW_STEP},
+                                           menu, &MenuPopup::OnRestorePurchasesClicked);
+    result.AchievementsButton = &MakeMenuButton(
+        panel, "AchievementsButton", menu_layout::ACHIEVEMENTS_LABEL, Style::Secondary, HALF_BUTTON,
+        {COLUMN_X, gridY - 2 * ROW_STEP}, menu, &MenuPopup::OnAchievementsClicked);
     // Login and logout share a place: exactly one of them is shown.
     const Vec2 loginAt{0, gridY - 3 * ROW_STEP};
     result.LoginButton = &MakeMenuButton(panel, "LoginButton", menu_layout::LOGIN_LABEL, Style::Secondary,
@@ -166,16 +174,17 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
 
     // The legal row, at the bottom in a quieter size: two page links, or the privacy settings.
     const float legalY = -top + theme::PADDING + LEGAL_BUTTON.y * 0.5f + 5;
-    result.TermsOfUseButton = &MakeMenuButton(panel, "TermsOfUseButton", menu_layout::TERMS_LABEL,
-                                              Style::Secondary, LEGAL_BUTTON, {-COLUMN_X, legalY}, menu,
-                                              &MenuPopup::OnTermsOfUseClicked);
-    result.PrivacyPolicyButton = &MakeMenuButton(panel, "PrivacyPolicyButton", menu_layout::PRIVACY_POLICY_LABEL,
-                                                 Style::Secondary, LEGAL_BUTTON, {COLUMN_X, legalY}, menu,
-                                                 &MenuPopup::OnPrivacyPolicyClicked);
-    result.PrivacySettingsButton =
-        &MakeMenuButton(panel, "PrivacySettingsButton", menu_layout::PRIVACY_SETTINGS_LABEL, Style::Secondary,
-                        {INNER_WIDTH, LEGAL_BUTTON.y}, {0, legalY}, menu, &MenuPopup::OnPrivacySettingsButtonClicked);
-    for (engine::Button* legal : {result.TermsOfUseButton, result.PrivacyPolicyButton, result.PrivacySettingsButton})
+    result.TermsOfUseButton =
+        &MakeMenuButton(panel, "TermsOfUseButton", menu_layout::TERMS_LABEL, Style::Secondary, LEGAL_BUTTON,
+                        {-COLUMN_X, legalY}, menu, &MenuPopup::OnTermsOfUseClicked);
+    result.PrivacyPolicyButton =
+        &MakeMenuButton(panel, "PrivacyPolicyButton", menu_layout::PRIVACY_POLICY_LABEL, Style::Secondary,
+                        LEGAL_BUTTON, {COLUMN_X, legalY}, menu, &MenuPopup::OnPrivacyPolicyClicked);
+    result.PrivacySettingsButton = &MakeMenuButton(
+        panel, "PrivacySettingsButton", menu_layout::PRIVACY_SETTINGS_LABEL, Style::Secondary,
+        {INNER_WIDTH, LEGAL_BUTTON.y}, {0, legalY}, menu, &MenuPopup::OnPrivacySettingsButtonClicked);
+    for (engine::Button* legal :
+         {result.TermsOfUseButton, result.PrivacyPolicyButton, result.PrivacySettingsButton})
     {
         engine::Image* image = legal->Owner().GetComponent<engine::Image>();
         image->SetColor(theme::CARD);

@@ -32,12 +32,14 @@ NoticePopupLayout BuildNotice(const PopupLayer& layer, std::string_view name, st
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     theme::MakeLabel(panel, "Title", title, theme::HEADING_SIZE + 8, theme::TEXT,
-                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 120}, {0, top - 120}, true);
+                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 120}, {0, top - 120},
+                     true);
     theme::MakeLabel(panel, "Message", message, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {PANEL_SIZE.x - 2 * theme::PADDING, 140}, {0, 10});
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
-    result.OkButton = &theme::MakeButton(panel, "OkButton", notice_layout::OK_LABEL, theme::ButtonStyle::Primary,
-                                         OK_SIZE, {0, -top + 60 + OK_SIZE.y * 0.5f});
+    result.OkButton =
+        &theme::MakeButton(panel, "OkButton", notice_layout::OK_LABEL, theme::ButtonStyle::Primary, OK_SIZE,
+                           {0, -top + 60 + OK_SIZE.y * 0.5f});
     for (engine::Button* button : {result.CloseButton, result.OkButton})
         button->OnClick.Add([&behaviour] { behaviour.OnCloseButtonClicked(); });
     return result;
@@ -47,9 +49,8 @@ NoticePopupLayout BuildNotice(const PopupLayer& layer, std::string_view name, st
 NoInternetPopupLayout BuildNoInternetPopup(const PopupLayer& layer)
 {
     NoInternetPopupLayout result;
-    static_cast<NoticePopupLayout&>(result) =
-        BuildNotice<NoInternetPopup>(layer, "NoInternetPopup", notice_layout::NO_INTERNET_TITLE,
-                                     notice_layout::NO_INTERNET_MESSAGE);
+    static_cast<NoticePopupLayout&>(result) = BuildNotice<NoInternetPopup>(
+        layer, "NoInternetPopup", notice_layout::NO_INTERNET_TITLE, notice_layout::NO_INTERNET_MESSAGE);
     result.Popup = result.Root->GetComponent<NoInternetPopup>();
     layer.manager->SetPopup(Popup::NoInternet, result.Root);
     return result;
@@ -58,8 +59,8 @@ NoInternetPopupLayout BuildNoInternetPopup(const PopupLayer& layer)
 RestorePopupLayout BuildRestorePopup(const PopupLayer& layer)
 {
     RestorePopupLayout result;
-    static_cast<NoticePopupLayout&>(result) =
-        BuildNotice<RestorePopup>(layer, "RestorePopup", notice_layout::RESTORE_TITLE, notice_layout::RESTORE_MESSAGE);
+    static_cast<NoticePopupLayout&>(result) = BuildNotice<RestorePopup>(
+        layer, "RestorePopup", notice_layout::RESTORE_TITLE, notice_layout::RESTORE_MESSAGE);
     result.Popup = result.Root->GetComponent<RestorePopup>();
     layer.manager->SetPopup(Popup::RestoreSuccessful, result.Root);
     return result;

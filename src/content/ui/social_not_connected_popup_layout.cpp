@@ -23,7 +23,8 @@ SocialNotConnectedLayout BuildSocialNotConnectedCanvas(engine::World& world, int
 
     // The panel stretches over its anchors, which the behaviour sets on its first frame; its texts
     // and button hang from its edges so they follow whatever box it gets.
-    engine::Image& panel = theme::MakeRoundedRect(root, "MainPanel", {0, 0}, {0, 0}, theme::PANEL, theme::PANEL_RADIUS);
+    engine::Image& panel =
+        theme::MakeRoundedRect(root, "MainPanel", {0, 0}, {0, 0}, theme::PANEL, theme::PANEL_RADIUS);
     engine::RectTransform& panelRect = *panel.Owner().GetComponent<engine::RectTransform>();
     panelRect.SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
 

@@ -93,7 +93,8 @@ PanelWorld BuildPanelWorld(engine::World& world, std::size_t i, const TutorialPo
     offscreenQuad.SetLayer(offscreenLayer);
     offscreenQuad.GetTransform().SetLocalScale({2, 2});
     auto& offscreenRenderer = offscreenQuad.AddComponent<engine::MeshRenderer>(
-        std::make_shared<engine::Mesh>(), std::make_shared<engine::Material>(levelShader, engine::BlendMode::Opaque));
+        std::make_shared<engine::Mesh>(),
+        std::make_shared<engine::Material>(levelShader, engine::BlendMode::Opaque));
 
     engine::SceneObject& shape = world.CreateObject("LevelShape", panel.Root);
     shape.SetLayer(elementsLayer);
@@ -140,7 +141,8 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
 
     const int elementsLayer = EnsureLayer(world, tutorial_layout::ELEMENTS_LAYER, ELEMENTS_LAYER_ORDER);
     const int offscreenLayer = EnsureLayer(world, tutorial_layout::OFFSCREEN_LAYER, OFFSCREEN_LAYER_ORDER);
-    sources.MainCamera->mCullingMask &= ~((std::uint64_t(1) << elementsLayer) | (std::uint64_t(1) << offscreenLayer));
+    sources.MainCamera->mCullingMask &=
+        ~((std::uint64_t(1) << elementsLayer) | (std::uint64_t(1) << offscreenLayer));
     const engine::ShaderHandle levelShader = LevelShader::Create(sources.SceneRenderer->Renderer().Device());
 
     engine::SceneObject& panel =
@@ -156,16 +158,16 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
     for (std::size_t i = 0; i < tutorial_layout::PANEL_COUNT; ++i)
     {
         const float y = firstY - float(i) * (BLOCK_HEIGHT + BLOCK_GAP);
-        engine::SceneObject& block = theme::MakeRoundedRect(panel, "Block" + std::to_string(i + 1),
-                                                            {INNER_WIDTH, BLOCK_HEIGHT}, {0, y}, theme::CARD,
-                                                            theme::CARD_RADIUS)
-                                         .Owner();
+        engine::SceneObject& block =
+            theme::MakeRoundedRect(panel, "Block" + std::to_string(i + 1), {INNER_WIDTH, BLOCK_HEIGHT},
+                                   {0, y}, theme::CARD, theme::CARD_RADIUS)
+                .Owner();
         const float demoX = -INNER_WIDTH * 0.5f + 12 + DEMO_SIDE * 0.5f;
         const float captionWidth = INNER_WIDTH - DEMO_SIDE - 2 * theme::PADDING;
-        result.Captions[i] = &theme::MakeLabel(block, "Caption", tutorial_layout::CAPTIONS[i], theme::HEADING_SIZE,
-                                               theme::TEXT, {captionWidth, BLOCK_HEIGHT - 40},
-                                               {demoX + DEMO_SIDE * 0.5f + theme::PADDING + captionWidth * 0.5f, 0},
-                                               true);
+        result.Captions[i] =
+            &theme::MakeLabel(block, "Caption", tutorial_layout::CAPTIONS[i], theme::HEADING_SIZE,
+                              theme::TEXT, {captionWidth, BLOCK_HEIGHT - 40},
+                              {demoX + DEMO_SIDE * 0.5f + theme::PADDING + captionWidth * 0.5f, 0}, true);
 
         // The panel: its image shows the demonstration's texture once the controller is set up.
         engine::RectTransform& demoRect = engine::CreateUiObject(block, "Demo");
@@ -177,7 +179,8 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
         engine::SequenceHost& host = demo.AddComponent<engine::SequenceHost>();
         TutorialScript& script = AddScript(demo, i);
 
-        PanelWorld panelWorld = BuildPanelWorld(world, i, sources, levelShader, elementsLayer, offscreenLayer);
+        PanelWorld panelWorld =
+            BuildPanelWorld(world, i, sources, levelShader, elementsLayer, offscreenLayer);
         result.Factories[i] = std::make_unique<Factory>(world, sources.GameFactory->Templates(),
                                                         sources.GameFactory->Skins(), panelWorld.Elements);
         script.mFactory = result.Factories[i].get();

@@ -54,7 +54,8 @@ platform::SdlWindow* SharedWindow()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w = platform::SdlWindow::Create({"menus preview", 64, 64, false, true, false}).release();
+        platform::SdlWindow* w =
+            platform::SdlWindow::Create({"menus preview", 64, 64, false, true, false}).release();
         engine::Log::SetSink(std::move(previous));
         return w;
     }();
@@ -109,7 +110,8 @@ class MenuPopupLayoutTest : public test::PrefsFixture, public ::testing::WithPar
         mExit = BuildExitConfirmationPopup(mLayer, {});
         mNoInternet = BuildNoInternetPopup(mLayer);
         mRestore = BuildRestorePopup(mLayer);
-        mTutorial = BuildTutorialPopup(mLayer, {mSceneRenderer.get(), &mContext->MainCamera(), &mContext->GetFactory()});
+        mTutorial = BuildTutorialPopup(
+            mLayer, {mSceneRenderer.get(), &mContext->MainCamera(), &mContext->GetFactory()});
         mBackend->RunFrames(2);
     }
 
@@ -196,7 +198,10 @@ class MenuPopupLayoutTest : public test::PrefsFixture, public ::testing::WithPar
             "menus_" + name + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h) + ".png";
         EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + file, aspect.w, aspect.h, pixels));
     }
-    engine::CameraComponent* PopupCamera() { return mLayer.canvas->Owner().GetComponent<engine::CameraComponent>(); }
+    engine::CameraComponent* PopupCamera()
+    {
+        return mLayer.canvas->Owner().GetComponent<engine::CameraComponent>();
+    }
 
     platform::SdlWindow* mWindow = nullptr;
     std::unique_ptr<platform::GlesRenderDevice> mDevice;

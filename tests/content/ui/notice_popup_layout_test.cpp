@@ -23,7 +23,8 @@ TEST(NoticePopupLayout, BothButtonsCloseTheNoticeThenReportUnderItsLocation)
     auto sound = ButtonSound::OnPlay.Add([&] { events.push_back("sound"); });
     auto click = UiEventDispatcher::OnClick.Add(
         [&](const ClickInfo& c) { events.push_back("click " + c.location + "/" + c.buttonName); });
-    layer.manager->OnPopupClosed.Add([&](Popup p) { events.push_back("closed " + std::string(PopupName(p))); });
+    layer.manager->OnPopupClosed.Add([&](Popup p)
+                                     { events.push_back("closed " + std::string(PopupName(p))); });
     struct Case
     {
         Popup popup;
@@ -39,8 +40,9 @@ TEST(NoticePopupLayout, BothButtonsCloseTheNoticeThenReportUnderItsLocation)
             events.clear();
             layer.manager->OpenPopup(c.popup);
             button->OnClick.Raise();
-            EXPECT_EQ(events, (std::vector<std::string>{"sound", "closed " + std::string(PopupName(c.popup)),
-                                                        "click " + std::string(c.location) + "/closeButton"}));
+            EXPECT_EQ(events,
+                      (std::vector<std::string>{"sound", "closed " + std::string(PopupName(c.popup)),
+                                                "click " + std::string(c.location) + "/closeButton"}));
             EXPECT_FALSE(layer.manager->IsAnyPopupOpen());
         }
     }

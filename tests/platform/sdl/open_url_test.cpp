@@ -14,8 +14,13 @@ using namespace loopway;
 
 TEST(OpenUrl, RefusesAnythingButHttpAndHttpsWithOneErrorNamingTheAddress)
 {
-    const char* refused[] = {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org",
-                             "  https://example.org", "example.org", "HTTPS:/broken"};
+    const char* refused[] = {"",
+                             "file:///etc/passwd",
+                             "javascript:alert(1)",
+                             "ftp://example.org",
+                             "  https://example.org",
+                             "example.org",
+                             "HTTPS:/broken"};
     for (const char* url : refused)
     {
         std::vector<std::string> errors;
