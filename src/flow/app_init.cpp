@@ -8,6 +8,7 @@
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -42,6 +43,18 @@
 
 namespace loopway
 {
+namespace
+{
+/// Starts a new frame of the tutorial's private null device every frame, as a window's loop does
+/// for its own device, so its per-frame draw log never grows.
+class DeviceFrames final : public engine::Cloneable<DeviceFrames, engine::Behaviour>
+{
+  public:
+    engine::RenderDevice* mDevice = nullptr;
+    void LateUpdate() override { mDevice->BeginFrame(); }
+};
+} // namespace
+
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
     // The option sets first: the revive state, the coins and the outcome handler read them as they start.
@@ -126,6 +139,7 @@ void AppInit::BuildMenuPopups(AppInitOptions& options)
         mTutorialRenderer = std::make_unique<engine::Renderer2D>(*mTutorialDevice);
         mTutorialSceneRenderer = std::make_unique<engine::SceneRenderer>(*mTutorialRenderer);
         renderer = mTutorialSceneRenderer.get();
+        mPopupLayer.Root().AddComponent<DeviceFrames>().mDevice = mTutorialDevice.get();
     }
     mTutorial = BuildTutorialPopup(mPopupLayer, {renderer, &mContext->MainCamera(), &mContext->GetFactory()});
     PopupManager* popups = mPopupLayer.manager;
