@@ -28,6 +28,7 @@
 #include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
+#include "platform/sdl/open_url.h"
 
 #include <chrono>
 #include <future>
@@ -172,6 +173,7 @@ struct DesktopGame::State
         options.Mixer = &app.Mixer();
         options.Quit = [&app] { app.RequestQuit(); };
         options.AnalyticsLogPath = Settings.AnalyticsLog;
+        options.OpenUrl = [](const std::string& url) { platform::OpenUrl(url); };
         Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");

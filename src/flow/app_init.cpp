@@ -5,7 +5,11 @@
 #include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
+#include "engine/core/log.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -29,6 +33,8 @@
 #include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
 #include "services/analytics_service.h"
+#include "services/reachability.h"
+#include "services/social_achievements_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/global_player_statistics.h"
@@ -46,6 +52,18 @@
 
 namespace loopway
 {
+namespace
+{
+/// Starts a new frame of the tutorial's private null device every frame, as a window's loop does
+/// for its own device, so its per-frame draw log never grows.
+class DeviceFrames final : public engine::Cloneable<DeviceFrames, engine::Behaviour>
+{
+  public:
+    engine::RenderDevice* mDevice = nullptr;
+    void LateUpdate() override { mDevice->BeginFrame(); }
+};
+} // namespace
+
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
     InstallAnalyticsSink(options.AnalyticsLogPath);
@@ -69,7 +87,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     mPopupLayer = BuildPopupLayer(world, uiLayer);
     RenderSkinPictures(options.SceneRenderer);
 
-    BuildPopups(std::move(options.Quit));
+    BuildPopups(options);
     BuildRunBehaviours(options.Mixer);
     BuildScreens();
     InitSubsystems();
@@ -81,6 +99,9 @@ AppInit::~AppInit()
 {
     mSkipLevelNotification.Cancel();
     mRateUsNotification.Cancel();
+    SocialAchievementsService::SetNoInternetHandler({});
+    mMenu.Menu->OnHomeButtonClicked.Remove(mHomeHandle);
+    mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
@@ -92,6 +113,8 @@ AppInit::~AppInit()
     mWorld.Destroy(mLevelSelection.CellTemplate);
     mWorld.Destroy(mSkinSelector.CellTemplate);
     mWorld.Destroy(&mPopupLayer.Root());
+    DestroyTutorialPopupWorld(mWorld, mTutorial);
+    mWorld.Destroy(mCredits.RowTemplate);
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);
     if (!mWorld.IsInFrame())
@@ -131,7 +154,7 @@ void AppInit::InstallAnalyticsSink(const std::string& path)
         AnalyticsService::SetServiceImplementation(std::move(sink));
 }
 
-void AppInit::BuildPopups(std::function<void()> quit)
+void AppInit::BuildPopups(AppInitOptions& options)
 {
     mStore = &BuildStorePopup(mPopupLayer);
     mRevivePopup = BuildRevivePopup(mPopupLayer.Root(), true);
@@ -139,12 +162,43 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mMissionRevivePopup = BuildRevivePopup(mPopupLayer.Root(), false);
     mPopupLayer.manager->SetPopup(Popup::MissionRevive, mMissionRevivePopup.Root);
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
-    mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
-    mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
+    mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(options.Quit));
+    BuildMenuPopups(options);
     mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
     mRateUsPopup = BuildRateUsPopup(mPopupLayer);
     mStarterPackPopup = BuildStarterPackPopup(mPopupLayer);
     mSkinPopups = BuildSkinPopups(mPopupLayer, mContext->GetFactory().Skins(), &mSkinPictures);
+}
+
+void AppInit::BuildMenuPopups(AppInitOptions& options)
+{
+    mMenu = BuildMenuPopup(mPopupLayer, {options.Settings.TermsOfUseUrl, options.Settings.PrivacyPolicyUrl,
+                                         std::move(options.OpenUrl)});
+    mHomeHandle = mMenu.Menu->OnHomeButtonClicked.Add([this] { GoHome(); });
+    mCredits = BuildCreditsPopup(mPopupLayer);
+    mNoInternet = BuildNoInternetPopup(mPopupLayer);
+    mRestore = BuildRestorePopup(mPopupLayer);
+    engine::SceneRenderer* renderer = options.SceneRenderer;
+    if (!renderer)
+    {
+        mTutorialDevice = std::make_unique<engine::NullRenderDevice>();
+        mTutorialRenderer = std::make_unique<engine::Renderer2D>(*mTutorialDevice);
+        mTutorialSceneRenderer = std::make_unique<engine::SceneRenderer>(*mTutorialRenderer);
+        renderer = mTutorialSceneRenderer.get();
+        mPopupLayer.Root().AddComponent<DeviceFrames>().mDevice = mTutorialDevice.get();
+    }
+    mTutorial = BuildTutorialPopup(mPopupLayer, {renderer, &mContext->MainCamera(), &mContext->GetFactory()});
+    PopupManager* popups = mPopupLayer.manager;
+    SocialAchievementsService::SetNoInternetHandler([popups] { popups->OpenPopup(Popup::NoInternet); });
+    // Rate us belongs to the SDK, which is not here: offline it still gets the no-internet notice.
+    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(
+        [popups]
+        {
+            if (!Reachability::IsInternetReachable())
+                popups->OpenPopup(Popup::NoInternet);
+            else
+                engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
+        });
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)

@@ -14,11 +14,13 @@
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
+#include "content/ui/credits_popup_layout.h"
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/level_selector_layout.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/narrative_layout.h"
+#include "content/ui/notice_popup_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/rate_us_popup_layout.h"
@@ -29,10 +31,12 @@
 #include "content/ui/skip_level_popup_layout.h"
 #include "content/ui/starter_pack_popup_layout.h"
 #include "content/ui/title_layout.h"
+#include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/event.h"
 #include "progression/rate_us_popup.h"
 #include "progression/skip_level_notification_controller.h"
 #include "progression/starter_pack.h"
+#include "flow/app_settings.h"
 #include "ui/narrative_view.h"
 #include "ui/skin_unlocked_popup.h"
 
@@ -47,6 +51,8 @@ namespace engine
 class AudioMixer;
 class Canvas;
 class RenderDevice;
+class NullRenderDevice;
+class Renderer2D;
 class SceneObject;
 class SceneRenderer;
 class World;
@@ -78,6 +84,10 @@ struct AppInitOptions
     std::function<void()> Quit;
     /// Non-empty: analytics events are appended to this file as JSON lines (else the null service).
     std::string AnalyticsLogPath;
+    /// Opens a web address in the system browser; empty: the address is only logged.
+    std::function<void(const std::string&)> OpenUrl;
+    /// Legal pages and game-services identifiers.
+    AppSettings Settings;
 };
 
 class AppInit
@@ -111,6 +121,10 @@ class AppInit
     const StarterPackPopupLayout& StarterPackPopupView() const { return mStarterPackPopup; }
     const StarterPackIndicatorLayout& StarterPackButton() const { return mStarterPackIndicator; }
     TimerLock& VideoAllowanceLock() { return *mTimerLock; }
+    const CreditsPopupLayout& Credits() const { return mCredits; }
+    const NoInternetPopupLayout& NoInternet() const { return mNoInternet; }
+    const RestorePopupLayout& RestoreNotice() const { return mRestore; }
+    const TutorialPopupLayout& Tutorial() const { return mTutorial; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
     const SkinPopupsLayout& SkinPopups() const { return mSkinPopups; }
     const SkinSelectorLayout& SkinSelection() const { return mSkinSelector; }
@@ -124,7 +138,9 @@ class AppInit
     void ApplyConfigs();
     /// Where the SDK's analytics would be installed: the local file sink when one was asked for.
     static void InstallAnalyticsSink(const std::string& path);
-    void BuildPopups(std::function<void()> quit);
+    void BuildPopups(AppInitOptions& options);
+    /// The settings menu and the popups it leads to.
+    void BuildMenuPopups(AppInitOptions& options);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildScreens();
     /// Draws every skin's picture for the skin screens (with a renderer only).
@@ -153,6 +169,14 @@ class AppInit
     engine::RenderDevice* mSkinTargetsDevice = nullptr;
     SkinThumbnailTextures mSkinPictures;
     SkinPopupsLayout mSkinPopups;
+    CreditsPopupLayout mCredits;
+    NoInternetPopupLayout mNoInternet;
+    RestorePopupLayout mRestore;
+    TutorialPopupLayout mTutorial;
+    // Without a window the tutorial's panels draw on a null device of their own.
+    std::unique_ptr<engine::NullRenderDevice> mTutorialDevice;
+    std::unique_ptr<engine::Renderer2D> mTutorialRenderer;
+    std::unique_ptr<engine::SceneRenderer> mTutorialSceneRenderer;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -182,6 +206,6 @@ class AppInit
     BackButtonHandler* mBackButton = nullptr;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
-    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle;
 };
 } // namespace loopway

@@ -16,6 +16,8 @@
 #include "ui/level_selector.h"
 #include "ui/popup_manager.h"
 #include "ui/title_screen.h"
+#include "services/reachability.h"
+#include "tutorial/tutorial_controller.h"
 #include "ui/game_run_view.h"
 #include "stats/statistics.h"
 #include "progression/skin_state.h"
@@ -513,5 +515,47 @@ TEST_F(AppInitTest, TheGiftButtonSellsTheStarterPackOnceForFiveHundredCoinsAndNo
     EXPECT_EQ(StarterPack::State(), StarterPack::StarterPackState::Expired);
     EXPECT_FALSE(gift.ActiveSelf()) << "the offer has ended";
     EXPECT_EQ(Top(), GameState::Title) << "the tap on the button did not start a run";
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheMenuLeadsToTheTutorialAndCreditsAndOfflineToTheNoInternetNotice)
+{
+    Play();
+    Frames(30);
+    PopupManager& popups = *mApp->Popups().manager;
+    const engine::Vec2 menu = ScreenCentre(mApp->ScreensCanvas(), mApp->Hud().MenuButton->Owner());
+    struct Case
+    {
+        engine::Button* MenuPopupLayout::*button;
+        Popup opens;
+        bool online;
+    };
+    const Case cases[] = {
+        {&MenuPopupLayout::TutorialButton, Popup::Tutorial, true},
+        {&MenuPopupLayout::CreditsButton, Popup::Credits, true},
+        {&MenuPopupLayout::AchievementsButton, Popup::NoInternet, false},
+        {&MenuPopupLayout::RateUsButton, Popup::NoInternet, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(PopupName(c.opens));
+        Reachability::SetSource([online = c.online] { return online; });
+        Tap(menu);
+        ASSERT_TRUE(popups.IsOpen(Popup::Menu));
+        TapPopupButton(*(mApp->Menu().*c.button));
+        EXPECT_EQ(popups.Top(), c.opens);
+        Frames(60); // the tutorial's panels play meanwhile
+        PressBack();
+        EXPECT_EQ(popups.Top(), Popup::Menu) << "back closes the popup above the menu first";
+        PressBack();
+        EXPECT_FALSE(popups.IsAnyPopupOpen());
+        EXPECT_EQ(Top(), GameState::InGame) << "the paused run is still there";
+    }
+    Reachability::SetSource({});
+    // The tutorial's panels were set up on a device of their own (no window here).
+    for (TutorialController* panel : mApp->Tutorial().Controllers)
+        EXPECT_TRUE(panel->IsSetUp());
 }
 } // namespace loopway::test

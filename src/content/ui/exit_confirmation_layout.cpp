@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "ui/popup_behaviour.h"
+#include "ui/exit_confirmation_popup.h"
 #include "ui/popup_manager.h"
 
 namespace loopway
@@ -22,34 +22,24 @@ ExitConfirmationLayout BuildExitConfirmationPopup(const PopupLayer& layer, std::
     ExitConfirmationLayout result;
     engine::SceneObject& root = CreatePopupRoot(layer, "ExitConfirmationPopup");
     result.Root = &root;
+    ExitConfirmationPopup& popup = root.AddComponent<ExitConfirmationPopup>();
+    popup.mQuit = std::move(quit);
+    result.Popup = &popup;
     engine::SceneObject& panel =
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     theme::MakeLabel(panel, "Title", exit_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
-                     {PANEL_SIZE.x - 2 * theme::PADDING, 140}, {0, top - 160}, true);
+                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 140}, {0, top - 160},
+                     true);
+    result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
+    result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
     const float buttonY = -top + 60 + theme::BUTTON_HEIGHT * 0.5f;
-    result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL, theme::ButtonStyle::Close,
-                                          BUTTON_SIZE, {-220, buttonY});
-    result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL, theme::ButtonStyle::Primary,
-                                         BUTTON_SIZE, {220, buttonY});
-    result.YesButton->OnClick.Add(
-        [quit = std::move(quit)]
-        {
-            ButtonSound::Play();
-            PopupManager& popups = PopupManager::Instance();
-            if (popups.IsOpen(Popup::ExitConfirmation))
-                popups.ClosePopup();
-            if (quit)
-                quit();
-        });
-    result.NoButton->OnClick.Add(
-        []
-        {
-            ButtonSound::Play();
-            PopupManager& popups = PopupManager::Instance();
-            if (popups.IsOpen(Popup::ExitConfirmation))
-                popups.ClosePopup();
-        });
+    result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL,
+                                          theme::ButtonStyle::Close, BUTTON_SIZE, {-220, buttonY});
+    result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL,
+                                         theme::ButtonStyle::Primary, BUTTON_SIZE, {220, buttonY});
+    result.YesButton->OnClick.Add([&popup] { popup.OnYesButtonClicked(); });
+    result.NoButton->OnClick.Add([&popup] { popup.OnNoButtonClicked(); });
     layer.manager->SetPopup(Popup::ExitConfirmation, &root);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The layout of popup ExitConfirmation: a rounded card asking "Quit Loopway?" with a Yes button
-// (the app's quit) and a No button (closes the popup). Registered with the layer's PopupManager.
+// The layout of popup ExitConfirmation: a rounded card asking "Quit Loopway?" with a close button, a
+// Yes button (quits through the app) and a No button (closes the popup). ExitConfirmationPopup on the
+// root drives it; registered with the layer's PopupManager.
 
 #include <functional>
 #include <string_view>
@@ -13,6 +14,7 @@ class Button;
 class SceneObject;
 } // namespace engine
 struct PopupLayer;
+class ExitConfirmationPopup;
 
 namespace exit_layout
 {
@@ -24,6 +26,8 @@ constexpr std::string_view NO_LABEL = "No";
 struct ExitConfirmationLayout
 {
     engine::SceneObject* Root = nullptr;
+    ExitConfirmationPopup* Popup = nullptr;
+    engine::Button* CloseButton = nullptr;
     engine::Button* YesButton = nullptr;
     engine::Button* NoButton = nullptr;
 };
