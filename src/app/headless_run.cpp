@@ -211,16 +211,23 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushRelease(1, at);
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
+    auto back = [&] {
+        if (backend.FramesRun() < nextTap)
+            return;
+        backend.Queue().PushBackPressed();
+        backend.RunFrames(1);
+        backend.Queue().PushBackReleased();
+        nextTap = backend.FramesRun() + TAP_INTERVAL;
+    };
     while (backend.FramesRun() < limit && !backend.IsStopRequested())
     {
         const GameState state = GameStateManager::GetTopLevelState();
         PopupManager& popups = PopupManager::Instance();
-        if (state == GameState::InGame && popups.IsOpen(Popup::Revive))
+        if (popups.IsAnyPopupOpen())
         {
-            // No thanks: the run ends as it is.
-            backend.Queue().PushBackPressed();
-            backend.RunFrames(1);
-            backend.Queue().PushBackReleased();
+            // The back button answers every popup as a player in a hurry would: no revive (the run
+            // ends as it is), announcements and offers closed.
+            back();
         }
         else if (state == GameState::InGame && current && current->Won)
             tap(backend.Config().ScreenSize * 0.5f); // the game-completed message waits for a tap

@@ -1,5 +1,7 @@
 // End-to-end: the loopway binary playing the whole game from the title, headless, with the bot.
 
+#include "engine/prefs/sqlite_preference_store.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -90,4 +92,24 @@ TEST(HeadlessRuns, RunsNeedsTheBotAndTakesNoLevel)
     const std::string base = std::string(LOOPWAY_BINARY) + " --headless --runs 1";
     EXPECT_NE(std::system((base + " >/dev/null 2>&1").c_str()), 0) << "--runs without --autoplay";
     EXPECT_NE(std::system((base + " --autoplay --level 1 >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
+{
+    std::filesystem::remove_all(DataDir());
+    std::filesystem::create_directories(DataDir());
+    {
+        // Three skins played already and a fourth worn: the first run unlocks a skin, whose
+        // announcement opens before the post-run screen.
+        auto store = loopway::engine::SqlitePreferenceStore::Open(
+            std::filesystem::path(DataDir()) / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        ASSERT_TRUE(store);
+        store->Set("statistics", std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));
+        store->Set("currentSkin", std::string("Angel"));
+    }
+    Result r = RunLoopway("--runs 2 --seed 7");
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.lines.size(), 3u) << "both runs are played: " << r.out;
+    EXPECT_EQ(r.lines[2]["runs"], 2);
+    std::filesystem::remove_all(DataDir());
 }
