@@ -128,7 +128,10 @@ void GameRunController::Init(Scene& scene)
     mInputSystem = scene.HasSystem<InputSystem>() ? &scene.GetSystem<InputSystem>() : nullptr;
 
     if (scene.HasSystem<StepsSoundSystem>())
-        mFrozenSystems.push_back(&scene.GetSystem<StepsSoundSystem>());
+    {
+        mStepsSoundSystem = &scene.GetSystem<StepsSoundSystem>();
+        mFrozenSystems.push_back(mStepsSoundSystem);
+    }
     // The lesson system was built before the controller joined the scene: it subscribes now, first in
     // line for OnLevelStarted and ahead of the outcome handler for OnGameCancelled.
     if (scene.HasSystem<InteractiveTutorialSystem>())
@@ -618,6 +621,10 @@ void GameRunController::NotifyGameOver()
 
 void GameRunController::NotifyLevelCancelled()
 {
+    // The footsteps system was built before this controller joined the scene, so it is told here
+    // rather than subscribing; it hears the cancellation first, as if it had subscribed at its birth.
+    if (mStepsSoundSystem)
+        mStepsSoundSystem->OnGameCancelled();
     OnGameCancelled.Raise();
 }
 } // namespace loopway

@@ -56,6 +56,7 @@ class InteractionPointNotifier;
 class StandardRunOutcomeHandler;
 class PopupManager;
 
+class StepsSoundSystem;
 class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>
 {
   public:
@@ -172,6 +173,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     Processor* mInputSystem = nullptr;
     Processor* mInteractiveTutorialSystem = nullptr; // runs after the input system while frozen
     std::vector<Processor*> mFrozenSystems; // run while frozen (the footsteps system)
+    StepsSoundSystem* mStepsSoundSystem = nullptr;
 
     RunOutcomeHandler* mRunOutcomeHandler = nullptr;
     PlayerInfo mLastPlayerInfo = PlayerInfo::CreatePlayerInfo();

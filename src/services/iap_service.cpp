@@ -13,7 +13,7 @@ constexpr const char* LOG_SOURCE = "IapService";
 
 std::unique_ptr<IapService>& Slot()
 {
-    static std::unique_ptr<IapService> service = std::make_unique<NullIapService>();
+    static std::unique_ptr<IapService> service;
     return service;
 }
 } // namespace
@@ -26,6 +26,9 @@ IapService::IapService()
 
 IapService& IapService::Instance()
 {
+    // Installed first, announced after: a listener of the announcement may ask for the instance.
+    if (!Slot())
+        SetServiceImplementation(std::make_unique<NullIapService>());
     return *Slot();
 }
 
@@ -33,6 +36,7 @@ void IapService::SetServiceImplementation(std::unique_ptr<IapService> service)
 {
     LOOPWAY_ASSERT(service != nullptr, "IapService::SetServiceImplementation needs an implementation");
     Slot() = std::move(service);
+    Slot()->OnInstalled();
 }
 
 void IapService::RestorePurchases()
@@ -88,7 +92,7 @@ void IapService::NotifyRestoreSuccessful()
 
 // --- NullIapService
 
-NullIapService::NullIapService()
+void NullIapService::OnInstalled()
 {
     OnIapServiceReady.Raise();
 }

@@ -72,6 +72,8 @@ class IapService
 
   protected:
     IapService();
+    /// Called once the service is the current one (a listener may then ask for Instance()).
+    virtual void OnInstalled() {}
     virtual void InitiatePurchaseImpl(IapItem item) = 0;
     virtual void RestorePurchasesImpl() = 0;
 };
@@ -80,13 +82,13 @@ class IapService
 class NullIapService final : public IapService
 {
   public:
-    /// Raises OnIapServiceReady at once (before any screen can have subscribed, so screens also
-    /// refresh when shown).
-    NullIapService();
     bool IsPurchased(IapItem item) const override;
     std::string GetItemPrice(IapItem item) const override;
 
   protected:
+    /// Ready at once: raises OnIapServiceReady as soon as it is installed (screens also refresh
+    /// when shown, since this may come before they subscribe).
+    void OnInstalled() override;
     void InitiatePurchaseImpl(IapItem item) override;
     void RestorePurchasesImpl() override;
 };

@@ -19,6 +19,7 @@
 #include "services/reachability.h"
 #include "tutorial/tutorial_controller.h"
 #include "ui/game_run_view.h"
+#include "simulation/steps_sound_system.h"
 #include "stats/statistics.h"
 #include "progression/skin_state.h"
 #include "ui/button_panel.h"
@@ -345,7 +346,10 @@ TEST_F(AppInitTest, BackDuringARunReturnsToTheTitleAndOnTheTitleAsksBeforeQuitti
 {
     Play();
     Frames(30);
+    auto& steps = mApp->Context().GetScene().GetSystem<StepsSoundSystem>();
+    EXPECT_TRUE(steps.IsPlayingStepsSound());
     PressBack();
+    EXPECT_FALSE(steps.IsPlayingStepsSound()) << "the footsteps stop with the abandoned run";
     RunUntil([] { return Top() == GameState::Title; }, 2);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
 

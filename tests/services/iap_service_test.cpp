@@ -89,7 +89,14 @@ TEST_F(IapServiceTest, NullServiceIsReadyAtOnceSellsAtOnceAndOwnsNothing)
     IapService::Instance(); // the first use installs (and readies) a null service of its own
     int ready = 0, restored = 0;
     std::vector<IapItem> bought;
-    auto h1 = IapService::OnIapServiceReady.Add([&] { ++ready; });
+    const IapService* readyService = nullptr;
+    // A listener of the announcement asks for the instance (the store popup does): it gets the new one.
+    auto h1 = IapService::OnIapServiceReady.Add(
+        [&]
+        {
+            ++ready;
+            readyService = &IapService::Instance();
+        });
     auto h2 = IapService::OnPurchaseComplete.Add([&](IapItem item) { bought.push_back(item); });
     auto h3 = IapService::OnRestoreSuccessful.Add([&] { ++restored; });
 
@@ -102,6 +109,7 @@ TEST_F(IapServiceTest, NullServiceIsReadyAtOnceSellsAtOnceAndOwnsNothing)
     IapService::OnPurchaseComplete.Remove(h2);
     IapService::OnRestoreSuccessful.Remove(h3);
     EXPECT_EQ(ready, 1);
+    EXPECT_EQ(readyService, &service);
     EXPECT_EQ(bought, (std::vector<IapItem>{IapItem::FourHundredCoins}));
     EXPECT_EQ(restored, 1);
     EXPECT_FALSE(service.IsPurchased(IapItem::NoAds));
