@@ -16,7 +16,11 @@
 #include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
+#include "progression/harmless_spree_mission.h"
 #include "progression/mission_config.h"
+#include "progression/mission_holder.h"
+#include "progression/mission_state.h"
+#include "progression/mission_unlock_controller.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
@@ -28,6 +32,7 @@
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
+#include "ui/mission_notification_controller.h"
 #include "ui/popup_behaviour.h"
 #include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
@@ -98,6 +103,8 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
     mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
     mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
+    mMissionAnnouncement = BuildMissionAnnouncementPopup(mPopupLayer);
+    mMissionProgress = BuildMissionProgressPopup(mPopupLayer);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -119,6 +126,21 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     }
     mController->mCountdownLabel = &BuildReviveCountdownLabel(mScreensCanvas->Owner());
     mContext->GetScene().AddObject<GameRunController>(*mController);
+    BuildMissions();
+}
+
+void AppInit::BuildMissions()
+{
+    // The missions' state loads as it awakes; its first look for a pending mission comes with the
+    // first frame, after start-up has initialised the missions.
+    mMissionState = &mGame->AddComponent<MissionState>();
+    mMissionUnlock = &mGame->AddComponent<MissionUnlockController>();
+    mHarmlessSpree = &mGame->AddComponent<HarmlessSpreeMission>();
+    mMissionHolder = &mGame->AddComponent<MissionHolder>();
+    mMissionHolder->mMissions[std::size_t(MissionId::HarmlessSpree)] = mHarmlessSpree;
+    mTitleMissionNotification =
+        std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressUnconditionally);
+    mPostRunMissionNotification = std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressOnce);
 }
 
 void AppInit::BuildScreens()
@@ -144,7 +166,9 @@ void AppInit::InitSubsystems()
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
     mHud.Coins->Init(scene);
+    mMissionUnlock->Init(scene);
     mReviveState->Init(scene);
+    mMissionHolder->Init(scene);
 }
 
 void AppInit::WireSubsystems()
@@ -167,6 +191,8 @@ void AppInit::WireSubsystems()
     }
     if (mPostRun.LevelSelectButton)
         mPostRun.LevelSelectButton->Owner().SetActive(false);
+    mTitle.Screen->SetNotificationControllers({mTitleMissionNotification.get()});
+    mPostRun.Screen->SetSuccessNotificationControllers({mPostRunMissionNotification.get()});
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

@@ -14,6 +14,7 @@
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/menu_popup_layout.h"
+#include "content/ui/mission_popups_layout.h"
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
@@ -40,7 +41,12 @@ class BackButtonHandler;
 class CoinManager;
 class GameContext;
 class GameRunController;
+class HarmlessSpreeMission;
 class InAppPurchaseHandler;
+class MissionHolder;
+class MissionNotificationController;
+class MissionState;
+class MissionUnlockController;
 class ReviveState;
 class StandardRunOutcomeHandler;
 class Statistics;
@@ -82,6 +88,10 @@ class AppInit
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
+    MissionState& Missions() { return *mMissionState; }
+    HarmlessSpreeMission& HarmlessSpree() { return *mHarmlessSpree; }
+    const MissionAnnouncementLayout& MissionAnnouncementView() const { return mMissionAnnouncement; }
+    const MissionProgressLayout& MissionProgressView() const { return mMissionProgress; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
@@ -89,6 +99,7 @@ class AppInit
     void ApplyConfigs();
     void BuildPopups(std::function<void()> quit);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
+    void BuildMissions();
     void BuildScreens();
     void InitSubsystems();
     void WireSubsystems();
@@ -106,6 +117,8 @@ class AppInit
     StatisticsPopup* mStatisticsPopup = nullptr;
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
+    MissionAnnouncementLayout mMissionAnnouncement;
+    MissionProgressLayout mMissionProgress;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -115,6 +128,13 @@ class AppInit
     Statistics* mStatistics = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
+    MissionState* mMissionState = nullptr;
+    MissionUnlockController* mMissionUnlock = nullptr;
+    HarmlessSpreeMission* mHarmlessSpree = nullptr;
+    MissionHolder* mMissionHolder = nullptr;
+    // The mission entries of the title's queue and of the post-run success queue.
+    std::unique_ptr<MissionNotificationController> mTitleMissionNotification;
+    std::unique_ptr<MissionNotificationController> mPostRunMissionNotification;
 
     NarrativeIcons mNarrativeIcons;
     NarrativeLayout mNarrative;

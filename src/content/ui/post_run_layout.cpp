@@ -198,6 +198,7 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     levelSelect.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
     statistics.OnClick.Add([&screen] { screen.OnStatisticsButtonClicked(); });
     layout.Screen = &screen;
+    layout.MissionButton = BuildMissionIndicator(root, {0.5f, 1}, {0, -TOP_BAR_OFFSET});
     return layout;
 }
 } // namespace loopway
