@@ -252,7 +252,12 @@ void MissionState::ActivatePendingMission()
 
 void MissionState::OnApplicationPause(bool paused)
 {
-    if (!paused && IsIdle())
+    if (paused)
+        return;
+    // A period that ended while the game was away is over now, not a second from now: otherwise a
+    // start long after it would find it still set and begin no new one until the next resume.
+    CheckExpiry();
+    if (IsIdle())
         ActivatePendingMission();
 }
 

@@ -108,7 +108,8 @@ class MissionState final : public engine::Cloneable<MissionState, engine::Behavi
     void Awake() override;
     /// The start of the application counts as a resume.
     void Start() override;
-    /// On resume with no active mission and an expired cool-down, a pending mission starts.
+    /// On resume a period that has run out is dropped at once; then, with no active mission and an
+    /// expired cool-down, a pending mission starts.
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
