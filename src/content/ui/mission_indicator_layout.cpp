@@ -55,6 +55,8 @@ MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine
     indicator.mImageAnnounced = mission_art::ChestIcon(true);
     indicator.mImageUnlocked = mission_art::ChestIcon(false);
     layout.Indicator = &indicator;
+    // It awoke as it was added, before its references were set: show the current state now.
+    indicator.Refresh();
     button.OnClick.Add([&indicator] { indicator.OnClick(); });
     return layout;
 }
