@@ -85,6 +85,7 @@ class AppInit
     const TitleLayout& Title() const { return mTitle; }
     const PostRunLayout& PostRun() const { return mPostRun; }
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
+    const RevivePopupLayout& MissionRevivePopupView() const { return mMissionRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
