@@ -7,11 +7,13 @@
 #include "ui/mission_progress_popup.h"
 #include "ui/popup_behaviour.h"
 
+#include <algorithm>
+
 namespace loopway
 {
 MissionIndicator::MissionIndicator(const MissionIndicator& other)
     : Cloneable(other), mHolder(other.mHolder), mImage(other.mImage), mImageAnnounced(other.mImageAnnounced),
-      mImageUnlocked(other.mImageUnlocked)
+      mImageUnlocked(other.mImageUnlocked), mShownStates(other.mShownStates)
 {
 }
 
@@ -53,7 +55,7 @@ void MissionIndicator::Unsubscribe()
 
 void MissionIndicator::OnGameStateChanged(GameState state)
 {
-    mIsActive = state == GameState::Title || state == GameState::LevelSuccessful || state == GameState::LevelFailed;
+    mIsActive = std::find(mShownStates.begin(), mShownStates.end(), state) != mShownStates.end();
     Refresh();
 }
 

@@ -9,6 +9,8 @@
 #include "engine/scene/component.h"
 #include "flow/game_state_manager.h"
 
+#include <vector>
+
 namespace loopway
 {
 namespace engine
@@ -26,6 +28,9 @@ class MissionIndicator final : public engine::Cloneable<MissionIndicator, engine
     engine::Image* mImage = nullptr;
     engine::VectorSpritePtr mImageAnnounced;
     engine::VectorSpritePtr mImageUnlocked;
+    /// The states in which the button may show: the screens it sits on (the title's own button
+    /// must not stay up over the post-run screen, whose root hides its own).
+    std::vector<GameState> mShownStates{GameState::Title, GameState::LevelSuccessful, GameState::LevelFailed};
 
     MissionIndicator() = default;
     /// A clone keeps the references (remapped) and has no listeners.

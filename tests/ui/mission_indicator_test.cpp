@@ -24,7 +24,8 @@ class MissionIndicatorTest : public MissionFixture
         GameStateManager::ClearStateStack();
         GameStateManager::ResetToState(GameState::Title);
         engine::Canvas& screens = engine::CreateCanvas(*mWorld, "Screens", mWorld->Layers().Add("Screens", 10));
-        mButton = BuildMissionIndicator(screens.Owner(), {0, 0.5f}, {140, 0});
+        mButton = BuildMissionIndicator(screens.Owner(), {0, 0.5f}, {140, 0},
+                                        {GameState::Title, GameState::LevelSuccessful, GameState::LevelFailed});
     }
     void TearDown() override
     {

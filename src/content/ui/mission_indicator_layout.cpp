@@ -20,7 +20,8 @@ constexpr engine::Color PILL{0.04f, 0.04f, 0.08f, 0.85f};
 constexpr engine::Vec2 PILL_SIZE{196, 58};
 } // namespace
 
-MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position)
+MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position,
+                                             std::vector<GameState> shownStates, MissionTimerPlacement timer)
 {
     MissionIndicatorLayout layout;
     engine::RectTransform& rootRect = engine::CreateUiObject(parent, "MissionIndicator");
@@ -41,7 +42,9 @@ MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine
     icon->Owner().GetComponent<engine::RectTransform>()->SetSizeDelta({ICON_BUTTON_SIZE * 0.7f, ICON_BUTTON_SIZE * 0.7f});
     layout.Button = &button;
 
-    engine::Image& pill = theme::MakeRoundedRect(holder, "Timer", PILL_SIZE, {0, -(ICON_BUTTON_SIZE * 0.5f + 34)}, PILL,
+    engine::Image& pill = theme::MakeRoundedRect(holder, "Timer", PILL_SIZE, timer == MissionTimerPlacement::Below
+                                                     ? engine::Vec2{0, -(ICON_BUTTON_SIZE * 0.5f + 34)}
+                                                     : engine::Vec2{-(ICON_BUTTON_SIZE + PILL_SIZE.x) * 0.5f - 12, 0}, PILL,
                                                  PILL_SIZE.y * 0.5f);
     pill.SetRaycastTarget(false);
     engine::Text& time =
@@ -54,6 +57,7 @@ MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine
     indicator.mImage = icon;
     indicator.mImageAnnounced = mission_art::ChestIcon(true);
     indicator.mImageUnlocked = mission_art::ChestIcon(false);
+    indicator.mShownStates = std::move(shownStates);
     layout.Indicator = &indicator;
     // It awoke as it was added, before its references were set: show the current state now.
     indicator.Refresh();

@@ -9,6 +9,9 @@
 //       Timer/Time            MissionTimerView
 
 #include "engine/core/math.h"
+#include "flow/game_state_manager.h"
+
+#include <vector>
 
 namespace loopway
 {
@@ -28,7 +31,16 @@ struct MissionIndicatorLayout
     MissionTimerView* Timer = nullptr;
 };
 
+/// Where the time pill sits: under the button, or beside it on its left (in a top bar).
+enum class MissionTimerPlacement
+{
+    Below,
+    Left,
+};
+
 /// Builds the indicator under a screen's root, anchored at `anchor` of it and offset by `position`
-/// (the button's centre), and binds its click.
-MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position);
+/// (the button's centre), shown only in `shownStates` (the screen's own states), and binds its click.
+MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position,
+                                             std::vector<GameState> shownStates,
+                                             MissionTimerPlacement timer = MissionTimerPlacement::Below);
 } // namespace loopway

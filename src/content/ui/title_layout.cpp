@@ -99,7 +99,7 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
                                                ICON_BUTTON_SIZE, {0.5f, 0.22f}, {300, 0});
     layout.LevelMapButton = &mapButton;
     layout.MissionButton = BuildMissionIndicator(
-        root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f}, {MISSION_BUTTON_INSET, 0});
+        root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f}, {MISSION_BUTTON_INSET, 0}, {GameState::Title});
 
     TitleScreen& screen = root.AddComponent<TitleScreen>();
     screen.mBestLevelPanel = &bestPanel;
