@@ -108,6 +108,9 @@ void MissionProgressPopup::RefreshView()
     {
         mChestAnimator->ResetTrigger(OPEN_TRIGGER);
         mChestAnimator->SetTrigger(RESET_TRIGGER);
+        // Taken at once: the popup never shows last time's open lid for a frame, and an "Open" set
+        // in this same frame (the back button) is not swallowed by the pending reset.
+        mChestAnimator->Step(0);
     }
 }
 

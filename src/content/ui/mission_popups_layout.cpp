@@ -88,14 +88,14 @@ engine::Text& WrappedLabel(engine::SceneObject& parent, std::string_view name, s
 MissionTimerView& BuildTimerRow(engine::SceneObject& panel, Vec2 position, std::string_view caption)
 {
     const float captionWidth = caption.empty() ? 0.0f : 230.0f;
-    engine::RectTransform& row = Place(panel, "Timer", {captionWidth + 340, 84}, position);
-    const float left = -(captionWidth + 340) * 0.5f;
+    engine::RectTransform& row = Place(panel, "Timer", {captionWidth + 370, 84}, position);
+    const float left = -(captionWidth + 370) * 0.5f;
     if (!caption.empty())
         theme::MakeLabel(row.Owner(), "Caption", caption, 40, theme::TEXT_MUTED, {captionWidth, 70},
                          {left + captionWidth * 0.5f, 0}, true);
     SpriteImage(row.Owner(), "Clock", mission_art::Clock(theme::TEXT), {60, 60}, {left + captionWidth + 40, 0});
     engine::Text& label =
-        theme::MakeLabel(row.Owner(), "Time", "00:00:00", 56, theme::TEXT, {260, 80}, {left + captionWidth + 200, 0}, true);
+        theme::MakeLabel(row.Owner(), "Time", "00:00:00", 56, theme::TEXT, {270, 80}, {left + captionWidth + 225, 0}, true);
     MissionTimerView& view = row.Owner().AddComponent<MissionTimerView>();
     view.mTimerLabel = &label;
     return view;
@@ -278,7 +278,7 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
     constexpr Vec2 CHEST_SIZE{340, 300};
     const Vec2 chestCentre{0, top - 470};
     engine::RectTransform& chest = Place(panel, "Chest", CHEST_SIZE, chestCentre);
-    engine::Image& glow = theme::MakeRoundedRect(chest.Owner(), "Glow", {520, 520}, {0, 40}, GLOW.WithAlpha(0), 0);
+    engine::Image& glow = theme::MakeRoundedRect(chest.Owner(), "Glow", {440, 440}, {0, 40}, GLOW.WithAlpha(0), 0);
     glow.SetShape(engine::ImageShape::Ellipse);
     glow.SetRaycastTarget(false);
     SpriteImage(chest.Owner(), "Body", mission_art::ChestBody(), {340, 200}, {0, -50});
@@ -297,14 +297,16 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
     popup.mChestAnimator = layout.ChestAnimator;
 
     // What the open chest holds: the skin the first time, coins later.
-    engine::RectTransform& item = Place(panel, "ChestItem", {420, 300}, chestCentre + Vec2{0, 200});
+    // The skin rises out of the open box; its name takes the timer's place under the title.
+    engine::RectTransform& item = Place(panel, "ChestItem", {420, 220}, chestCentre + Vec2{0, 195});
     SpriteImage(item.Owner(), "Skin", mission_art::Astronaut(), {180, 180}, {0, -20});
-    theme::MakeLabel(item.Owner(), "Name", "ASTRONAUT", 44, theme::TEXT, {420, 60}, {0, 110}, true);
+    theme::MakeLabel(item.Owner(), "Name", "ASTRONAUT", 44, theme::TEXT, {420, 50}, {0, 90}, true);
     popup.mChestItem = &item.Owner();
-    engine::RectTransform& coins = Place(panel, "ChestCoins", {360, 140}, chestCentre + Vec2{0, 210});
-    theme::MakeCoin(coins.Owner(), "Coin", 110, {-70, 0});
+    // The coins float above the open lid, in the timer's place.
+    engine::RectTransform& coins = Place(panel, "ChestCoins", {340, 100}, chestCentre + Vec2{0, 275});
+    theme::MakeCoin(coins.Owner(), "Coin", 92, {-70, 0});
     theme::MakeLabel(coins.Owner(), "Amount", "+" + std::to_string(MissionProgressPopup::CHEST_COINS),
-                     theme::TITLE_SIZE, theme::TEXT, {180, 120}, {80, 0}, true);
+                     theme::HEADING_SIZE + 8, theme::TEXT, {160, 96}, {70, 0}, true);
     popup.mChestCoins = &coins.Owner();
 
     popup.mDescriptionLabel = &WrappedLabel(panel, "Description", HarmlessSpreeMission::MISSION_DESCRIPTION_TEXT,
