@@ -3,8 +3,11 @@
 #include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "flow/game_run_controller.h"
+#include "level/level_data.h"
 #include "progression/mission_state.h"
 #include "progression/mission_storage.h"
 #include "progression/revive_config.h"
@@ -67,7 +70,17 @@ void HarmlessSpreeMission::OnMissionActivated()
 void HarmlessSpreeMission::Run()
 {
     LOOPWAY_ASSERT(mGameRunController != nullptr, "HarmlessSpreeMission::Run before Init");
-    mGameRunController->StartLevel(GetCurrentLevelIndex(), LevelMode::New, ChallengeType::Mission, this);
+    const int levelIndex = GetCurrentLevelIndex();
+    const int levelCount = LevelData::Instance().LevelCount();
+    if (levelIndex >= levelCount)
+    {
+        // A build with fewer levels than the groups name: refuse the run rather than build nothing.
+        engine::Log::Error("HarmlessSpreeMission",
+                           engine::Format("level {0} of the mission is not in level_info ({1} levels)", levelIndex + 1,
+                                          levelCount));
+        return;
+    }
+    mGameRunController->StartLevel(levelIndex, LevelMode::New, ChallengeType::Mission, this);
 }
 
 float HarmlessSpreeMission::MinimumReviveScore() const

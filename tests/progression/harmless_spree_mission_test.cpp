@@ -296,13 +296,15 @@ TEST_F(HarmlessSpreeMissionTest, ADeathInAMissionRunOffersTheMissionReviveOnlyWi
         const char* name;
         int progress;
         bool coverEnough;
+        bool periodEnds;             // the 18 hours run out during the run
         std::optional<Popup> revive; // the revive popup offered, if any
     };
     const Case cases[] = {
-        {"early death, first level", 0, false, std::nullopt},
-        {"early death, second level", 1, false, std::nullopt},
-        {"late death, first level: the timed revive", 0, true, Popup::Revive},
-        {"late death, later level: the revive without countdown", 2, true, Popup::MissionRevive},
+        {"early death, first level", 0, false, false, std::nullopt},
+        {"early death, second level", 1, false, false, std::nullopt},
+        {"late death, first level: the timed revive", 0, true, false, Popup::Revive},
+        {"late death, later level: the revive without countdown", 2, true, false, Popup::MissionRevive},
+        {"late death after the period ended", 2, true, true, std::nullopt},
     };
     for (const Case& c : cases)
     {
@@ -323,8 +325,24 @@ TEST_F(HarmlessSpreeMissionTest, ADeathInAMissionRunOffersTheMissionReviveOnlyWi
         {
             ASSERT_TRUE(RunUntil([&] { return Covered() > 0.45f; }));
         }
+        if (c.periodEnds)
+        {
+            mClock.Advance(5 * 3600);
+            Frames(2 * 120);
+            ASSERT_FALSE(mApp->Missions().HasActiveMission());
+        }
         KillRunner();
         ASSERT_TRUE(RunUntil([&] { return Popups().IsAnyPopupOpen() || Top() == GameState::Title; }, 10));
+        if (c.periodEnds)
+        {
+            // No revive, no popup: the run ends on the title and the period is gone.
+            ASSERT_TRUE(RunUntil([] { return Top() == GameState::Title; }, 10));
+            Frames(10);
+            EXPECT_FALSE(Popups().IsAnyPopupOpen());
+            EXPECT_EQ(Progress(), 0);
+            EXPECT_FALSE(mApp->Title().MissionButton.Indicator->mHolder->ActiveSelf());
+            continue;
+        }
         if (c.revive)
         {
             ASSERT_TRUE(IsOpen(*c.revive));
