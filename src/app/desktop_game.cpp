@@ -1,18 +1,38 @@
 #include "app/desktop_game.h"
 
+#include "app/environment.h"
+#include "app/screenshot_director.h"
+
 #include "audio/audio_player.h"
 #include "content/audio/audio_clips_builder.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/prefs/preferences.h"
+#include "engine/prefs/sqlite_preference_store.h"
 #include "engine/render/camera_component.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "flow/app_init.h"
 #include "flow/game_context.h"
+#include "flow/game_run_controller.h"
+#include "flow/game_state_manager.h"
 #include "level/level_data.h"
+#include "progression/coin_config.h"
+#include "progression/mission_config.h"
+#include "progression/profile_state.h"
+#include "progression/rate_us_state.h"
+#include "progression/revive_config.h"
+#include "progression/skin_state.h"
+#include "progression/starter_pack.h"
+#include "ui/back_button_handler.h"
+#include "ui/presentation/animation_event_relays.h"
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace loopway::app
 {
@@ -21,7 +41,7 @@ namespace
 // Keeps the track framed when the window changes shape and hands the sounds over once made.
 class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 {
-public:
+  public:
     GameContext* Context = nullptr;
 
     DesktopLoop() = default;
@@ -35,7 +55,8 @@ public:
 
     void Update() override
     {
-        if (PendingClips.valid() && PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (PendingClips.valid() &&
+            PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         {
             Clips = std::make_unique<AudioClips>(PendingClips.get());
             AudioClips::Instance = Clips.get();
@@ -54,42 +75,147 @@ public:
     }
 };
 
-struct DesktopState
+// The director's ticks in the window: the shell's World, fed from the shell's input queue.
+class SdlScreenDriver final : public ScreenDriver
 {
-    std::unique_ptr<AppInit> Game;
-    engine::SceneObject* Driver = nullptr;
+  public:
+    explicit SdlScreenDriver(platform::SdlApp& app) : mApp(app) {}
+    void Tick() override
+    {
+        // As the shell ticks: the frame, then its capture for drawing.
+        mApp.GetWorld().RunFrame(float(mApp.Config().TickSeconds));
+        mApp.Scene().CaptureTick(mApp.GetWorld());
+    }
+    engine::InputQueue& Queue() override { return mApp.Queue(); }
+    engine::Vec2 ScreenSize() const override { return mApp.ScreenSize(); }
+    double TickSeconds() const override { return mApp.Config().TickSeconds; }
+
+  private:
+    platform::SdlApp& mApp;
 };
+
+// Process-wide state a game leaves behind, cleared so the next game starts as a fresh process would.
+void ResetGameStatics()
+{
+    GameStateManager::ClearStateStack();
+    ReviveConfig::ResetInstance();
+    CoinConfig::ResetInstance();
+    MissionConfig::ResetInstance();
+    AnimationCompletionEvent::OnAnimationComplete.Clear();
+    BackButtonHandler::SetExternalBackButtonHandler(nullptr);
+    SkinState::Reset();
+    StarterPack::ResetCache();
+    RateUsState::ResetSession();
+}
 } // namespace
 
-platform::GameHooks GameHooks(const Options&)
+struct DesktopGame::State
 {
-    auto state = std::make_shared<DesktopState>();
-    platform::GameHooks hooks;
-    hooks.Build = [state](platform::SdlApp& app) {
+    Options Settings;
+    const ShotScreen* Shot = nullptr;
+    std::unique_ptr<ThrowAwayData> Data;
+    std::unique_ptr<AppInit> Game;
+    engine::SceneObject* Driver = nullptr;
+    bool LevelStarted = false;
+    bool Built = false; // a game was built before: the process-wide state needs a reset
+
+    void TearDown(platform::SdlApp& app)
+    {
+        // The loop first, then the whole game, while the World lives; then its data.
+        if (Driver)
+            app.GetWorld().Destroy(Driver);
+        Driver = nullptr;
+        // The game takes all its objects with it (a screen series builds many games in one World).
+        Game.reset();
+        engine::World& world = app.GetWorld();
+        if (!world.IsInFrame())
+            world.FreeDestroyed();
+        Data.reset();
+    }
+
+    bool Build(platform::SdlApp& app)
+    {
+        TearDown(app);
+        if (Built)
+            ResetGameStatics();
+        Built = true;
         engine::World& world = app.GetWorld();
         // The first tick has not run yet: hand the screen size over now so the camera and the
         // level's textures are sized for this window.
         app.Queue().Tick(world.Input());
         if (!LevelData::Instance().IsValid())
             return false; // level_info's fault is already reported
+        if (Settings.Level && *Settings.Level > LevelData::Instance().LevelCount())
+        {
+            engine::Log::Error("DesktopGame",
+                               engine::Format("--level {0}: there are {1} levels", *Settings.Level,
+                                              LevelData::Instance().LevelCount()));
+            return false;
+        }
+        if (Shot)
+        {
+            // Each screen opens its store afresh: throw-away data, or --data-dir as it now stands.
+            if (Settings.DataDir.empty())
+                Data = std::make_unique<ThrowAwayData>(Settings.DataDir);
+            else
+                engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+            ApplyLevelSession(Settings);
+            // Every screen starts from the same draws, whichever screens came before it.
+            engine::Random::Seed(Settings.Seed.value_or(1));
+        }
+        PrepareServices();
         AppInitOptions options;
         options.SceneRenderer = &app.Scene();
         options.Mixer = &app.Mixer();
         options.Quit = [&app] { app.RequestQuit(); };
-        state->Game = std::make_unique<AppInit>(world, std::move(options));
+        options.AnalyticsLogPath = Settings.AnalyticsLog;
+        Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");
-        state->Driver = &driver;
+        Driver = &driver;
         auto& loop = driver.AddComponent<DesktopLoop>();
-        loop.Context = &state->Game->Context();
-        loop.PendingClips = std::async(std::launch::async, [] { return BuildAudioClips(); });
-        return true;
-    };
-    hooks.Teardown = [state](platform::SdlApp& app) {
-        // The loop first, then the whole game, while the World lives.
-        app.GetWorld().Destroy(state->Driver);
-        state->Game.reset();
-    };
+        loop.Context = &Game->Context();
+        if (!Shot)
+            loop.PendingClips = std::async(std::launch::async, [] { return BuildAudioClips(); });
+        LevelStarted = false;
+        if (!Shot)
+            return true;
+        SdlScreenDriver screen(app);
+        ShotDirector director(*Game, screen, Settings.Seed.value_or(1));
+        return director.Reach(*Shot);
+    }
+
+    void AfterTick(platform::SdlApp&)
+    {
+        // --level N: the level starts as a tap on the title would start it, once the title has had
+        // its first frame; the current level is N for this process only (ApplyLevelSession).
+        if (Shot || LevelStarted || !Settings.Level || !Game)
+            return;
+        LevelStarted = true;
+        if (GameStateManager::GetTopLevelState() == GameState::Title)
+            Game->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New,
+                                          ChallengeType::Regular, nullptr);
+    }
+};
+
+DesktopGame::DesktopGame(const Options& options) : mState(std::make_shared<State>())
+{
+    mState->Settings = options;
+}
+
+DesktopGame::~DesktopGame() = default;
+
+void DesktopGame::SetShot(const ShotScreen* screen)
+{
+    mState->Shot = screen;
+}
+
+platform::GameHooks DesktopGame::Hooks()
+{
+    platform::GameHooks hooks;
+    hooks.Build = [state = mState](platform::SdlApp& app) { return state->Build(app); };
+    hooks.AfterTick = [state = mState](platform::SdlApp& app) { state->AfterTick(app); };
+    hooks.Teardown = [state = mState](platform::SdlApp& app) { state->TearDown(app); };
     return hooks;
 }
 } // namespace loopway::app

@@ -1,27 +1,45 @@
 #include "app/desktop_run.h"
 
+#include "app/desktop_game.h"
 #include "app/environment.h"
+#include "app/screenshot_director.h"
 
+#include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/math.h"
 #include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/render/camera_component.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/scene/behaviour.h"
-#include "engine/scene/scene_object.h"
-#include "engine/scene/transform.h"
 
-#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace loopway::app
 {
 using namespace loopway::engine;
 
-int RunDesktop(const Options& options, const platform::GameHooks& hooks)
+int RunDesktop(const Options& options, DesktopGame& game)
 {
+    const bool series = !options.ScreenshotsDir.empty();
+    const bool screenshot = !options.ScreenshotPath.empty();
+    std::vector<const ShotScreen*> shots;
+    if (series)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(options.ScreenshotsDir, ec);
+        if (ec)
+        {
+            std::fprintf(stderr, "loopway: --screenshots %s: %s\n", options.ScreenshotsDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        for (const ShotScreen& shot : ShotScreens())
+            shots.push_back(&shot);
+    }
+    else if (!options.ShowScreen.empty())
+        shots.push_back(FindShotScreen(options.ShowScreen)); // main checked the name
+
     ApplyEnvironment(options);
+    if (shots.empty())
+        ApplyLevelSession(options); // a scripted run applies it to each game's own store
     if (options.Seed)
         Random::Seed(*options.Seed);
 
@@ -31,18 +49,38 @@ int RunDesktop(const Options& options, const platform::GameHooks& hooks)
     config.Fullscreen = options.Fullscreen;
     config.TickSeconds = 1.0 / options.TickRate;
     config.ShowFps = options.ShowFps;
-    const bool screenshot = !options.ScreenshotPath.empty();
-    config.Audio = !screenshot; // a scripted picture needs no sound device
-    if (!screenshot)
+    config.Audio = !screenshot && !series; // a scripted picture needs no sound device
+    if (!screenshot && !series)
         config.TickLimit = options.Frames;
 
     int code = 0;
     {
         auto app = platform::SdlApp::Create(config);
+        platform::GameHooks hooks = game.Hooks();
         if (!app)
             code = 3; // no window or no GLES 2 context; logged
+        else if (series)
+        {
+            // One fresh game per screen; a screen that is not reached costs its picture, not the rest.
+            for (const ShotScreen* shot : shots)
+            {
+                game.SetShot(shot);
+                auto path =
+                    std::filesystem::path(options.ScreenshotsDir) / (std::string(shot->Name) + ".png");
+                if (!app->RunScreenshot(hooks, 1, path.string()))
+                {
+                    Log::Error("Screenshots", Format("no picture of '{0}'", shot->Name));
+                    code = 1;
+                }
+            }
+        }
         else if (screenshot)
-            code = app->RunScreenshot(hooks, options.Frames.value_or(1), options.ScreenshotPath) ? 0 : 1;
+        {
+            game.SetShot(shots.empty() ? nullptr : shots.front());
+            // A named screen is reached by the director; one more tick is drawn.
+            const std::uint64_t ticks = shots.empty() ? options.Frames.value_or(1) : 1;
+            code = app->RunScreenshot(hooks, ticks, options.ScreenshotPath) ? 0 : 1;
+        }
         else
             code = app->Run(hooks);
         if (app && hooks.Teardown)

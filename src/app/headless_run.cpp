@@ -1,6 +1,10 @@
 #include "app/headless_run.h"
 
 #include "app/environment.h"
+#include "app/screenshot_director.h"
+
+#include "engine/prefs/preferences.h"
+#include "engine/prefs/sqlite_preference_store.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -128,7 +132,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
 {
     if (!LevelData::Instance().IsValid())
         return 1; // level_info's fault is already reported
-    AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
+    AppInit app(world,
+                AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
     const int runs = *options.Runs;
     const double tick = backend.Config().TickSeconds;
@@ -265,6 +270,68 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::printf("%s\n", summary.dump().c_str());
     return 0;
 }
+// The director's ticks headless: the backend's fixed frames.
+class HeadlessScreenDriver final : public ScreenDriver
+{
+  public:
+    explicit HeadlessScreenDriver(platform::HeadlessBackend& backend) : mBackend(backend) {}
+    void Tick() override { mBackend.RunFrames(1); }
+    engine::InputQueue& Queue() override { return mBackend.Queue(); }
+    engine::Vec2 ScreenSize() const override { return mBackend.Config().ScreenSize; }
+    double TickSeconds() const override { return mBackend.Config().TickSeconds; }
+
+  private:
+    platform::HeadlessBackend& mBackend;
+};
+
+// Drives the whole game to a named screen as --screenshot --show does, without a picture, and
+// prints where it ended: {"show":…,"reached":…,"states":[…],"popup":…|null,"level":N,"frames":…}.
+int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::World& world)
+{
+    if (!LevelData::Instance().IsValid())
+        return 1; // level_info's fault is already reported
+    if (options.Level && *options.Level > LevelData::Instance().LevelCount())
+    {
+        std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", *options.Level,
+                     LevelData::Instance().LevelCount());
+        return 2;
+    }
+    std::optional<ThrowAwayData> data;
+    if (options.DataDir.empty())
+        data.emplace(options.DataDir);
+    else
+        engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+    ApplyLevelSession(options);
+
+    PrepareServices();
+    // The same draws as the window's director, so a headless check and a picture agree.
+    engine::Random::Seed(options.Seed.value_or(1));
+    bool reached = false;
+    nlohmann::json report;
+    {
+        AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
+        HeadlessScreenDriver driver(backend);
+        ShotDirector director(app, driver, options.Seed.value_or(1));
+        const int level = ProfileState::CurrentLevel() + 1;
+        reached = director.Reach(*FindShotScreen(options.ShowScreen));
+        nlohmann::json states = nlohmann::json::array();
+        for (GameState state : GameStateManager::States())
+            states.push_back(std::string(GameStateName(state)));
+        PopupManager& popups = PopupManager::Instance();
+        report = {
+            {"show", options.ShowScreen},
+            {"reached", reached},
+            {"states", states},
+            {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
+                                               : nlohmann::json()},
+            {"level", level},
+            {"frames", backend.FramesRun()},
+        };
+    }
+    world.FreeDestroyed();
+    std::printf("%s\n", report.dump().c_str());
+    return reached ? 0 : 1;
+}
 } // namespace
 
 int RunHeadless(const Options& options)
@@ -279,9 +346,19 @@ int RunHeadless(const Options& options)
         std::fputs("loopway: --runs plays from the title; it takes no --level\n", stderr);
         return 2;
     }
-    if (!options.Frames && !options.Level && !options.Runs)
+    if (!options.ShowScreen.empty() && (options.Runs || options.Autoplay || !options.ScriptPath.empty()))
+    {
+        std::fputs("loopway: --show plays by itself; it takes no --runs, --autoplay or --script\n", stderr);
+        return 2;
+    }
+    if (!options.Frames && !options.Level && !options.Runs && options.ShowScreen.empty())
     {
         std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
+        return 2;
+    }
+    if (!options.AnalyticsLog.empty() && !options.Runs)
+    {
+        std::fputs("loopway: --analytics-log needs the whole game (--runs N, or the window)\n", stderr);
         return 2;
     }
     if (options.Autoplay && !options.Level && !options.Runs)
@@ -306,6 +383,8 @@ int RunHeadless(const Options& options)
             return 1; // the loader logged the file and the fault
         backend.SetScript(std::move(*script));
     }
+    if (!options.ShowScreen.empty())
+        return RunShow(options, backend, world);
     if (options.Runs)
         return RunGame(options, backend, world);
     if (options.Level)

@@ -4,6 +4,7 @@
 #include "app/desktop_game.h"
 #include "app/headless_run.h"
 #include "app/options.h"
+#include "app/screenshot_director.h"
 #include "app/verify_levels.h"
 
 #include <cstdio>
@@ -31,9 +32,29 @@ int main(int argc, char** argv)
         std::printf("loopway %s\n", LOOPWAY_VERSION);
         return 0;
     }
+    if (!options.ShowScreen.empty() && !FindShotScreen(options.ShowScreen))
+    {
+        std::fprintf(stderr, "loopway: --show %s: no such screen (one of: %s)\n", options.ShowScreen.c_str(),
+                     ShotScreenNames().c_str());
+        return 2;
+    }
+    if (!options.ShowScreen.empty() && !options.Headless && options.ScreenshotPath.empty())
+    {
+        std::fputs("loopway: --show needs --screenshot FILE (or --headless)\n", stderr);
+        return 2;
+    }
+    if (!options.ScreenshotsDir.empty() &&
+        (options.Headless || !options.ShowScreen.empty() || !options.ScreenshotPath.empty()))
+    {
+        std::fputs("loopway: --screenshots takes every screen in a window; it goes with no --headless, --show or "
+                   "--screenshot\n",
+                   stderr);
+        return 2;
+    }
     if (options.VerifyLevels)
         return RunVerifyLevels(options);
     if (options.Headless)
         return RunHeadless(options);
-    return RunDesktop(options, GameHooks(options));
+    DesktopGame game(options);
+    return RunDesktop(options, game);
 }

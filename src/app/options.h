@@ -25,6 +25,8 @@ struct Options
     bool Fullscreen = false;
     bool ShowFps = false;
     std::string ScreenshotPath; // non-empty: run --frames ticks (default 1), save this PNG, exit
+    std::string ShowScreen;     // a named screen (--show) the director drives the game to
+    std::string ScreenshotsDir; // non-empty: every named screen into this folder as NAME.png
     bool Autoplay = false;      // headless: the bot plays
     std::optional<int> Runs;    // headless: play the whole game from the title for N runs
     bool VerifyLevels = false;  // play every shipped level with the bot and report win rates
@@ -32,6 +34,7 @@ struct Options
     double Threshold = 0.2;     // verifier: lowest acceptable win rate
     int Jobs = 0;               // verifier: parallel runs; 0: one per core
     std::string LevelsSpec;     // verifier: "A-B" or a list "1,2,11-20"; empty: all
+    std::string AnalyticsLog;   // non-empty: append analytics events to this file as JSON lines
 };
 
 struct ParseResult

@@ -1,9 +1,11 @@
 #include "flow/app_init.h"
 
+#include "analytics/analytics_controller.h"
 #include "audio/audio_player.h"
 #include "audio/audio_clips.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -24,11 +26,19 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
+#include "progression/skip_level_controller.h"
+#include "progression/social_achievements_controller.h"
+#include "progression/timer_lock.h"
+#include "services/rv_service.h"
+#include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
+#include "services/analytics_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
+#include "stats/global_player_statistics.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
+#include "ui/button_panel.h"
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
@@ -43,6 +53,7 @@ namespace loopway
 {
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
+    InstallAnalyticsSink(options.AnalyticsLogPath);
     // The option sets first: the revive state, the coins and the outcome handler read them as they start.
     ApplyConfigs();
 
@@ -61,6 +72,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     }
     mScreensCanvas = &engine::CreateCanvas(world, "Screens", uiLayer);
     mPopupLayer = BuildPopupLayer(world, uiLayer);
+    RenderSkinPictures(options.SceneRenderer);
 
     BuildPopups(std::move(options.Quit));
     BuildRunBehaviours(options.Mixer);
@@ -72,18 +84,40 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 
 AppInit::~AppInit()
 {
+    mSkipLevelNotification.Cancel();
+    mRateUsNotification.Cancel();
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
+    ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
+    PostGameRunScreen::OnLevelSelectButtonClicked.Remove(mPostRunLevelSelectHandle);
     // Everything that listens to the context goes before it: the run's behaviours and the back
     // button, then the screens, then the popups.
     mWorld.Destroy(mGame);
     mWorld.Destroy(&mScreensCanvas->Owner());
+    mWorld.Destroy(mLevelSelection.CellTemplate);
+    mWorld.Destroy(mSkinSelector.CellTemplate);
     mWorld.Destroy(&mPopupLayer.Root());
     if (mEventSystem)
         mWorld.Destroy(mEventSystem);
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();
+    if (mSkinTargetsDevice)
+        mSkinTargets.Release(*mSkinTargetsDevice);
     mContext.reset();
+}
+
+void AppInit::RenderSkinPictures(engine::SceneRenderer* renderer)
+{
+    if (!renderer)
+        return;
+    // Big enough for the announcement's picture; the grid's cells are smaller.
+    constexpr int THUMBNAIL_SIZE = 384;
+    engine::Renderer2D& renderer2D = renderer->Renderer();
+    mSkinTargets = RenderSkinThumbnails(renderer2D, THUMBNAIL_SIZE);
+    mSkinTargetsDevice = &renderer2D.Device();
+    for (engine::RenderTargetHandle target : mSkinTargets.UnlockedThumbnails)
+        mSkinPictures.UnlockedThumbnails.push_back(mSkinTargetsDevice->GetRenderTargetTexture(target));
+    mSkinPictures.LockedThumbnail = mSkinTargetsDevice->GetRenderTargetTexture(mSkinTargets.LockedThumbnail);
 }
 
 void AppInit::ApplyConfigs()
@@ -91,6 +125,15 @@ void AppInit::ApplyConfigs()
     ReviveConfig::Instance().LoadOptions();
     CoinConfig::Instance().LoadOptions();
     MissionConfig::Instance().LoadOptions();
+}
+
+void AppInit::InstallAnalyticsSink(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // A file that cannot be opened is reported by Open; the null service stays.
+    if (std::unique_ptr<FileAnalyticsService> sink = FileAnalyticsService::Open(path))
+        AnalyticsService::SetServiceImplementation(std::move(sink));
 }
 
 void AppInit::BuildPopups(std::function<void()> quit)
@@ -103,6 +146,10 @@ void AppInit::BuildPopups(std::function<void()> quit)
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
     mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(quit));
     mMenu = BuildMenuPopup(mPopupLayer, [this] { GoHome(); });
+    mSkipLevelPopup = BuildSkipLevelPopup(mPopupLayer);
+    mRateUsPopup = BuildRateUsPopup(mPopupLayer);
+    mStarterPackPopup = BuildStarterPackPopup(mPopupLayer);
+    mSkinPopups = BuildSkinPopups(mPopupLayer, mContext->GetFactory().Skins(), &mSkinPictures);
     mMissionAnnouncement = BuildMissionAnnouncementPopup(mPopupLayer);
     mMissionProgress = BuildMissionProgressPopup(mPopupLayer);
 }
@@ -110,13 +157,21 @@ void AppInit::BuildPopups(std::function<void()> quit)
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
 {
     mGame = &mWorld.CreateObject("Game");
+    // First: the video allowance's clock is read as the services start.
+    mTimerLock = &mGame->AddComponent<TimerLock>();
     mAudioPlayer = &mGame->AddComponent<AudioPlayer>(mixer);
     mReviveState = &mGame->AddComponent<ReviveState>();
     mCoins = &mGame->AddComponent<CoinManager>();
     mPurchases = &mGame->AddComponent<InAppPurchaseHandler>();
     mStatistics = &mGame->AddComponent<Statistics>();
+    // Hears the statistics from its creation on, so also the streak counted in Statistics.Init.
+    mSkinUnlockController = &mGame->AddComponent<SkinUnlockController>();
+    mAnalytics = &mGame->AddComponent<AnalyticsController>();
     mHandler = &mGame->AddComponent<StandardRunOutcomeHandler>();
     mController = &mGame->AddComponent<GameRunController>();
+    mSkipLevel = &mGame->AddComponent<SkipLevelController>();
+    mSocialAchievements = &mGame->AddComponent<SocialAchievementsController>();
+    mStarterPack = &mGame->AddComponent<StarterPack>();
     mController->mStandardRunOutcomeHandler = mHandler;
     if (LevelViewRig* view = mContext->View())
     {
@@ -147,9 +202,20 @@ void AppInit::BuildScreens()
 {
     mNarrativeIcons = BuildNarrativeIcons();
     mHud = BuildHud(*mScreensCanvas, &mContext->LevelRoot());
+    mStarterPackIndicator = BuildStarterPackIndicator(*mHud.Root);
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
+    mPostRun.Screen->SetSuccessNotificationControllers(
+        {&mStarterPackNotification, mPostRunMissionNotification.get(), &mRateUsNotification});
+    mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
+    mSkinSelector = BuildSkinSelectorScreen(*mScreensCanvas, mContext->GetFactory().Skins(), &mSkinPictures,
+                                            mSkinPopups.LockedInfo);
+    // The selector follows the game state from here on; it builds its cells when first shown.
+    const LevelViewRig* view = mContext->View();
+    mLevelSelection =
+        BuildLevelSelectorScreen(*mScreensCanvas, view ? view->LevelShader : engine::ShaderHandle{});
+    mContext->GetScene().AddObject<TitleScreen>(*mTitle.Screen);
     mBackButton = &mGame->AddComponent<BackButtonHandler>();
 }
 
@@ -157,18 +223,24 @@ void AppInit::InitSubsystems()
 {
     // This order is also the order in which these hear the run controller's events.
     Scene& scene = mContext->GetScene();
+    RvService::Instance().Init(mTimerLock->OnTimerLockExpired);
     mController->Init(scene);
     mHud.Hud->Init(scene);
     mHud.RunView->Init(scene);
     mPostRun.Screen->Init(scene);
     mNarrative.View->Init(scene);
     mBackButton->Init(scene);
+    mAnalytics->Init(scene);
     mTitle.Screen->Init(scene);
     mStatistics->Init(*mController, scene.GetSystem<KillSystem>(), scene.GetSystem<ReboundSystem>());
+    mSkinUnlockController->Init(scene);
+    mSocialAchievements->Init(scene);
     mHud.Coins->Init(scene);
     mMissionUnlock->Init(scene);
     mReviveState->Init(scene);
     mMissionHolder->Init(scene);
+    mSkipLevel->Init(scene);
+    mStarterPack->Init(scene);
 }
 
 void AppInit::WireSubsystems()
@@ -182,17 +254,17 @@ void AppInit::WireSubsystems()
     mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
         [&controller](LevelMode mode)
         { controller.StartLevel(ProfileState::CurrentLevel(), mode, ChallengeType::Regular, nullptr); });
-    // No level-selection screen exists yet: the level-map buttons would lead nowhere, so they are
-    // hidden (and the title no longer shows its one with the rest of the screen) and left unwired.
-    if (mTitle.LevelMapButton)
-    {
-        mTitle.Screen->mLevelMapButtonImage = nullptr;
-        mTitle.LevelMapButton->Owner().SetActive(false);
-    }
-    if (mPostRun.LevelSelectButton)
-        mPostRun.LevelSelectButton->Owner().SetActive(false);
+    mSkinClickedHandle =
+        ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
+    mTitleLevelSelectHandle = mTitle.Screen->OnLevelSelectButtonClicked.Add(
+        [] { GameStateManager::PushState(GameState::LevelSelection); });
+    mPostRunLevelSelectHandle = PostGameRunScreen::OnLevelSelectButtonClicked.Add(
+        [] { GameStateManager::PushState(GameState::LevelSelection); });
+    // The post-run statistics button shows the level's row of the global statistics, where it has one.
+    mPostRun.Screen->mHasStatisticsForLevel = [](int level)
+    { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
+    mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
     mTitle.Screen->SetNotificationControllers({mTitleMissionNotification.get()});
-    mPostRun.Screen->SetSuccessNotificationControllers({mPostRunMissionNotification.get()});
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

@@ -1,30 +1,45 @@
 #pragma once
 // AppInit: the game from start-up to the title screen. Builds, in start-up order, the option sets,
-// the game context (scene, stores, systems, level view), the popups, the run's behaviours (revive
-// state, coins, statistics, audio, outcome handler, run controller), the screens (HUD, title, post-run,
-// back button); initialises every subsystem in the fixed order in which they then hear the run
-// controller's events; wires the screens' buttons to the flow; and shows the title screen.
+// the game context (scene, stores, systems, level view), the skins' pictures (with a renderer), the
+// popups, the run's behaviours (revive state, coins, statistics, skin unlocks, audio, outcome handler,
+// run controller, skip level, achievements, starter pack, the video allowance's clock), the screens
+// (HUD, title, post-run, level selection, skin selection, back button); initialises every subsystem in
+// the fixed order in which they then hear the run controller's events; wires the screens' buttons to
+// the flow; and shows the title screen.
 //
 // The publisher's SDK is not available here: its set-up fails, the services keep their null
 // implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
-// back-button hook) is skipped, as the failure path of start-up prescribes.
+// back-button hook) is skipped, as the failure path of start-up prescribes. Analytics can go to a
+// local file instead (AppInitOptions::AnalyticsLogPath), installed where the SDK's would be.
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
+#include "content/ui/level_selector_layout.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/mission_popups_layout.h"
 #include "content/ui/narrative_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
+#include "content/ui/rate_us_popup_layout.h"
+#include "content/skins/skin_thumbnail.h"
 #include "content/ui/revive_popup_layout.h"
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
+#include "content/ui/skip_level_popup_layout.h"
+#include "content/ui/starter_pack_popup_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/event.h"
+#include "progression/rate_us_popup.h"
+#include "progression/skip_level_notification_controller.h"
+#include "progression/starter_pack.h"
 #include "ui/narrative_view.h"
+#include "ui/skin_unlocked_popup.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace loopway
 {
@@ -32,10 +47,12 @@ namespace engine
 {
 class AudioMixer;
 class Canvas;
+class RenderDevice;
 class SceneObject;
 class SceneRenderer;
 class World;
 } // namespace engine
+class AnalyticsController;
 class AudioPlayer;
 class BackButtonHandler;
 class CoinManager;
@@ -48,6 +65,10 @@ class MissionNotificationController;
 class MissionState;
 class MissionUnlockController;
 class ReviveState;
+class SkipLevelController;
+class SocialAchievementsController;
+class SkinUnlockController;
+class TimerLock;
 class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
@@ -61,6 +82,8 @@ struct AppInitOptions
     engine::AudioMixer* Mixer = nullptr;
     /// Called by the exit confirmation's Yes; may be empty.
     std::function<void()> Quit;
+    /// Non-empty: analytics events are appended to this file as JSON lines (else the null service).
+    std::string AnalyticsLogPath;
 };
 
 class AppInit
@@ -84,11 +107,23 @@ class AppInit
     const HudLayout& Hud() const { return mHud; }
     const TitleLayout& Title() const { return mTitle; }
     const PostRunLayout& PostRun() const { return mPostRun; }
+    const LevelSelectorLayout& LevelSelection() const { return mLevelSelection; }
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
     const RevivePopupLayout& MissionRevivePopupView() const { return mMissionRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
+    const SkipLevelPopupLayout& SkipLevelPopupView() const { return mSkipLevelPopup; }
+    SkipLevelController& SkipLevel() { return *mSkipLevel; }
+    const RateUsPopupLayout& RateUsPopupView() const { return mRateUsPopup; }
+    const StarterPackPopupLayout& StarterPackPopupView() const { return mStarterPackPopup; }
+    const StarterPackIndicatorLayout& StarterPackButton() const { return mStarterPackIndicator; }
+    TimerLock& VideoAllowanceLock() { return *mTimerLock; }
     const NarrativeLayout& NarrativeBubble() const { return mNarrative; }
+    const SkinPopupsLayout& SkinPopups() const { return mSkinPopups; }
+    const SkinSelectorLayout& SkinSelection() const { return mSkinSelector; }
+    SkinUnlockController& SkinUnlocks() { return *mSkinUnlockController; }
+    /// The skins' pictures; empty handles when built without a renderer.
+    const SkinThumbnailTextures& SkinPictures() const { return mSkinPictures; }
     MissionState& Missions() { return *mMissionState; }
     HarmlessSpreeMission& HarmlessSpree() { return *mHarmlessSpree; }
     const MissionAnnouncementLayout& MissionAnnouncementView() const { return mMissionAnnouncement; }
@@ -98,10 +133,14 @@ class AppInit
 
   private:
     void ApplyConfigs();
+    /// Where the SDK's analytics would be installed: the local file sink when one was asked for.
+    static void InstallAnalyticsSink(const std::string& path);
     void BuildPopups(std::function<void()> quit);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
     void BuildMissions();
     void BuildScreens();
+    /// Draws every skin's picture for the skin screens (with a renderer only).
+    void RenderSkinPictures(engine::SceneRenderer* renderer);
     void InitSubsystems();
     void WireSubsystems();
     /// The menu's Home: the run is cancelled and the title shown.
@@ -118,6 +157,14 @@ class AppInit
     StatisticsPopup* mStatisticsPopup = nullptr;
     ExitConfirmationLayout mExitConfirmation;
     MenuPopupLayout mMenu;
+    SkipLevelPopupLayout mSkipLevelPopup;
+    RateUsPopupLayout mRateUsPopup;
+    StarterPackPopupLayout mStarterPackPopup;
+    StarterPackIndicatorLayout mStarterPackIndicator;
+    SkinThumbnails mSkinTargets;
+    engine::RenderDevice* mSkinTargetsDevice = nullptr;
+    SkinThumbnailTextures mSkinPictures;
+    SkinPopupsLayout mSkinPopups;
     MissionAnnouncementLayout mMissionAnnouncement;
     MissionProgressLayout mMissionProgress;
 
@@ -127,8 +174,17 @@ class AppInit
     CoinManager* mCoins = nullptr;
     InAppPurchaseHandler* mPurchases = nullptr;
     Statistics* mStatistics = nullptr;
+    SkinUnlockController* mSkinUnlockController = nullptr;
+    AnalyticsController* mAnalytics = nullptr;
     StandardRunOutcomeHandler* mHandler = nullptr;
     GameRunController* mController = nullptr;
+    SkipLevelController* mSkipLevel = nullptr;
+    SkipLevelNotificationController mSkipLevelNotification;
+    RateUsNotificationController mRateUsNotification;
+    SocialAchievementsController* mSocialAchievements = nullptr;
+    TimerLock* mTimerLock = nullptr;
+    StarterPack* mStarterPack = nullptr;
+    StarterPackNotificationController mStarterPackNotification;
     MissionState* mMissionState = nullptr;
     MissionUnlockController* mMissionUnlock = nullptr;
     HarmlessSpreeMission* mHarmlessSpree = nullptr;
@@ -142,8 +198,11 @@ class AppInit
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    SkinSelectorLayout mSkinSelector;
+    LevelSelectorLayout mLevelSelection;
     BackButtonHandler* mBackButton = nullptr;
 
-    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle;
+    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle;
 };
 } // namespace loopway

@@ -58,7 +58,7 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
     mScene.AddObject<Narrative>(mNarrative);
     mScene.AddObject<InteractionPointNotifier>(mInteractionPointNotifier);
     AddGameStores(mScene);
-    AddGameSystems(mScene);
+    AddGameSystems(mScene, GameSystemsOptions{mTutorialHint.Label, mTutorialHint.TapAnimation});
     mFactory->Init(mScene);
     if (mView)
         mView->Init(mScene);
@@ -71,7 +71,8 @@ void GameContext::BuildRunInterface()
         uiLayer = mWorld.Layers().Add(UI_LAYER, 100);
     // The interface has its own camera; the track's camera leaves its layer alone.
     mMainCamera->mCullingMask &= ~(std::uint64_t(1) << uiLayer);
-    mWorld.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+    mEventSystem = &mWorld.CreateObject("EventSystem");
+    mEventSystem->AddComponent<engine::EventSystem>();
     mRunCanvas = &engine::CreateCanvas(mWorld, "GameRunView", uiLayer);
 
     engine::RectTransform& levelUp = engine::CreateUiObject(mRunCanvas->Owner(), "LevelUp");
@@ -87,6 +88,8 @@ void GameContext::BuildRunInterface()
     mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(),
                                                               [label](engine::Color c) { label->SetColor(c); });
     mView->Transition->mLevelUp = mLevelUpLabel.get();
+
+    mTutorialHint = BuildTutorialHint(mRunCanvas->Owner());
 }
 
 GameContext::~GameContext()
@@ -97,6 +100,19 @@ GameContext::~GameContext()
         mWorld.Destroy(mView->Root);
     if (mRunCanvas)
         mWorld.Destroy(&mRunCanvas->Owner());
+    if (mEventSystem)
+        mWorld.Destroy(mEventSystem);
+    mWorld.Destroy(&mMainCamera->Owner());
+    // The factory's templates are the World's roots too.
+    const EntityTemplates& templates = mFactory->Templates();
+    mWorld.Destroy(templates.Player);
+    for (engine::SceneObject* object : templates.WarningSigns)
+        mWorld.Destroy(object);
+    for (engine::SceneObject* object : templates.Entities)
+        mWorld.Destroy(object);
+    for (engine::SceneObject* object : mFactory->Skins().Skins)
+        mWorld.Destroy(object);
+    mWorld.Destroy(&mInputManager->Owner());
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();
     mScene.Teardown();

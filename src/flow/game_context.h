@@ -4,6 +4,7 @@
 // render device) the level view. The headless runner, the window and the tests all build it the same
 // way, so a level runs identically everywhere.
 
+#include "content/ui/tutorial_hint_layout.h"
 #include "ecs/scene.h"
 #include "flow/interaction_point_notifier.h"
 #include "flow/narrative.h"
@@ -61,6 +62,8 @@ public:
     LevelViewRig* View() { return mView ? &*mView : nullptr; }
     /// The in-run interface canvas; null when built without a renderer.
     engine::Canvas* RunCanvas() { return mRunCanvas; }
+    /// The first-run lesson's caption and tap animation on the run canvas; all null without a renderer.
+    const TutorialHintLayout& TutorialHint() const { return mTutorialHint; }
 
     /// The main camera's half height: the larger of the screen's aspect (height / width) and 1, so
     /// the whole square around the track stays in view on tall and on wide screens.
@@ -83,9 +86,11 @@ private:
     engine::SceneObject* mLevelRoot = nullptr;
     engine::CameraComponent* mMainCamera = nullptr;
     InputManager* mInputManager = nullptr;
+    engine::SceneObject* mEventSystem = nullptr;
     engine::SequenceHost* mSequenceHost = nullptr;
     std::optional<LevelViewRig> mView;
     engine::Canvas* mRunCanvas = nullptr;
+    TutorialHintLayout mTutorialHint;
     std::unique_ptr<LevelUpLabel> mLevelUpLabel;
 };
 } // namespace loopway

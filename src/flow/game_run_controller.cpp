@@ -43,6 +43,7 @@
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
 #include "simulation/steps_sound_system.h"
+#include "tutorial/interactive_tutorial_system.h"
 #include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
@@ -128,6 +129,14 @@ void GameRunController::Init(Scene& scene)
 
     if (scene.HasSystem<StepsSoundSystem>())
         mFrozenSystems.push_back(&scene.GetSystem<StepsSoundSystem>());
+    // The lesson system was built before the controller joined the scene: it subscribes now, first in
+    // line for OnLevelStarted and ahead of the outcome handler for OnGameCancelled.
+    if (scene.HasSystem<InteractiveTutorialSystem>())
+    {
+        auto& tutorial = scene.GetSystem<InteractiveTutorialSystem>();
+        mInteractiveTutorialSystem = &tutorial;
+        tutorial.Init(*this);
+    }
 
     Subscriptions& s = *mSubscriptions;
     auto& jumps = scene.GetSystem<JumpSystem>();
@@ -297,8 +306,13 @@ void GameRunController::Update()
     for (Processor* system : mFrozenSystems)
         system->RunFrame();
     // The tutorial must see the tap that releases its freeze.
-    if (mIsAwaitingUserInteraction && mInputSystem)
-        mInputSystem->RunFrame();
+    if (mIsAwaitingUserInteraction)
+    {
+        if (mInputSystem)
+            mInputSystem->RunFrame();
+        if (mInteractiveTutorialSystem)
+            mInteractiveTutorialSystem->RunFrame();
+    }
 }
 
 void GameRunController::OnPopupOpened(Popup popup)

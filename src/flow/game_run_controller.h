@@ -170,6 +170,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     LevelShape* mLevelShape = nullptr;
     InteractionPointNotifier* mInteractionPointNotifier = nullptr;
     Processor* mInputSystem = nullptr;
+    Processor* mInteractiveTutorialSystem = nullptr; // runs after the input system while frozen
     std::vector<Processor*> mFrozenSystems; // run while frozen (the footsteps system)
 
     RunOutcomeHandler* mRunOutcomeHandler = nullptr;

@@ -44,6 +44,7 @@
 #include "simulation/steps_sound_component.h"
 #include "simulation/steps_sound_system.h"
 #include "tutorial/interactive_tutorial_component.h"
+#include "tutorial/interactive_tutorial_system.h"
 #include "tutorial/tutorial_input_component.h"
 #include "tutorial/tutorial_revolution_component.h"
 #include "tutorial/tutorial_system.h"
@@ -87,7 +88,7 @@ void AddGameStores(Scene& scene)
     Store<TutorialRevolutionComponent>(scene);  // 26
 }
 
-void AddGameSystems(Scene& scene)
+void AddGameSystems(Scene& scene, const GameSystemsOptions& options)
 {
     System<BlinkSystem>(scene);             // 1: warning signs shown / hidden
     System<EntityLifetimeSystem>(scene);    // 2: projectiles whose time ran out
@@ -110,7 +111,9 @@ void AddGameSystems(Scene& scene)
     // 19: footsteps. The run controller's OnGameCancelled is handed to the constructor once the run
     // controller is a shared object of the scene.
     System<StepsSoundSystem>(scene);
-    // 20: the first-run lesson's system joins here.
+    // 20: the first-run lesson (the run controller's Init hands it the controller's events).
+    scene.AddSystem<InteractiveTutorialSystem>(
+        std::make_unique<InteractiveTutorialSystem>(scene, options.TutorialLabel, options.TapAnimation));
     System<TutorialSystem>(scene); // 21: scripted demonstrations (the title's runner)
 }
 } // namespace loopway

@@ -13,9 +13,17 @@
 #include "render/level_transition.h"
 #include "simulation/input_manager.h"
 #include "ui/notification_queue.h"
+#include "ui/skin_notification_controller.h"
 
 namespace loopway
 {
+StandardRunOutcomeHandler::StandardRunOutcomeHandler()
+    : mSkinNotificationController(std::make_unique<SkinNotificationController>()),
+      mNotificationControllers{mSkinNotificationController.get()},
+      mNotificationQueue(std::make_unique<NotificationQueue>(mNotificationControllers))
+{
+}
+
 StandardRunOutcomeHandler::StandardRunOutcomeHandler(
     std::vector<NotificationController*> notificationControllers)
     : mNotificationControllers(std::move(notificationControllers)),
@@ -25,7 +33,11 @@ StandardRunOutcomeHandler::StandardRunOutcomeHandler(
 
 StandardRunOutcomeHandler::StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other)
     : Cloneable(other), mLevelTransition(other.mLevelTransition),
-      mNotificationControllers(other.mNotificationControllers),
+      mSkinNotificationController(
+          other.mSkinNotificationController ? std::make_unique<SkinNotificationController>() : nullptr),
+      mNotificationControllers(mSkinNotificationController
+                                   ? std::vector<NotificationController*>{mSkinNotificationController.get()}
+                                   : other.mNotificationControllers),
       mNotificationQueue(std::make_unique<NotificationQueue>(mNotificationControllers))
 {
 }

@@ -23,6 +23,7 @@ class Narrative;
 class LevelTransition;
 class NotificationController;
 class NotificationQueue;
+class SkinNotificationController;
 
 class StandardRunOutcomeHandler final
     : public engine::Cloneable<StandardRunOutcomeHandler, engine::Behaviour>,
@@ -36,9 +37,12 @@ class StandardRunOutcomeHandler final
     /// at once as if the transition had ended.
     LevelTransition* mLevelTransition = nullptr;
 
-    /// The queue's entries (the skin notification), in showing order; they must outlive the handler.
-    explicit StandardRunOutcomeHandler(std::vector<NotificationController*> notificationControllers = {});
-    /// A clone shows the same notifications; it has no pending callbacks and no listeners.
+    /// The post-run queue of the game: the skin notification (the handler owns it).
+    StandardRunOutcomeHandler();
+    /// A queue of the given entries instead, in showing order; they must outlive the handler.
+    explicit StandardRunOutcomeHandler(std::vector<NotificationController*> notificationControllers);
+    /// A clone shows the same notifications (its own skin notification when the original owns one);
+    /// it has no pending callbacks and no listeners.
     StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other);
     ~StandardRunOutcomeHandler() override;
 
@@ -70,6 +74,7 @@ class StandardRunOutcomeHandler final
     engine::Sequence HandleGameCompleted();
     engine::Sequence WaitForUserInput();
 
+    std::unique_ptr<SkinNotificationController> mSkinNotificationController; // null with given entries
     std::vector<NotificationController*> mNotificationControllers;
     std::unique_ptr<NotificationQueue> mNotificationQueue;
     SuccessfulRunCallback mSuccessfulRunCallback;

@@ -41,6 +41,14 @@ void RvService::Init(engine::Event<>& timerLockExpired)
     smTimerLockHandle = timerLockExpired.Add([] { RvService::Instance().SetUsedRvCount(0); });
 }
 
+void RvService::ReleaseTimerLock(engine::Event<>& timerLockExpired)
+{
+    if (smTimerLockEvent != &timerLockExpired)
+        return;
+    smTimerLockEvent->Remove(smTimerLockHandle);
+    smTimerLockEvent = nullptr;
+}
+
 int RvService::UsedRvCount() const
 {
     return engine::Preferences::GetInt(USED_RV_COUNT_KEY, 0);

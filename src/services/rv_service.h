@@ -54,6 +54,8 @@ class RvService
     /// Resets UsedRvCount to 0 whenever `timerLockExpired` is raised. Call once at start-up; a
     /// second call with the same event does nothing. The event must outlive the program's use of it.
     void Init(engine::Event<>& timerLockExpired);
+    /// Stops listening to `timerLockExpired` if it is the event Init was given (its owner is going).
+    static void ReleaseTimerLock(engine::Event<>& timerLockExpired);
 
     /// Videos watched since the last reset (stored, default 0).
     int UsedRvCount() const;

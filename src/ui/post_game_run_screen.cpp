@@ -241,7 +241,7 @@ void PostGameRunScreen::CreatePlayer()
         return;
     mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, SkinState::CurrentSkin());
     SetLayerRecursively(*mPlayer, mStartLevelButton->Layer());
-    mPlayer->GetTransform().SetLocalScale({70, 70});
+    mPlayer->GetTransform().SetLocalScale({105, 105});
     SetPlayerPosition(*mPlayer);
 }
 

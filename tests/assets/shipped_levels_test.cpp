@@ -90,7 +90,9 @@ TEST_F(ShippedLevels, FirstLevelSuitsTheTutorial)
     EXPECT_EQ(first.item, "triangle");
     EXPECT_GE(first.reappearance.count.a, 2) << "the tutorial needs the triangle back at least twice";
     EXPECT_GE(first.lifespan.a, 1.0f);
-    EXPECT_LE(first.scale.width.b, 0.06f) << "a tap must clear the first triangle";
+    // The triangle is as tall as it is wide; the shortest tap must rise well above its tip.
+    EXPECT_LE(first.scale.width.b, 0.6 * tools::TapPeakHeight(level.player.jump))
+        << "a tap must clear the first triangle";
     EXPECT_GT(level.player.speed.a, 0.0f) << "the tutorial expects the runner to run counter-clockwise";
     EXPECT_EQ(mInfo.levels[0].GetDifficulty(), Gld::Difficulty::Normal);
     EXPECT_EQ(tools::CheckTutorialLevel(level), "");

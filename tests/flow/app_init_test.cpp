@@ -11,11 +11,19 @@
 #include "engine/ui/rect_transform.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
+#include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
+#include "ui/level_selector.h"
 #include "ui/popup_manager.h"
 #include "ui/title_screen.h"
 #include "ui/game_run_view.h"
 #include "stats/statistics.h"
+#include "progression/skin_state.h"
+#include "ui/button_panel.h"
+#include "ui/skin_selector.h"
+#include "ui/skin_unlocked_popup.h"
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +46,7 @@ class AppInitTest : public PrefsFixture
         ReviveConfig::ResetInstance();
         CoinConfig::ResetInstance();
         MissionConfig::ResetInstance();
+        SkinState::Reset(); // the skins cached from an earlier test's store
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
         mWorld = std::make_unique<engine::World>();
@@ -57,6 +66,7 @@ class AppInitTest : public PrefsFixture
         ReviveConfig::ResetInstance();
         CoinConfig::ResetInstance();
         MissionConfig::ResetInstance();
+        SkinState::Reset();
         PrefsFixture::TearDown();
     }
 
@@ -140,6 +150,33 @@ class AppInitTest : public PrefsFixture
         scene.GetSystem<PositioningSystem>().RunFrame();
     }
 
+    /// A new process on the same store.
+    void Restart()
+    {
+        Stop();
+        GameStateManager::ClearStateStack();
+        ReviveConfig::ResetInstance();
+        CoinConfig::ResetInstance();
+        MissionConfig::ResetInstance();
+        SkinState::Reset();
+        Start();
+    }
+    /// The runner's scene object in the level being played.
+    engine::SceneObject& Runner()
+    {
+        Scene& scene = mApp->Context().GetScene();
+        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
+        auto& positions = scene.GetComponent<PositionComponent>();
+        return positions.GetTransform(positions.GetComponentIndex(runner))->Owner();
+    }
+    static bool HasDescendant(const engine::SceneObject& object, std::string_view name)
+    {
+        for (std::size_t i = 0; i < object.ChildCount(); ++i)
+            if (object.Child(i).Name() == name || HasDescendant(object.Child(i), name))
+                return true;
+        return false;
+    }
+
     std::unique_ptr<engine::World> mWorld;
     std::unique_ptr<platform::HeadlessBackend> mBackend;
     std::unique_ptr<AppInit> mApp;
@@ -147,14 +184,83 @@ class AppInitTest : public PrefsFixture
 };
 } // namespace
 
-TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapHidden)
+TEST_F(AppInitTest, StartUpEndsOnTheTitleWithEveryPopupClosedAndTheLevelMapShown)
 {
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     Frames(3);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     EXPECT_EQ(mApp->Popups().manager->OpenPopupCount(), 0u);
-    EXPECT_FALSE(mApp->Title().LevelMapButton->Owner().ActiveSelf()) << "no level selector to lead to";
-    EXPECT_FALSE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+    EXPECT_TRUE(mApp->Title().LevelMapButton->Owner().ActiveInHierarchy());
+    EXPECT_EQ(mApp->Title().Screen->mLevelMapButtonImage,
+              mApp->Title().LevelMapButton->Owner().GetComponent<engine::Image>())
+        << "the title colours and shows its level-map button";
+    EXPECT_TRUE(mApp->PostRun().LevelSelectButton->Owner().ActiveSelf());
+    EXPECT_FALSE(mApp->LevelSelection().Root->ActiveSelf());
+}
+
+TEST_F(AppInitTest, TheLevelMapLeadsFromTheTitleToAChosenLevelAndBackToTheTitle)
+{
+    ProfileState::SetCurrentLevel(1); // level 2 reached and current
+    int activations = 0;
+    mApp->Title().Screen->OnTitleScreenActivated.Add([&] { ++activations; });
+    Frames(2);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->Title().LevelMapButton->Owner()));
+    ASSERT_EQ(GameStateManager::States(),
+              (std::vector<GameState>{GameState::Title, GameState::LevelSelection}))
+        << "the level-map tap does not also start the game";
+    const LevelSelectorLayout& selection = mApp->LevelSelection();
+    ASSERT_TRUE(selection.Root->ActiveInHierarchy());
+    ASSERT_EQ(selection.Selector->ButtonCells().size(), std::size_t(LevelData::Instance().LevelCount()));
+
+    // The demonstration is rebuilt on the way back, whatever became of it meanwhile.
+    EntityManager& entities = mApp->Context().GetScene().GetEntityManager();
+    entities.DestroyAllEntities();
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *selection.Selector->ButtonCells()[0]));
+    EXPECT_EQ(entities.GetActiveEntities().size(), 3u) << "the runner and two obstacles";
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_EQ(ProfileState::CurrentLevel(), 0);
+    EXPECT_EQ(ProfileState::BestLevel(), 1);
+    EXPECT_FALSE(selection.Root->ActiveInHierarchy());
+    EXPECT_TRUE(mApp->Title().Screen->IsTitleScreenActive());
+    EXPECT_EQ(activations, 1) << "popping back rebuilds the title's demonstration";
+
+    // The next run plays the level chosen.
+    int started = -1;
+    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType)
+                                          { started = ProfileState::CurrentLevel(); });
+    Play();
+    EXPECT_EQ(started, 0);
+}
+
+TEST_F(AppInitTest, ThePostRunLevelMapOpensTheSelectorAndBackReturnsToThePostRunScreen)
+{
+    Play();
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }));
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().LevelSelectButton->Owner()));
+    ASSERT_EQ(GameStateManager::States(),
+              (std::vector<GameState>{GameState::LevelSuccessful, GameState::LevelSelection}));
+    PressBack();
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::LevelSuccessful});
+    EXPECT_FALSE(mApp->LevelSelection().Root->ActiveInHierarchy());
+    EXPECT_TRUE(mApp->PostRun().Root->ActiveInHierarchy());
+}
+
+TEST_F(AppInitTest, TheGameTakesEveryObjectItMadeWithItWhenItGoes)
+{
+    Play();
+    Frames(30);
+    Stop();
+    std::string left;
+    for (std::size_t i = 0; i < mWorld->RootCount(); ++i)
+        left += " " + mWorld->Root(i).Name();
+    EXPECT_EQ(mWorld->RootCount(), 0u) << "a second game in this World would meet the first one's leftovers:"
+                                       << left;
+    GameStateManager::ClearStateStack();
+    ReviveConfig::ResetInstance();
+    CoinConfig::ResetInstance();
+    MissionConfig::ResetInstance();
+    Start();
 }
 
 TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
@@ -273,5 +379,139 @@ TEST_F(AppInitTest, TheMenuResumesTheRunOrLeavesItForTheTitle)
     TapPopupButton(*mApp->Menu().HomeButton);
     EXPECT_EQ(popups.OpenPopupCount(), 0u);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+}
+
+TEST_F(AppInitTest, ASkinWonDuringARunIsAnnouncedAfterItAndUseDressesTheRunnerOfTheNextLevel)
+{
+    // Three skins played before: starting a level in a fourth (the plain figure) wins Fashionista.
+    engine::Preferences::SetString(Statistics::STATISTICS_KEY,
+                                   R"({"skinsPlayedCount":3,"playedSkins":["Ninja","Pirate","Scream"]})");
+    Restart();
+    EXPECT_FALSE(SkinState::HasUnseenSkins());
+    Play();
+    EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::Fashionista));
+    EXPECT_TRUE(HasDescendant(Runner(), "Body")) << "the plain runner has its rig";
+    EXPECT_FALSE(HasDescendant(Runner(), "Sunglasses"));
+
+    // After the won lap the announcement opens, before the post-run screen.
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsOpen(Popup::SkinUnlocked) || Top() == GameState::LevelSuccessful; }));
+    ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
+    EXPECT_EQ(Top(), GameState::InGame);
+    EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Fashionista);
+    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf() || !mApp->Hud().Panel->Owner().ActiveSelf());
+
+    TapPopupButton(*mApp->SkinPopups().UseButton);
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }, 5));
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::Fashionista);
+    EXPECT_FALSE(SkinState::HasUnseenSkins());
+    EXPECT_FALSE(mApp->Hud().Panel->mSkinNotification->ActiveSelf()) << "no badge after using the skin";
+
+    // The next level's runner wears it.
+    Frames(60);
+    Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+    ASSERT_EQ(Top(), GameState::InGame);
+    EXPECT_TRUE(HasDescendant(Runner(), "Sunglasses"));
+    EXPECT_EQ(mApp->Stats().SkinsPlayedCount(), 5) << "the worn skin was counted at the level start";
+}
+
+TEST_F(AppInitTest, TheSkinButtonOpensTheSkinScreenWhoseCellsAndBackButtonLeadBack)
+{
+    SkinState::UnlockSkin(Skin::RobinHood); // won in an earlier session, not looked at yet
+    Restart();
+    EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::RobinHood));
+    Frames(2);
+    engine::SceneObject& button = *mApp->Hud().Panel->Owner().FindChild("SkinButton");
+    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf()) << "the badge tells of the new skins";
+    Tap(ScreenCentre(mApp->ScreensCanvas(), button));
+    EXPECT_EQ(GameStateManager::States(), (std::vector<GameState>{GameState::Title, GameState::SkinSelection}));
+    SkinSelector& selector = *mApp->SkinSelection().Selector;
+    EXPECT_TRUE(selector.Owner().ActiveInHierarchy());
+    EXPECT_FALSE(mApp->Hud().Panel->Owner().ActiveSelf()) << "the button panel hides under the overlay";
+
+    // Back leaves the screen; the badge is gone because the skins were looked at.
+    PressBack();
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+    EXPECT_FALSE(selector.Owner().ActiveSelf());
+    Frames(2);
+    EXPECT_FALSE(mApp->Hud().Panel->mSkinNotification->ActiveSelf());
+
+    // A tap on Robin Hood's cell wears it and returns to the title.
+    Tap(ScreenCentre(mApp->ScreensCanvas(), button));
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *selector.ButtonCell(Skin::RobinHood)->FindChild("Holder/Button")));
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::RobinHood);
+    EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
+}
+TEST_F(AppInitTest, ASkinWonByADeathIsAnnouncedBeforeThePostRunScreenAndBackClosesIt)
+{
+    engine::Preferences::SetString(Statistics::STATISTICS_KEY, R"({"totalDeathCount":24})");
+    Restart();
+    Play();
+    Frames(10);
+    PlaceTriangleAhead();
+    PopupManager& popups = *mApp->Popups().manager;
+    ASSERT_TRUE(RunUntil([&] { return popups.IsAnyPopupOpen() || Top() == GameState::LevelFailed; }));
+    if (popups.IsOpen(Popup::Revive))
+        PressBack(); // no thanks
+    ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
+    EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Scream);
+    EXPECT_EQ(Top(), GameState::InGame) << "the failure screen follows the announcement";
+
+    PressBack(); // closes the announcement like its close button, without wearing the skin
+    ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 5));
+    EXPECT_EQ(popups.OpenPopupCount(), 0u);
+    EXPECT_EQ(SkinState::CurrentSkin(), Skin::Default);
+    EXPECT_TRUE(SkinState::HasUnseenSkins());
+}
+
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheThirdEarlyDeathOnTheNewestLevelOffersTheSkipOnTheFailureScreen)
+{
+    PopupManager& popups = *mApp->Popups().manager;
+    Play();
+    for (int death = 1; death <= 3; ++death)
+    {
+        Frames(10);
+        PlaceTriangleAhead(); // dies long before the revive threshold
+        ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; })) << "death " << death;
+        Frames(30);
+        EXPECT_EQ(popups.IsOpen(Popup::SkipLevel), death == 3) << "death " << death;
+        if (death < 3)
+        {
+            Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->PostRun().StartButton->Owner()));
+            ASSERT_EQ(Top(), GameState::InGame);
+        }
+    }
+    mApp->Coins().SetTotalCoins(40);
+    TapPopupButton(*mApp->SkipLevelPopupView().SkipButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::SkipLevel));
+    EXPECT_EQ(mApp->Coins().TotalCoins(), 15);
+    EXPECT_EQ(ProfileState::CurrentLevel(), 1);
+    EXPECT_EQ(Top(), GameState::LevelFailed) << "the failure screen now offers the next level";
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheGiftButtonSellsTheStarterPackOnceForFiveHundredCoinsAndNoAds)
+{
+    PopupManager& popups = *mApp->Popups().manager;
+    engine::SceneObject& gift = mApp->StarterPackButton().Button->Owner();
+    Frames(2);
+    ASSERT_TRUE(gift.ActiveSelf());
+    const int coins = mApp->Coins().TotalCoins();
+    Tap(ScreenCentre(mApp->ScreensCanvas(), gift));
+    ASSERT_TRUE(popups.IsOpen(Popup::StarterPack));
+    EXPECT_FALSE(mApp->StarterPackPopupView().Timer->ActiveSelf()) << "no offer window runs";
+    TapPopupButton(*mApp->StarterPackPopupView().BuyButton);
+    EXPECT_FALSE(popups.IsOpen(Popup::StarterPack));
+    EXPECT_EQ(mApp->Coins().TotalCoins(), coins + 500);
+    EXPECT_EQ(StarterPack::State(), StarterPack::StarterPackState::Expired);
+    EXPECT_FALSE(gift.ActiveSelf()) << "the offer has ended";
+    EXPECT_EQ(Top(), GameState::Title) << "the tap on the button did not start a run";
 }
 } // namespace loopway::test

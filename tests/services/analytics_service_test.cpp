@@ -1,9 +1,17 @@
 #include "services/analytics_service.h"
 
+#include "engine/core/local_clock.h"
 #include "progression/prefs_fixture.h"
 #include "services/json_utils.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 using namespace loopway;
 
@@ -46,4 +54,152 @@ TEST_F(AnalyticsServiceTest, NullServiceWritesNameAndParametersToTheLog)
                                           {{"levelUpName", "mission_0_completed"}, {"userLevel", 0}});
     ASSERT_EQ(mLog.size(), 1u);
     EXPECT_EQ(mLog[0].message, R"(levelUp - { "levelUpName": "mission_0_completed", "userLevel": "0" })");
+}
+
+// --- The file service --------------------------------------------------------------------------------
+
+namespace
+{
+class FileAnalyticsServiceTest : public test::PrefsFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PrefsFixture::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name());
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        mPath = (mDir / "events.jsonl").string();
+        mClock.Install();
+    }
+    void TearDown() override
+    {
+        engine::LocalClock::Reset();
+        std::filesystem::remove_all(mDir);
+        PrefsFixture::TearDown();
+    }
+    std::string FileText() const
+    {
+        std::ifstream in(mPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Append(const std::string& text) const
+    {
+        std::ofstream out(mPath, std::ios::binary | std::ios::app);
+        out << text;
+    }
+
+    std::filesystem::path mDir;
+    std::string mPath;
+    engine::ManualClock mClock{*engine::LocalDateTime::FromCivil(2026, 3, 4, 5, 6, 7, 89'500)};
+};
+} // namespace
+
+TEST_F(FileAnalyticsServiceTest, EachEventIsOneFlushedLineThatReadsBackWithItsKindsAndOrder)
+{
+    auto nested = std::make_shared<EventParameters>(EventParameters{{"inner", -3}});
+    const std::pair<std::string, EventParameters> events[] = {
+        {"levelUp", {{"levelUpName", "mission_0_completed"}, {"userLevel", 0}}},
+        {"missionStarted", {{"isTutorial", false}, {"missionID", "1"}, {"b", 2}, {"a", "\"quoted\"\n"}}},
+        {"uiInteraction", {}},
+        {"mixed", {{"outer", nested}, {"max", 2147483647}, {"min", -2147483647 - 1}, {"text", "ünï"}}},
+    };
+    auto service = FileAnalyticsService::Open(mPath);
+    ASSERT_TRUE(service);
+    for (const auto& [name, parameters] : events)
+    {
+        service->LogEvent(name, parameters);
+        // Read while the service still holds the file: nothing waits in a buffer.
+        auto read = FileAnalyticsService::ReadLog(mPath);
+        ASSERT_TRUE(read.has_value());
+        ASSERT_FALSE(read->empty());
+        EXPECT_EQ(read->back().name, name);
+        EXPECT_EQ(read->back().parameters, parameters) << name;
+        EXPECT_EQ(read->back().time, "2026-03-04T05:06:07.089");
+    }
+    const std::string text = FileText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::ptrdiff_t(std::size(events)));
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              R"({"time":"2026-03-04T05:06:07.089","name":"levelUp","parameters":{"levelUpName":)"
+              R"("mission_0_completed","userLevel":0}})");
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning) + CountLines(engine::LogLevel::Error), 0);
+}
+
+TEST_F(FileAnalyticsServiceTest, ALineCutOffByACrashIsSkippedOnceAndNeverSwallowsLaterEvents)
+{
+    {
+        auto service = FileAnalyticsService::Open(mPath);
+        ASSERT_TRUE(service);
+        service->LogEvent("mainScreen", {{"firstScreen", 1}});
+        service->LogEvent("missionStarted", {{"missionID", "1"}});
+    }
+    Append(R"({"time":"2026-03-04T05:06:07.089","name":"missionFai)"); // the crash
+    auto beforeRestart = FileAnalyticsService::ReadLog(mPath);
+    ASSERT_TRUE(beforeRestart.has_value());
+    EXPECT_EQ(beforeRestart->size(), 2u);
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(LogContains(mPath + "\" line 3"));
+
+    mLog.clear();
+    {
+        auto service = FileAnalyticsService::Open(mPath); // the next start appends
+        ASSERT_TRUE(service);
+        service->LogEvent("levelUp", {{"userLevel", 2}});
+    }
+    auto afterRestart = FileAnalyticsService::ReadLog(mPath);
+    ASSERT_TRUE(afterRestart.has_value());
+    ASSERT_EQ(afterRestart->size(), 3u);
+    EXPECT_EQ((*afterRestart)[2].name, "levelUp");
+    EXPECT_EQ((*afterRestart)[2].parameters, (EventParameters{{"userLevel", 2}}));
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1) << "only the cut-off line is skipped";
+}
+
+TEST_F(FileAnalyticsServiceTest, LinesThatAreNotWholeEventsAreSkippedAndTheRestRead)
+{
+    const char* broken[] = {
+        R"({"time":"t","name":"n"})",                                 // no parameters
+        R"({"time":"t","name":7,"parameters":{}})",                   // name not text
+        R"({"time":"t","name":"n","parameters":{"share":0.5}})",      // a kind events do not hold
+        R"({"time":"t","name":"n","parameters":{"big":4294967296}})", // beyond 32 bits
+        R"({"time":"t","name":"n","parameters":{"list":[1,2]}})",
+        R"(["time","name"])",
+        "\x01\x02garbage",
+    };
+    std::string text = "{\"time\":\"t\",\"name\":\"first\",\"parameters\":{}}\n";
+    for (const char* line : broken)
+        text += std::string(line) + "\n";
+    text += "\n{\"time\":\"t\",\"name\":\"last\",\"parameters\":{\"ok\":true}}\n";
+    Append(text);
+    auto read = FileAnalyticsService::ReadLog(mPath);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].name, "first");
+    EXPECT_EQ((*read)[1].name, "last");
+    EXPECT_EQ((*read)[1].parameters, (EventParameters{{"ok", true}}));
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning), int(std::size(broken))) << "one warning per broken line";
+}
+
+TEST_F(FileAnalyticsServiceTest, AFileThatCannotBeOpenedOrReadGivesOneErrorNamingIt)
+{
+    const std::string missing = (mDir / "no-such-folder" / "events.jsonl").string();
+    EXPECT_EQ(FileAnalyticsService::Open(missing), nullptr);
+    EXPECT_EQ(FileAnalyticsService::ReadLog(missing), std::nullopt);
+    EXPECT_EQ(CountLines(engine::LogLevel::Error), 2);
+    EXPECT_TRUE(LogContains(missing));
+}
+
+TEST_F(FileAnalyticsServiceTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanLost)
+{
+    auto service = FileAnalyticsService::Open(mPath);
+    ASSERT_TRUE(service);
+    const std::string notUtf8 = std::string("bad") + char(0xff) + "byte";
+    service->LogEvent("uiInteraction", {{"UIName", notUtf8}});
+    auto read = FileAnalyticsService::ReadLog(mPath);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 1u);
+    const std::string replaced = std::string("bad") + "\xef\xbf\xbd" + "byte"; // U+FFFD
+    EXPECT_EQ((*read)[0].parameters, (EventParameters{{"UIName", replaced}}));
 }

@@ -13,6 +13,9 @@ using ojson = nlohmann::ordered_json;
 
 namespace
 {
+/// Share of a tap's peak height that the tutorial's triangle may reach, so a tap clears it with room.
+constexpr double TUTORIAL_TAP_SHARE = 0.6;
+
 // Written numbers are rounded so the files stay readable and print the same everywhere.
 // Dividing by an exact power of ten gives the double nearest the decimal, which prints short.
 double Round(double v, double scale)
@@ -333,6 +336,21 @@ std::string ShiftHue(const std::string& color, double degrees)
     return text;
 }
 
+double TapPeakHeight(const Gld::Jump& jump, double tickSeconds)
+{
+    const double up = jump.GetRaiseGravity(), down = jump.GetFallGravity(), cut = jump.terminationVelocity;
+    double v = -double(jump.GetJumpVelocity()), height = 0, peak = 0;
+    for (int tick = 0; v < 0 && tick < 100000; ++tick)
+    {
+        if (tick == 1)
+            v = std::max(v, -cut); // the release in the tick after the launch
+        v += (v <= -cut ? up : down) * tickSeconds;
+        height -= v * tickSeconds;
+        peak = std::max(peak, height);
+    }
+    return peak;
+}
+
 std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
 {
     constexpr double PI = 3.14159265358979;
@@ -348,8 +366,11 @@ std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
         return "the tutorial's triangle must come back at least twice (reappearance.count starts at 2)";
     if (e.lifespan.a < 1)
         return "the tutorial's triangle must live at least 1 s to be jumped";
-    if (std::max(e.scale.width.a, e.scale.width.b) > 0.06f)
-        return "the tutorial's triangle must be small enough for a tap (width up to 0.06)";
+    // The first lesson is a tap: the triangle (as tall as its width) must stay well under a tap's peak.
+    const double tapLimit = TUTORIAL_TAP_SHARE * TapPeakHeight(level.player.jump);
+    if (std::max(e.scale.width.a, e.scale.width.b) > tapLimit)
+        return "the tutorial's triangle must be small enough for a tap (width up to " +
+               std::to_string(tapLimit) + ")";
     if (level.player.speed.a <= 0 || level.player.speed.b <= 0)
         return "the tutorial's runner must run counter-clockwise (positive speed)";
     // The triangle is placed 80 degrees ahead and must show before the runner is within 0.2 rad;

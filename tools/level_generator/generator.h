@@ -31,6 +31,10 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed);
 /// difficultEvery-th level, never the tutorial level.
 bool IsDifficult(const Curve& curve, int levelNumber);
 
+/// Highest point (plane units above the ground) of the shortest jump: pressed for one tick, released
+/// the next, integrated as the game's jump and physics systems do.
+double TapPeakHeight(const Gld::Jump& jump, double tickSeconds = 1.0 / 120);
+
 /// Empty when the definition suits the first-run tutorial, else what is wrong with it.
 std::string CheckTutorialLevel(const Gld::LevelDefinition& level);
 

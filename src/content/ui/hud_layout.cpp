@@ -255,6 +255,19 @@ engine::VectorSpritePtr Skins()
     return s;
 }
 
+engine::VectorSpritePtr Gift()
+{
+    // A box with its lid and a ribbon tied in a bow.
+    auto s = New();
+    constexpr engine::Color RIBBON{0.9f, 0.33f, 0.3f, 1};
+    s->FillRoundedRect({-0.36f, -0.42f}, {0.36f, 0.12f}, 0.05f, WHITE);
+    s->FillRoundedRect({-0.44f, 0.1f}, {0.44f, 0.3f}, 0.05f, WHITE);
+    s->FillPolygon({{-0.07f, -0.42f}, {0.07f, -0.42f}, {0.07f, 0.3f}, {-0.07f, 0.3f}}, RIBBON);
+    s->FillPolygon({{0, 0.3f}, {-0.3f, 0.48f}, {-0.24f, 0.3f}}, RIBBON);
+    s->FillPolygon({{0, 0.3f}, {0.3f, 0.48f}, {0.24f, 0.3f}}, RIBBON);
+    return s;
+}
+
 engine::VectorSpritePtr Star()
 {
     auto s = New();

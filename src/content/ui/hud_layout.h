@@ -65,5 +65,6 @@ engine::VectorSpritePtr Star();
 engine::VectorSpritePtr NoAds();
 engine::VectorSpritePtr MoreApps();
 engine::VectorSpritePtr Statistics();
+engine::VectorSpritePtr Gift();
 } // namespace icons
 } // namespace loopway

@@ -5,8 +5,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "progression/store_popup.h"
+#include "progression/timer_lock.h"
 #include "ui/popup_manager.h"
 
 #include <string>
@@ -89,6 +91,21 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
                                          theme::ButtonStyle::Secondary, {ROW_WIDTH, 170}, {0, -620});
     store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
+    theme::ButtonLabel(*store.mRvButton).Owner().GetComponent<engine::RectTransform>()->SetAnchoredPosition({-40, 0});
+    // Today's videos at the right end: how many are left, or when more come.
+    engine::SceneObject& rv = store.mRvButton->Owner();
+    auto& allowance = rv.AddComponent<TimerLockView>();
+    const float right = ROW_WIDTH * 0.5f;
+    engine::Image& badge = theme::MakeRoundedRect(rv, "RemainingRv", {84, 84}, {right - 80, 0}, theme::PANEL, 42);
+    allowance.mRemainingRvHolder = &badge.Owner();
+    allowance.mRemainingRvLabel =
+        &theme::MakeLabel(badge.Owner(), "Count", "0", 48, theme::SECONDARY, {70, 64}, {0, 0}, true);
+    engine::RectTransform& timer = engine::CreateUiObject(rv, "RvTimer");
+    timer.SetAnchoredPosition({right - 150, 0});
+    timer.SetSizeDelta({240, 80});
+    allowance.mRvTimerHolder = &timer.Owner();
+    allowance.mRvTimerLabel =
+        &theme::MakeLabel(timer.Owner(), "Time", "00:00:00", 44, theme::TEXT_ON_BUTTON, {240, 70}, {0, 0}, true);
 
     layer.manager->SetPopup(Popup::Store, &root);
     return store;

@@ -2,7 +2,9 @@
 // Frame time as the game sees it. The backend advances it once per tick; everything the game calls
 // "the frame time" is the fixed tick length, so runs are reproducible with a seed.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace loopway::engine
 {
@@ -35,5 +37,28 @@ private:
     static inline float smDeltaTime = 1.0f / 120.0f;
     static inline double smTimeSinceStartup = 0;
     static inline std::uint64_t smFrameCount = 0;
+};
+
+/// Real time since the process started, running on while the game is paused (the game time above
+/// stops). Tests replace the source.
+class RealTime
+{
+public:
+    static double SinceStartup() { return Source() ? Source()() : Elapsed(); }
+    /// Replaces the reading (tests); an empty function restores the steady clock.
+    static void SetSource(std::function<double()> source) { Source() = std::move(source); }
+
+private:
+    static double Elapsed()
+    {
+        using Clock = std::chrono::steady_clock;
+        static const Clock::time_point start = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    static std::function<double()>& Source()
+    {
+        static std::function<double()> source;
+        return source;
+    }
 };
 } // namespace loopway::engine

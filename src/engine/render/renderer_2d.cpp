@@ -76,6 +76,7 @@ Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
     mStagedVertices.reserve(8192);
     mStagedIndices.reserve(16384);
     mBatches.reserve(64);
+    mClips.reserve(64);
 }
 
 Renderer2D::~Renderer2D()
@@ -100,6 +101,11 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     RectInt bounds = mDevice.TargetBounds(camera.Target);
     mDevice.SetViewport(bounds);
     mDevice.SetScissor(scissor);
+    mCamera = camera;
+    mBounds = bounds;
+    mScissor = scissor;
+    mClips.clear();
+    mClip = -1;
     if (camera.ClearMode == CameraClearMode::SolidColor)
         mDevice.Clear(camera.BackgroundColor);
     mViewProjection = camera.ViewProjection(bounds.Width, bounds.Height);
@@ -119,6 +125,39 @@ void Renderer2D::End()
     mDrawing = false;
 }
 
+void Renderer2D::SetClipRect(Vec2 worldMin, Vec2 worldMax)
+{
+    LOOPWAY_ASSERT(mDrawing, "Renderer2D::SetClipRect must come between Begin and End");
+    const Vec2 a = mCamera.WorldToPixel(worldMin, mBounds.Width, mBounds.Height);
+    const Vec2 b = mCamera.WorldToPixel(worldMax, mBounds.Width, mBounds.Height);
+    // Pixel centres inside the rectangle are kept, as a rasteriser would.
+    int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+    int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
+    const RectInt outer = mScissor ? *mScissor : RectInt{0, 0, mBounds.Width, mBounds.Height};
+    x0 = std::max(x0, outer.X);
+    y0 = std::max(y0, outer.Y);
+    x1 = std::min(x1, outer.X + outer.Width);
+    y1 = std::min(y1, outer.Y + outer.Height);
+    const RectInt clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (mClip >= 0 && mClips[std::size_t(mClip)] == clip)
+        return;
+    for (std::size_t i = 0; i < mClips.size(); ++i)
+        if (mClips[i] == clip)
+        {
+            mClip = int(i);
+            return;
+        }
+    mClips.push_back(clip);
+    mClip = int(mClips.size() - 1);
+}
+
+std::optional<RectInt> Renderer2D::ClipRect() const
+{
+    if (mClip >= 0)
+        return mClips[std::size_t(mClip)];
+    return mScissor;
+}
+
 void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMode blend,
                         std::size_t vertexBegin, std::size_t indexBegin)
 {
@@ -126,6 +165,13 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
     const std::size_t indexCount = mGeometry.Indices.size() - indexBegin;
     if (indexCount == 0)
         return;
+    if (mClip >= 0 && mClips[std::size_t(mClip)].IsEmpty())
+    {
+        // Clipped away entirely: nothing of it would reach the target.
+        mGeometry.Vertices.resize(vertexBegin);
+        mGeometry.Indices.resize(indexBegin);
+        return;
+    }
     if (vertexCount > MAX_BATCH_VERTICES)
     {
         // One shape this large is a caller's mistake; drop it rather than draw it wrongly.
@@ -136,7 +182,7 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
         mGeometry.Indices.resize(indexBegin);
         return;
     }
-    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend,
+    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
                          std::uint32_t(vertexBegin), std::uint32_t(vertexCount), std::uint32_t(indexBegin),
                          std::uint32_t(indexCount)});
 }
@@ -296,6 +342,11 @@ void Renderer2D::FlushStaged()
     mDevice.WriteBuffer(mIndexBuffer, std::as_bytes(std::span(mStagedIndices)));
     for (const Batch& b : mBatches)
     {
+        if (b.Clip != mDeviceClip)
+        {
+            mDevice.SetScissor(b.Clip >= 0 ? std::optional<RectInt>(mClips[std::size_t(b.Clip)]) : mScissor);
+            mDeviceClip = b.Clip;
+        }
         DrawCommand draw;
         draw.Mat = b.Mat;
         draw.MainTexture = b.Texture;
@@ -318,6 +369,7 @@ void Renderer2D::FlushStaged()
 void Renderer2D::Submit()
 {
     mLastBatchCount = 0;
+    mDeviceClip = -1; // Begin set the device's scissor to its own
     mSorted.clear();
     for (std::uint32_t i = 0; i < mCommands.size(); ++i)
         mSorted.push_back(i);
@@ -338,9 +390,10 @@ void Renderer2D::Submit()
             FlushStaged();
         const auto base = std::uint32_t(mStagedVertices.size());
         const bool sameState = !mBatches.empty() && mBatches.back().Mat == c.Mat &&
-                               mBatches.back().Texture == c.Texture && mBatches.back().Blend == c.Blend;
+                               mBatches.back().Texture == c.Texture && mBatches.back().Blend == c.Blend &&
+                               mBatches.back().Clip == c.Clip;
         if (!sameState)
-            mBatches.push_back({c.Mat, c.Texture, c.Blend, int(mStagedIndices.size()), 0, 0});
+            mBatches.push_back({c.Mat, c.Texture, c.Blend, c.Clip, int(mStagedIndices.size()), 0, 0});
         mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
                                mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
         for (std::uint32_t k = 0; k < c.IndexCount; ++k)

@@ -6,6 +6,8 @@
 // submission), and consecutive draws with the same material, texture and blend mode go out as one
 // draw call. Everything is placed by the current transform (local → world). Buffers keep their
 // capacity, so a warmed-up frame allocates nothing (rich-text markup parsing excepted).
+// Clipping: draws made while a clip rect is set are cut to it (a scissor rectangle per batch, so
+// draws with different clips never share a draw call); the clip follows the draw through sorting.
 
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
@@ -50,6 +52,13 @@ class Renderer2D
         mLayer = layer;
         mOrder = order;
     }
+    /// Draws that follow are cut to this axis-aligned world rectangle (within Begin's scissor);
+    /// an empty rectangle hides them.
+    void SetClipRect(Vec2 worldMin, Vec2 worldMax);
+    /// Draws that follow are no longer clipped (beyond Begin's scissor).
+    void ClearClipRect() { mClip = -1; }
+    /// The pixel rectangle draws are cut to now, or nullopt when unclipped.
+    std::optional<RectInt> ClipRect() const;
     /// Blend mode of the shapes that follow (Alpha by default).
     void SetBlendMode(BlendMode blend) { mBlend = blend; }
     void SetAntiAliasing(bool enabled);
@@ -103,6 +112,7 @@ class Renderer2D
         const Material* Mat;
         TextureHandle Texture;
         BlendMode Blend;
+        int Clip; // index into mClips, -1: none
         std::uint32_t VertexBegin, VertexCount, IndexBegin, IndexCount;
     };
     void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
@@ -128,11 +138,18 @@ class Renderer2D
         const Material* Mat;
         TextureHandle Texture;
         BlendMode Blend;
+        int Clip;
         int FirstIndex, IndexCount, VertexCount;
     };
     std::vector<Batch> mBatches;
 
     Mat4 mViewProjection;
+    Camera mCamera;
+    RectInt mBounds;
+    std::optional<RectInt> mScissor; // Begin's
+    std::vector<RectInt> mClips;     // pixel rectangles of this Begin/End
+    int mClip = -1;
+    int mDeviceClip = -1; // what the device's scissor shows while submitting
     bool mDrawing = false;
     bool mAntiAlias = true;
     int mLayer = 0, mOrder = 0;

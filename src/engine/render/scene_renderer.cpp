@@ -1,5 +1,6 @@
 #include "engine/render/scene_renderer.h"
 
+#include "engine/render/clip_region.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -15,7 +16,7 @@ Affine2D Blend(const Affine2D& a, const Affine2D& b, float t)
     // Translation blends linearly; the 2x2 part too (rotations per tick are small, and a large
     // jump means a teleport, which CaptureTick already snaps).
     return {a.m00 + (b.m00 - a.m00) * t, a.m01 + (b.m01 - a.m01) * t, a.m10 + (b.m10 - a.m10) * t,
-            a.m11 + (b.m11 - a.m11) * t, a.tx + (b.tx - a.tx) * t,     a.ty + (b.ty - a.ty) * t};
+            a.m11 + (b.m11 - a.m11) * t, a.tx + (b.tx - a.tx) * t,    a.ty + (b.ty - a.ty) * t};
 }
 
 bool IsTeleport(const Affine2D& a, const Affine2D& b)
@@ -26,40 +27,75 @@ bool IsTeleport(const Affine2D& a, const Affine2D& b)
 }
 } // namespace
 
-void SceneRenderer::Collect(Transform& transform)
+bool SceneRenderer::IsOutside(const engine::Renderer& renderer, const Affine2D& world, const ClipRect& clip)
+{
+    const Vec2 lo = renderer.BoundsMin(), hi = renderer.BoundsMax();
+    if (!(hi.x > lo.x) || !(hi.y > lo.y))
+        return false; // no bounds to go by
+    const Vec2 corners[4] = {world.Apply(lo), world.Apply({lo.x, hi.y}), world.Apply(hi),
+                             world.Apply({hi.x, lo.y})};
+    Vec2 min = corners[0], max = corners[0];
+    for (const Vec2& c : corners)
+    {
+        min = Min(min, c);
+        max = Max(max, c);
+    }
+    return max.x <= clip.min.x || min.x >= clip.max.x || max.y <= clip.min.y || min.y >= clip.max.y;
+}
+
+void SceneRenderer::Collect(Transform& transform, int clip)
 {
     SceneObject& obj = transform.Owner();
     if (!obj.ActiveInHierarchy())
         return;
+    // The object's own region applies to its renderers as well as to its descendants'.
+    for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
+    {
+        auto* region = dynamic_cast<ClipRegion*>(&obj.ComponentAt(i));
+        Vec2 min, max;
+        if (!region || !region->GetClipWorldRect(min, max))
+            continue;
+        if (clip >= 0)
+        {
+            const ClipRect& outer = mClipRects[std::size_t(clip)];
+            min = Max(min, outer.min);
+            max = Max(min, Min(max, outer.max)); // disjoint regions leave an empty rectangle
+        }
+        mClipRects.push_back({min, max});
+        clip = int(mClipRects.size() - 1);
+    }
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
     {
         Component& c = obj.ComponentAt(i);
         if (auto* r = dynamic_cast<engine::Renderer*>(&c))
             mItems.push_back({r, mCollecting->Layers().DrawOrder(obj.Layer()), r->SortingOrder(),
-                              std::uint32_t(mItems.size())});
+                              std::uint32_t(mItems.size()), clip});
         else if (auto* cam = dynamic_cast<CameraComponent*>(&c))
             mCameras.push_back(cam);
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i)
-        Collect(transform.Child(i));
+        Collect(transform.Child(i), clip);
 }
 
 void SceneRenderer::Collect(World& world)
 {
     mItems.clear();
     mCameras.clear();
+    mClipRects.clear();
     mCollecting = &world;
     for (std::size_t i = 0; i < world.RootCount(); ++i)
-        Collect(world.Root(i).GetTransform());
+        Collect(world.Root(i).GetTransform(), -1);
     mCollecting = nullptr;
     // std::sort with the sequence as the last key: stable_sort would allocate a buffer every frame.
-    std::sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) {
-        if (a.layerOrder != b.layerOrder)
-            return a.layerOrder < b.layerOrder;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        return a.sequence < b.sequence;
-    });
+    std::sort(mItems.begin(), mItems.end(),
+              [](const Item& a, const Item& b)
+              {
+                  if (a.layerOrder != b.layerOrder)
+                      return a.layerOrder < b.layerOrder;
+                  if (a.sortingOrder != b.sortingOrder)
+                      return a.sortingOrder < b.sortingOrder;
+                  return a.sequence < b.sequence;
+              });
     // A handful of cameras: insertion sort keeps hierarchy order among equal depths, without allocating.
     for (std::size_t i = 1; i < mCameras.size(); ++i)
         for (std::size_t k = i; k > 0 && mCameras[k]->mCamera.Depth < mCameras[k - 1]->mCamera.Depth; --k)
@@ -84,11 +120,20 @@ void SceneRenderer::CaptureTick(World& world)
 
 void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha)
 {
+    int clip = -1;
     for (const Item& item : mItems)
     {
         engine::Renderer& r = *item.renderer;
         if (!r.IsEnabled() || !camera.SeesLayer(r.Owner().Layer()))
             continue;
+        if (item.clip != clip)
+        {
+            clip = item.clip;
+            if (clip >= 0)
+                mRenderer.SetClipRect(mClipRects[std::size_t(clip)].min, mClipRects[std::size_t(clip)].max);
+            else
+                mRenderer.ClearClipRect();
+        }
         const Affine2D& live = r.GetTransform().LocalToWorld();
         // Only renderers captured at the latest tick and not moved since interpolate.
         Affine2D world2d = live;
@@ -100,10 +145,13 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
             if (unchangedSinceCapture)
                 world2d = Blend(r.mPreviousWorld, r.mCurrentWorld, alpha);
         }
+        if (item.clip >= 0 && IsOutside(r, world2d, mClipRects[std::size_t(item.clip)]))
+            continue;
         mRenderer.SetTransform(world2d);
         mRenderer.SetSortOrder(world.Layers().DrawOrder(r.Owner().Layer()), r.SortingOrder());
         r.Draw(mRenderer, world2d);
     }
+    mRenderer.ClearClipRect();
     mRenderer.SetTransform({});
 }
 

@@ -7,6 +7,9 @@
 //   several renders within one tick and each must reach the target.
 // Positions are interpolated between the last two ticks captured by CaptureTick (alpha 0: previous
 // tick, 1: the latest). Objects that appeared since the previous capture are not interpolated.
+// Clipping: renderers under an object with a ClipRegion component draw only inside its rectangle
+// (nested regions intersect); the rectangle is taken when the renderers are collected. A renderer
+// whose bounds lie wholly outside its region is not drawn at all (scrolled-away rows cost nothing).
 
 #include "engine/render/camera_component.h"
 #include "engine/render/renderer.h"
@@ -47,14 +50,22 @@ class SceneRenderer final : public FrameStage
         int layerOrder;
         int sortingOrder;
         std::uint32_t sequence;
+        int clip; // index into mClipRects, -1: none
+    };
+    struct ClipRect
+    {
+        Vec2 min, max;
     };
     void Collect(World& world);
-    void Collect(Transform& transform);
+    void Collect(Transform& transform, int clip);
     void DrawItems(World& world, const CameraComponent& camera, float alpha);
+    /// True when the renderer's bounds, placed by world, miss the clip rectangle entirely.
+    static bool IsOutside(const engine::Renderer& renderer, const Affine2D& world, const ClipRect& clip);
 
     Renderer2D& mRenderer;
     std::vector<Item> mItems;
     std::vector<CameraComponent*> mCameras;
+    std::vector<ClipRect> mClipRects;
     World* mCollecting = nullptr;
     std::uint64_t mTick = 0;
     std::function<void(Renderer2D&)> mOverlay;

@@ -24,9 +24,11 @@
 #include "simulation/projectile_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
+#include "tutorial/interactive_tutorial_component.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace loopway::platform
 {
@@ -47,6 +49,10 @@ constexpr float AGAIN_PENALTY_SECONDS = 0.6f;
 // a later press sees more of what happens (an element that appears on its sign and starts to move).
 constexpr float AIR_TIME_COST = 0.05f;
 constexpr float DELAY_COST = -0.0005f;
+// A lesson's tap lasts this many ticks (its press and release fall in different frames).
+constexpr int LESSON_TAP_TICKS = 2;
+// Release tick of a press that the lesson ends.
+constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max();
 
 // Angle difference folded into [0, π].
 float AngleDistance(float a, float b)
@@ -153,7 +159,7 @@ int Bot::DrawReactionTicks()
 
 void Bot::Tick()
 {
-    if (mPressTick < 0)
+    if (!PlayLesson() && mPressTick < 0)
         Decide();
     const auto now = std::int64_t(mTick);
     if (now == mPressTick && !mHeld)
@@ -166,10 +172,84 @@ void Bot::Tick()
     {
         mQueue.PushRelease(0, mConfig.TouchPosition);
         mHeld = false;
+        mLessonHold = false;
         mLastHoldTicks = int(mReleaseTick - mPressTick);
         mPressTick = mReleaseTick = -1;
     }
     ++mTick;
+}
+
+bool Bot::PlayLesson()
+{
+    using State = InteractiveTutorialComponent::State;
+    auto& tutorials = mScene.GetComponent<InteractiveTutorialComponent>();
+    const auto now = std::int64_t(mTick);
+    const State state = tutorials.GetCount() > 0 ? tutorials.mStates[InteractiveTutorialComponent::Index{0}]
+                                                  : State::Finished;
+    const auto releaseNow = [&] {
+        if (mHeld)
+            mReleaseTick = now;
+    };
+    switch (state)
+    {
+    case State::WaitForTap:
+    case State::WaitForTapAfterObstacleDisappearance:
+        // A short tap; a finger still down is lifted first, since only a new touch counts.
+        if (mHeld)
+            releaseNow();
+        else
+        {
+            mPressTick = now;
+            mReleaseTick = now + LESSON_TAP_TICKS;
+        }
+        return true;
+    case State::WaitForLongTap:
+    case State::InterruptedHighJump:
+        if (mHeld && !mLessonHold)
+            releaseNow();
+        else if (!mHeld)
+        {
+            mPressTick = now;
+            mReleaseTick = UNTIL_RELEASED;
+            mLessonHold = true;
+        }
+        return true;
+    case State::WaitForHighJumpCompletion:
+        // The finger stays down for as long as the lesson holds the jump.
+        return mLessonHold;
+    case State::WaitForLargeObstacleToDisappear:
+        if (!mLessonHold)
+            return false;
+        // The lesson has let go; the finger stays down while it still makes the jump higher.
+        if (!IsRunnerClimbing())
+            releaseNow();
+        return true;
+    case State::WaitForTouchRelease:
+        releaseNow();
+        return true;
+    default:
+        if (mLessonHold)
+        {
+            releaseNow();
+            return true;
+        }
+        return false;
+    }
+}
+
+bool Bot::IsRunnerClimbing() const
+{
+    auto& players = mScene.GetComponent<PlayerComponent>();
+    if (players.GetCount() == 0)
+        return false;
+    const Entity runner = players.GetOwner(PlayerComponent::Index{0});
+    auto& physics = mScene.GetComponent<PhysicsComponent>();
+    auto& jumps = mScene.GetComponent<JumpComponent>();
+    const auto phy = physics.GetComponentIndexOptional(runner);
+    const auto jmp = jumps.GetComponentIndexOptional(runner);
+    if (!phy.IsValid() || !jmp.IsValid() || physics.mIsGrounded[phy])
+        return false;
+    return physics.mVerticalVelocities[phy] < -jumps.mJumpTerminationVelocity[jmp];
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,11 @@
 // the platform layer. Deterministic for a seed: the only random draw is its own reaction delay, from
 // its own generator (the game's Random is never touched).
 //
+// On the first level the lesson takes the finger while it waits for the player: a tap where it asks
+// for a tap or a click, a press held while it holds the jump (and after it, as long as the jump still
+// climbs), a release where it waits for one. The lesson freezes the world meanwhile, so these come on
+// the next tick, without the reaction delay.
+//
 // Usage: construct once the level is built; call Tick() before every World frame.
 
 #include "engine/core/math.h"
@@ -140,6 +145,10 @@ private:
         int HoldFrames = 0;
     };
 
+    /// Plays the lesson's part of this tick; false when the lesson does not want the finger.
+    bool PlayLesson();
+    /// The runner still climbs faster than its termination speed (holding on makes it higher).
+    bool IsRunnerClimbing() const;
     bool ReadRunner();
     void ReadObstacles();
     /// Reads the shapes of the entity's object; false when it has none to touch.
@@ -181,6 +190,7 @@ private:
     std::int64_t mPressTick = -1;
     std::int64_t mReleaseTick = -1;
     bool mHeld = false;
+    bool mLessonHold = false; // the finger is down for the lesson's long press
     int mReactionTicks = 1;
     std::uint64_t mTick = 0; // frames run before the one about to run
     int mPresses = 0;

@@ -251,8 +251,9 @@ TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheFirstLevel)
     ASSERT_TRUE(image.Load(shot)) << out;
     EXPECT_EQ(image.Width, 90);
     EXPECT_EQ(image.Height, 160);
-    // The fixture's first level paints its disc from #5ED3F3 to #3A7BD5: the centre lies between.
-    Color centre = image.At(45, 80);
+    // The fixture's first level paints its disc from #5ED3F3 to #3A7BD5: a point between the run's
+    // percentage in the middle and the track lies between.
+    Color centre = image.At(45, 64);
     const Color a{0x5E / 255.0f, 0xD3 / 255.0f, 0xF3 / 255.0f, 1}, b{0x3A / 255.0f, 0x7B / 255.0f, 0xD5 / 255.0f, 1};
     EXPECT_GE(centre.r, std::min(a.r, b.r) - 0.03f);
     EXPECT_LE(centre.r, std::max(a.r, b.r) + 0.03f);

@@ -126,6 +126,8 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
     const std::string player = R"("player": {"speed": [60, 62], "scale": [0.09, 0.09]})";
     const std::string triangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
+    const std::string tallTriangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.12, 0.12]},
+        "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
     const struct
     {
         std::string level;
@@ -141,6 +143,13 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
         {"{" + player +
              R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "reappearance": {"count": [1, 3]}}]})",
          "at least twice"},
+        // The default jump without a termination velocity stops rising the tick after a tap:
+        // about 0.165 high, so a triangle of 0.12 is out of a tap's reach and needs a higher cut.
+        {"{" + player + R"(, "gameElements": [)" + tallTriangle + "]}", "small enough for a tap"},
+        {R"({"player": {"speed": [60, 62], "scale": [0.09, 0.09], "jump": {"maxHeight": 10,
+            "terminationVelocity": 1.5}}, "gameElements": [)" +
+             tallTriangle + "]}",
+         ""},
         {"{" + player +
              R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
             "indicator": {"delay": 1.5, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3]}}]})",
@@ -159,6 +168,34 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
             EXPECT_NE(fault.find(c.fault), std::string::npos)
                 << "expected '" << c.fault << "', got '" << fault << "'";
     }
+}
+
+TEST(LevelGenerator, TapPeakFollowsTheJumpRules)
+{
+    // Without a termination velocity a tap rises for one tick only: the launch speed less one tick
+    // of raise gravity, for one tick.
+    Gld::Jump stop;
+    stop.terminationVelocity = 0;
+    const double dt = 1.0 / 120;
+    EXPECT_NEAR(TapPeakHeight(stop, dt), (stop.GetJumpVelocity() - stop.GetRaiseGravity() * dt) * dt, 1e-9);
+
+    // With a termination velocity tv the released runner coasts up on the fall gravity: in the limit
+    // of short ticks the peak is tv² / (2 g_down).
+    Gld::Jump cut;
+    cut.timeToApex = 0.34f;
+    cut.timeToGround = 0.3f;
+    cut.maxHeight = 0.285f;
+    cut.terminationVelocity = 1.275f;
+    const double tv = cut.terminationVelocity;
+    EXPECT_NEAR(TapPeakHeight(cut, 1e-5), tv * tv / (2 * cut.GetFallGravity()), 1e-3);
+    EXPECT_LT(TapPeakHeight(cut), cut.maxHeight);
+
+    // Heights and speeds scaled together with the times kept: the tap scales with them, which is
+    // what keeps a level's jumps in proportion when its sizes grow.
+    Gld::Jump big = cut;
+    big.maxHeight *= 1.5f;
+    big.terminationVelocity *= 1.5f;
+    EXPECT_NEAR(TapPeakHeight(big, 1e-5), 1.5 * TapPeakHeight(cut, 1e-5), 1e-4);
 }
 
 TEST(LevelGenerator, ARerollRedrawsOnlyItsLevel)

@@ -27,8 +27,8 @@ inline std::vector<std::string> LevelFaults(const Gld::LevelDefinition& level)
         if ((e.item == "triangle" || e.item == "rebound") &&
             !(e.lifespan.a > 0 && e.lifespan.b >= e.lifespan.a))
             faults.push_back(at + "needs a positive lifespan [min, max]");
-        if (e.item == "circle" && (e.jump.maxHeight <= 0 || e.jump.maxHeight > 0.15f))
-            faults.push_back(at + "hops outside (0, 0.15]");
+        if (e.item == "circle" && (e.jump.maxHeight <= 0 || e.jump.maxHeight > 0.225f))
+            faults.push_back(at + "hops outside (0, 0.225]");
         if ((e.item == "cannon" || e.item == "perimeterCannon") &&
             (e.projectile.velocity.a <= 0 || e.projectile.shootingInterval.a <= 0))
             faults.push_back(at + "needs a positive projectile velocity and shooting interval");
@@ -39,8 +39,8 @@ inline std::vector<std::string> LevelFaults(const Gld::LevelDefinition& level)
         faults.push_back("more elements with warning signs than the game holds at once");
     if (level.player.speed.a * level.player.speed.b <= 0)
         faults.push_back("player.speed must keep one sign");
-    if (level.player.jump.maxHeight < 0.12f || level.player.jump.maxHeight > 0.25f)
-        faults.push_back("player.jump.maxHeight outside [0.12, 0.25]");
+    if (level.player.jump.maxHeight < 0.18f || level.player.jump.maxHeight > 0.375f)
+        faults.push_back("player.jump.maxHeight outside [0.18, 0.375]");
     return faults;
 }
 } // namespace loopway::test_support

@@ -1,0 +1,44 @@
+#include "ui/locked_skin_info_popup.h"
+
+#include "engine/ui/text.h"
+#include "level/entity_templates.h"
+#include "ui/popup_behaviour.h"
+#include "ui/popup_manager.h"
+
+namespace loopway
+{
+LockedSkinInfoPopup::LockedSkinInfoPopup(const LockedSkinInfoPopup& other)
+    : Cloneable(other), mSkinName(other.mSkinName), mRequiredAction(other.mRequiredAction),
+      mSkinsHolder(other.mSkinsHolder)
+{
+}
+
+void LockedSkinInfoPopup::RemapReferences(const engine::CloneMap& map)
+{
+    mSkinName = map.Remap(mSkinName);
+    mRequiredAction = map.Remap(mRequiredAction);
+}
+
+void LockedSkinInfoPopup::SetContents(std::string_view skinName, std::string_view requiredAction)
+{
+    if (mSkinName)
+        mSkinName->SetText(skinName);
+    if (mRequiredAction)
+        mRequiredAction->SetText(requiredAction);
+}
+
+void LockedSkinInfoPopup::ShowSkin(Skin skin)
+{
+    const auto index = std::size_t(skin);
+    if (!mSkinsHolder || index >= mSkinsHolder->SkinNames.size() ||
+        index >= mSkinsHolder->RequiredActions.size())
+        return;
+    SetContents(mSkinsHolder->SkinNames[index], mSkinsHolder->RequiredActions[index]);
+}
+
+void LockedSkinInfoPopup::OnOkButtonClicked()
+{
+    ButtonSound::Play();
+    PopupManager::Instance().ClosePopup();
+}
+} // namespace loopway
