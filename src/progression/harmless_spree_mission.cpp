@@ -76,8 +76,8 @@ void HarmlessSpreeMission::Run()
     {
         // A build with fewer levels than the groups name: refuse the run rather than build nothing.
         engine::Log::Error("HarmlessSpreeMission",
-                           engine::Format("level {0} of the mission is not in level_info ({1} levels)", levelIndex + 1,
-                                          levelCount));
+                           engine::Format("level {0} of the mission is not in level_info ({1} levels)",
+                                          levelIndex + 1, levelCount));
         return;
     }
     mGameRunController->StartLevel(levelIndex, LevelMode::New, ChallengeType::Mission, this);
@@ -85,7 +85,8 @@ void HarmlessSpreeMission::Run()
 
 float HarmlessSpreeMission::MinimumReviveScore() const
 {
-    return std::max(0.0f, ReviveConfig::GetMinimumReviveScoreForLevel(GetCurrentLevelIndex()) - REVIVE_SCORE_DISCOUNT);
+    return std::max(0.0f, ReviveConfig::GetMinimumReviveScoreForLevel(GetCurrentLevelIndex()) -
+                              REVIVE_SCORE_DISCOUNT);
 }
 
 // --- Success -----------------------------------------------------------------------------------------

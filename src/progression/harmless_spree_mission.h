@@ -42,7 +42,8 @@ class HarmlessSpreeMission final : public engine::Cloneable<HarmlessSpreeMission
         {67, 78, 54, 28},
     }};
     static constexpr std::string_view CURRENT_PROGRESS_KEY = PreferenceKeys::HARMLESS_SPREE_PROGRESS;
-    static constexpr std::string_view CURRENT_MISSION_INDEX_KEY = PreferenceKeys::HARMLESS_SPREE_MISSION_INDEX;
+    static constexpr std::string_view CURRENT_MISSION_INDEX_KEY =
+        PreferenceKeys::HARMLESS_SPREE_MISSION_INDEX;
     static constexpr const char* MISSION_DESCRIPTION_TEXT =
         "COMPLETE THE 4 GIVEN LEVELS IN A ROW WITHOUT LOSING TO UNLOCK THIS CHEST";
     static constexpr const char* MISSION_SUCCESS_TEXT = "AMAZING!\nYOU'VE GOT SKILLS!";

@@ -35,8 +35,8 @@ std::optional<MissionId> ParseMissionId(std::string_view name)
 std::string_view MissionStatusName(MissionStatus status)
 {
     constexpr std::string_view NAMES[MISSION_STATUS_COUNT] = {
-        "Unannounced", "ReadyToAnnounce", "Announced", "ReadyToUnlock", "Unlocked", "ReadyToAwardPrice",
-        "PriceAwarded"};
+        "Unannounced", "ReadyToAnnounce",   "Announced",   "ReadyToUnlock",
+        "Unlocked",    "ReadyToAwardPrice", "PriceAwarded"};
     const int value = static_cast<int>(status);
     return value >= 0 && value < MISSION_STATUS_COUNT ? NAMES[value] : std::string_view("Unknown");
 }
@@ -185,8 +185,8 @@ double MissionState::RemainingTime()
 
 bool MissionState::HasCooldownPeriodExpired()
 {
-    const engine::LocalDateTime cooldownEnd =
-        TimeWhenMissionEnds().AddSeconds(MISSION_COOLDOWN_TIME_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
+    const engine::LocalDateTime cooldownEnd = TimeWhenMissionEnds().AddSeconds(
+        MISSION_COOLDOWN_TIME_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
     return engine::LocalClock::Now() >= cooldownEnd;
 }
 
@@ -213,8 +213,8 @@ void MissionState::ActivateMission(MissionId id)
         return;
     SetActiveMissionId(id);
     // Stored dates keep whole seconds: the cached end is the one a restart reads back.
-    const engine::LocalDateTime end =
-        engine::LocalClock::Now().AddSeconds(MISSION_DURATION_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
+    const engine::LocalDateTime end = engine::LocalClock::Now().AddSeconds(
+        MISSION_DURATION_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
     SetTimeWhenMissionEnds(engine::LocalDateTime::Parse(end.ToString()).value_or(end));
     SetMissionIndex(mMissionIndex + 1);
     if (MissionHolder* holder = MissionHolder::TryInstance())
@@ -231,7 +231,8 @@ std::optional<MissionId> MissionState::FindMissionToActivate() const
     int count = 0;
     const MissionHolder* holder = MissionHolder::TryInstance();
     for (MissionId id : ALL_MISSION_IDS)
-        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock && holder && holder->GetMission(id).HasMoreMissions())
+        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock && holder &&
+            holder->GetMission(id).HasMoreMissions())
             candidates[std::size_t(count++)] = id;
     if (count == 0)
         return std::nullopt;

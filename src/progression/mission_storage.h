@@ -27,7 +27,7 @@ inline int ReadMissionInt(std::string_view key, int fallback, int min, int max)
         return fallback;
     }
     const std::string text = std::holds_alternative<float>(*stored) ? std::to_string(std::get<float>(*stored))
-                                                                     : std::get<std::string>(*stored);
+                                                                    : std::get<std::string>(*stored);
     Stored::ReportUnreadable(key, text, "an integer");
     return fallback;
 }

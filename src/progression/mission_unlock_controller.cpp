@@ -28,8 +28,9 @@ void MissionUnlockController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "MissionUnlockController::Init called twice");
     mGameRunController = &scene.GetObject<GameRunController>();
-    mSuccessHandle = mGameRunController->OnLevelSuccessful.Add(
-        [this](ChallengeType challengeType, int levelIndex) { OnLevelSuccessful(challengeType, levelIndex); });
+    mSuccessHandle =
+        mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
+                                                  { OnLevelSuccessful(challengeType, levelIndex); });
 }
 
 void MissionUnlockController::OnLevelSuccessful(ChallengeType challengeType, int levelIndex)

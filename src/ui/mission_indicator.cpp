@@ -33,7 +33,8 @@ void MissionIndicator::Awake()
     mActiveHandle = MissionState::OnActiveMissionChanged.Add([this] { Refresh(); });
     // The picture follows the status too (an announced mission becoming playable).
     mStatusHandle = MissionState::OnMissionStatusChanged.Add([this](MissionId, MissionStatus) { Refresh(); });
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     mIsSubscribed = true;
     Refresh();
 }

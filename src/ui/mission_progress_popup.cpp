@@ -54,8 +54,9 @@ void MissionProgressPopup::RemapReferences(const engine::CloneMap& map)
 
 void MissionProgressPopup::Awake()
 {
-    LOOPWAY_ASSERT(smInstance == nullptr || smInstance == this,
-                   "a second MissionProgressPopup awoke while another is live; there is one mission progress popup");
+    LOOPWAY_ASSERT(
+        smInstance == nullptr || smInstance == this,
+        "a second MissionProgressPopup awoke while another is live; there is one mission progress popup");
     smInstance = this;
 }
 

@@ -26,7 +26,7 @@ void MissionTimerView::Refresh()
     MissionState* state = MissionState::TryInstance();
     const double remaining = state ? state->RemainingTime() : 0.0;
     const auto whole = static_cast<long long>(std::floor(remaining));
-    if (whole == mShownSeconds && mTimerLabel->GetText().size() > 0)
+    if (whole == mShownSeconds)
         return;
     mShownSeconds = whole;
     mTimerLabel->SetText(FormatRemainingTime(remaining));

@@ -9,7 +9,9 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "flow/app_init.h"
 #include "level/entity_definition.h"
 #include "progression/mission_config.h"
@@ -18,12 +20,10 @@
 #include "progression/skin_state.h"
 #include "simulation/level_progress.h"
 #include "ui/back_button_handler.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "ui/harmless_spree_progress_indicator.h"
 #include "ui/mission_indicator.h"
-#include "ui/mission_timer_view.h"
 #include "ui/mission_progress_popup.h"
+#include "ui/mission_timer_view.h"
 #include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ std::optional<std::string> ReadOpenLevels(const std::string& name)
     {
         std::string info = R"({"levels": [)";
         for (int i = 0; i < LEVEL_COUNT; ++i)
-            info += std::string(i ? "," : "") +
-                    R"({"narrative": "Open road", "radius": 0.7, "shapeColor": ["#5ED3F3", "#3A7BD5"], "shapeShadowColor": "#0B1E4A66"})";
+            info +=
+                std::string(i ? "," : "") +
+                R"({"narrative": "Open road", "radius": 0.7, "shapeColor": ["#5ED3F3", "#3A7BD5"], "shapeShadowColor": "#0B1E4A66"})";
         return info + "]}";
     }
     return ReadFixtureLevel("level_1");
@@ -89,12 +90,14 @@ class HarmlessSpreeMissionTest : public PrefsFixture
     void Start()
     {
         mApp = std::make_unique<AppInit>(*mWorld);
-        ASSERT_TRUE(MissionConfig::Instance().IsEnabled()) << "the shipped mission settings switch missions on";
+        ASSERT_TRUE(MissionConfig::Instance().IsEnabled())
+            << "the shipped mission settings switch missions on";
     }
     /// A mission period in progress, as a previous session left it in the store.
     void StoreRunningMission(int progress, engine::LocalDateTime end)
     {
-        engine::Preferences::SetString("missionState", R"({"entries":[{"missionId":"HarmlessSpree","missionStatus":4}]})");
+        engine::Preferences::SetString("missionState",
+                                       R"({"entries":[{"missionId":"HarmlessSpree","missionStatus":4}]})");
         engine::Preferences::SetString("activeMissionId", "HarmlessSpree");
         engine::Preferences::SetString("timeWhenMissionEnds", end.ToString());
         engine::Preferences::SetInt("missionIndex", 1);
@@ -162,7 +165,10 @@ class HarmlessSpreeMissionTest : public PrefsFixture
         std::vector<std::string> started;
         const engine::EventHandle handle = mApp->Controller().OnLevelStarted.Add(
             [&](LevelMode mode, ChallengeType type)
-            { started.push_back(std::string(LevelModeName(mode)) + (type == ChallengeType::Mission ? ":Mission" : ":Regular")); });
+            {
+                started.push_back(std::string(LevelModeName(mode)) +
+                                  (type == ChallengeType::Mission ? ":Mission" : ":Regular"));
+            });
         TapPopupButton(mApp->MissionProgressView().RunButton);
         mApp->Controller().OnLevelStarted.Remove(handle);
         EXPECT_EQ(started, std::vector<std::string>{"New:Mission"});
@@ -173,7 +179,8 @@ class HarmlessSpreeMissionTest : public PrefsFixture
     /// A mission run ends on the title screen with the progress popup.
     bool BackOnTheTitleWithTheProgress(float limitSeconds = 30)
     {
-        return RunUntil([&] { return Top() == GameState::Title && IsOpen(Popup::MissionProgress); }, limitSeconds);
+        return RunUntil([&] { return Top() == GameState::Title && IsOpen(Popup::MissionProgress); },
+                        limitSeconds);
     }
     /// Kills the runner on a triangle placed just ahead of it.
     void KillRunner()
@@ -183,7 +190,8 @@ class HarmlessSpreeMissionTest : public PrefsFixture
         auto& positions = scene.GetComponent<PositionComponent>();
         auto& movement = scene.GetComponent<MovementComponent>();
         const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
-        const float direction = movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
+        const float direction =
+            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
         EntityDefinition triangle;
         triangle.entityType = EntityType::Triangle;
         triangle.scale = {0.07f, 0.06f};
@@ -247,8 +255,12 @@ TEST_F(HarmlessSpreeMissionTest, AFreshPlayerMeetsTheMissionAndWinsItsChest)
         if (i < 3)
         {
             EXPECT_FALSE(mApp->MissionProgressView().Popup->IsMissionCompleted());
-            EXPECT_TRUE(mApp->MissionProgressView().Progress->mStickmanImages[std::size_t(i)]->Owner().ActiveSelf());
-            EXPECT_FALSE(mApp->MissionProgressView().Progress->mStickmanImages[std::size_t(i) + 1]->Owner().ActiveSelf());
+            EXPECT_TRUE(
+                mApp->MissionProgressView().Progress->mStickmanImages[std::size_t(i)]->Owner().ActiveSelf());
+            EXPECT_FALSE(mApp->MissionProgressView()
+                             .Progress->mStickmanImages[std::size_t(i) + 1]
+                             ->Owner()
+                             .ActiveSelf());
         }
     }
 

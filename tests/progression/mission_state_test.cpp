@@ -84,7 +84,10 @@ class MissionStateTest : public PrefsFixture
         Create();
         mWorld->RunFrame(DT);
     }
-    void ClearRegularLevel(int levelNumber) { mUnlock->OnLevelSuccessful(ChallengeType::Regular, levelNumber - 1); }
+    void ClearRegularLevel(int levelNumber)
+    {
+        mUnlock->OnLevelSuccessful(ChallengeType::Regular, levelNumber - 1);
+    }
     MissionStatus Status() const { return mState->GetMissionStatus(MissionId::HarmlessSpree); }
     /// Frames of the world while the clock moves with them.
     void Run(double seconds)
@@ -266,8 +269,9 @@ TEST_F(MissionStateTest, TheAwardedPrizeEndsThePeriodAndStatusWritesAlwaysNotify
     mState->MarkReadyToAwardPrice(MissionId::HarmlessSpree);
     mState->MarkPriceAwarded(MissionId::HarmlessSpree);
     MissionState::OnMissionStatusChanged.Remove(handle);
-    EXPECT_EQ(heard, (std::vector<MissionStatus>{MissionStatus::Unlocked, MissionStatus::Unlocked,
-                                                 MissionStatus::ReadyToAwardPrice, MissionStatus::PriceAwarded}));
+    EXPECT_EQ(heard,
+              (std::vector<MissionStatus>{MissionStatus::Unlocked, MissionStatus::Unlocked,
+                                          MissionStatus::ReadyToAwardPrice, MissionStatus::PriceAwarded}));
     EXPECT_FALSE(mState->HasActiveMission());
     EXPECT_EQ(engine::Preferences::GetString("activeMissionId"), "");
 

@@ -62,6 +62,7 @@ TEST_F(HarmlessSpreeProgressIndicatorTest, ShowingThePopupShowsTheMissionsProgre
     EXPECT_TRUE(figures[1]->Owner().ActiveSelf());
     EXPECT_FALSE(figures[2]->Owner().ActiveSelf());
     EXPECT_EQ(mProgress.Progress->mCircleImages[2]->GetColor(), HarmlessSpreeProgressIndicator::ACTIVE_COLOR);
-    EXPECT_EQ(mProgress.Progress->mCircleImages[3]->GetColor(), HarmlessSpreeProgressIndicator::INACTIVE_COLOR);
+    EXPECT_EQ(mProgress.Progress->mCircleImages[3]->GetColor(),
+              HarmlessSpreeProgressIndicator::INACTIVE_COLOR);
 }
 } // namespace loopway::test

@@ -27,7 +27,8 @@ TEST_F(MissionAnnouncementPopupTest, OpensForARunningMissionAndBothButtonsCloseI
     {
         bool ok; // else the close button
         const char* report;
-    } buttons[] = {{true, "missionAnnouncementPopup/okButton"}, {false, "missionAnnouncementPopup/closeButton"}};
+    } buttons[] = {{true, "missionAnnouncementPopup/okButton"},
+                   {false, "missionAnnouncementPopup/closeButton"}};
     for (const auto& b : buttons)
     {
         mReports.clear();

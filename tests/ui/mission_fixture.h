@@ -2,6 +2,7 @@
 // The mission's interface on a bare world: the popup layer with both mission popups, the coins,
 // the mission objects and a manual clock, with missions switched on. Analytics reports are recorded.
 
+#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/mission_popups_layout.h"
 #include "content/ui/popup_layer.h"
 #include "engine/anim/animator.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
-#include "analytics/ui_event_dispatcher.h"
 #include "progression/coin_manager.h"
 #include "progression/harmless_spree_mission.h"
 #include "progression/mission_config.h"
@@ -70,8 +70,9 @@ class MissionFixture : public PrefsFixture
         mPopupHandle = UiEventDispatcher::OnPopup.Add(
             [this](const PopupInfo& popup)
             {
-                mReports.push_back(popup.location + (popup.openMode == PopupOpenMode::Auto ? ":Auto" : ":Click") +
-                                   ":" + popup.missionType.value_or(""));
+                mReports.push_back(popup.location +
+                                   (popup.openMode == PopupOpenMode::Auto ? ":Auto" : ":Click") + ":" +
+                                   popup.missionType.value_or(""));
             });
     }
     void TearDown() override

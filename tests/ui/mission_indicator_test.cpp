@@ -23,9 +23,11 @@ class MissionIndicatorTest : public MissionFixture
         MissionFixture::SetUp();
         GameStateManager::ClearStateStack();
         GameStateManager::ResetToState(GameState::Title);
-        engine::Canvas& screens = engine::CreateCanvas(*mWorld, "Screens", mWorld->Layers().Add("Screens", 10));
-        mButton = BuildMissionIndicator(screens.Owner(), {0, 0.5f}, {140, 0},
-                                        {GameState::Title, GameState::LevelSuccessful, GameState::LevelFailed});
+        engine::Canvas& screens =
+            engine::CreateCanvas(*mWorld, "Screens", mWorld->Layers().Add("Screens", 10));
+        mButton =
+            BuildMissionIndicator(screens.Owner(), {0, 0.5f}, {140, 0},
+                                  {GameState::Title, GameState::LevelSuccessful, GameState::LevelFailed});
     }
     void TearDown() override
     {
@@ -47,8 +49,9 @@ TEST_F(MissionIndicatorTest, ShownOnTheTitleAndPostRunScreensWhileAMissionRuns)
         GameState state;
         bool shown;
     } cases[] = {
-        {GameState::InGame, false},         {GameState::LevelSuccessful, true}, {GameState::LevelSelection, false},
-        {GameState::LevelFailed, true},     {GameState::SkinSelection, false},  {GameState::Title, true},
+        {GameState::InGame, false},         {GameState::LevelSuccessful, true},
+        {GameState::LevelSelection, false}, {GameState::LevelFailed, true},
+        {GameState::SkinSelection, false},  {GameState::Title, true},
     };
     for (const auto& c : cases)
     {
@@ -83,8 +86,8 @@ TEST_F(MissionIndicatorTest, ThePictureAndTheClickFollowTheStatus)
                                                      : mButton.Indicator->mImageUnlocked);
         mButton.Indicator->OnClick();
         ASSERT_TRUE(IsOpen(*c.opens));
-        const std::string location = *c.opens == Popup::MissionProgress ? "missionProgressPopup"
-                                                                        : "missionAnnouncementPopup";
+        const std::string location =
+            *c.opens == Popup::MissionProgress ? "missionProgressPopup" : "missionAnnouncementPopup";
         EXPECT_EQ(mReports, std::vector<std::string>{location + ":Click:challenge"});
         Popups().ClosePopup();
     }

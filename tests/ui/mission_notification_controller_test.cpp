@@ -36,7 +36,7 @@ TEST_F(MissionNotificationControllerTest, WithoutAnActiveMissionItAnswersFalseAn
         int calls = 0;
         EXPECT_FALSE(controller.Show([&] { ++calls; }));
         mState->MarkMissionReadyForAnnouncement(MissionId::HarmlessSpree); // switched on, but...
-        mState->SetActiveMissionId(std::nullopt);                           // ...the period is over
+        mState->SetActiveMissionId(std::nullopt);                          // ...the period is over
         EXPECT_FALSE(controller.Show([&] { ++calls; }));
         Popups().OpenPopup(Popup::MissionProgress);
         Popups().ClosePopup();

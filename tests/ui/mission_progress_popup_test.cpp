@@ -22,8 +22,9 @@ class MissionProgressPopupTest : public MissionFixture
     /// The four buttons and the timer, in the order Run, OpenChest, UseSkin, Later, Close, Timer.
     std::vector<bool> Visible()
     {
-        return {Shown(mProgress.RunButton), Shown(mProgress.OpenChestButton), Shown(mProgress.UseSkinButton),
-                Shown(mProgress.LaterButton), Shown(mProgress.CloseButton), Shown(mProgress.Timer)};
+        return {Shown(mProgress.RunButton),     Shown(mProgress.OpenChestButton),
+                Shown(mProgress.UseSkinButton), Shown(mProgress.LaterButton),
+                Shown(mProgress.CloseButton),   Shown(mProgress.Timer)};
     }
 };
 } // namespace

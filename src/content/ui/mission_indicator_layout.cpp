@@ -20,8 +20,9 @@ constexpr engine::Color PILL{0.04f, 0.04f, 0.08f, 0.85f};
 constexpr engine::Vec2 PILL_SIZE{196, 58};
 } // namespace
 
-MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position,
-                                             std::vector<GameState> shownStates, MissionTimerPlacement timer)
+MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor,
+                                             engine::Vec2 position, std::vector<GameState> shownStates,
+                                             MissionTimerPlacement timer)
 {
     MissionIndicatorLayout layout;
     engine::RectTransform& rootRect = engine::CreateUiObject(parent, "MissionIndicator");
@@ -35,17 +36,20 @@ MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine
     holderRect.StretchToParent();
     engine::SceneObject& holder = holderRect.Owner();
 
-    engine::Button& button =
-        MakeIconButton(holder, "Button", mission_art::ChestIcon(false), BUTTON_DISC, ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
+    engine::Button& button = MakeIconButton(holder, "Button", mission_art::ChestIcon(false), BUTTON_DISC,
+                                            ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     engine::Image* icon = button.Owner().FindChild("Icon")->GetComponent<engine::Image>();
     // The chest fills more of the disc than the screens' line icons do.
-    icon->Owner().GetComponent<engine::RectTransform>()->SetSizeDelta({ICON_BUTTON_SIZE * 0.7f, ICON_BUTTON_SIZE * 0.7f});
+    icon->Owner().GetComponent<engine::RectTransform>()->SetSizeDelta(
+        {ICON_BUTTON_SIZE * 0.7f, ICON_BUTTON_SIZE * 0.7f});
     layout.Button = &button;
 
-    engine::Image& pill = theme::MakeRoundedRect(holder, "Timer", PILL_SIZE, timer == MissionTimerPlacement::Below
-                                                     ? engine::Vec2{0, -(ICON_BUTTON_SIZE * 0.5f + 34)}
-                                                     : engine::Vec2{-(ICON_BUTTON_SIZE + PILL_SIZE.x) * 0.5f - 12, 0}, PILL,
-                                                 PILL_SIZE.y * 0.5f);
+    engine::Image& pill =
+        theme::MakeRoundedRect(holder, "Timer", PILL_SIZE,
+                               timer == MissionTimerPlacement::Below
+                                   ? engine::Vec2{0, -(ICON_BUTTON_SIZE * 0.5f + 34)}
+                                   : engine::Vec2{-(ICON_BUTTON_SIZE + PILL_SIZE.x) * 0.5f - 12, 0},
+                               PILL, PILL_SIZE.y * 0.5f);
     pill.SetRaycastTarget(false);
     engine::Text& time =
         theme::MakeLabel(pill.Owner(), "Time", "00:00:00", 36, {1, 1, 1, 1}, {180, 50}, {0, 0}, true);

@@ -40,7 +40,7 @@ enum class MissionTimerPlacement
 
 /// Builds the indicator under a screen's root, anchored at `anchor` of it and offset by `position`
 /// (the button's centre), shown only in `shownStates` (the screen's own states), and binds its click.
-MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor, engine::Vec2 position,
-                                             std::vector<GameState> shownStates,
+MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine::Vec2 anchor,
+                                             engine::Vec2 position, std::vector<GameState> shownStates,
                                              MissionTimerPlacement timer = MissionTimerPlacement::Below);
 } // namespace loopway

@@ -93,9 +93,10 @@ MissionTimerView& BuildTimerRow(engine::SceneObject& panel, Vec2 position, std::
     if (!caption.empty())
         theme::MakeLabel(row.Owner(), "Caption", caption, 40, theme::TEXT_MUTED, {captionWidth, 70},
                          {left + captionWidth * 0.5f, 0}, true);
-    SpriteImage(row.Owner(), "Clock", mission_art::Clock(theme::TEXT), {60, 60}, {left + captionWidth + 40, 0});
-    engine::Text& label =
-        theme::MakeLabel(row.Owner(), "Time", "00:00:00", 56, theme::TEXT, {270, 80}, {left + captionWidth + 225, 0}, true);
+    SpriteImage(row.Owner(), "Clock", mission_art::Clock(theme::TEXT), {60, 60},
+                {left + captionWidth + 40, 0});
+    engine::Text& label = theme::MakeLabel(row.Owner(), "Time", "00:00:00", 56, theme::TEXT, {270, 80},
+                                           {left + captionWidth + 225, 0}, true);
     MissionTimerView& view = row.Owner().AddComponent<MissionTimerView>();
     view.mTimerLabel = &label;
     return view;
@@ -160,11 +161,11 @@ engine::VectorSpritePtr Stickman(Color disc)
     s->FillCircle({0, 0}, 0.5f, disc);
     const engine::StrokeStyle limb{0.07f};
     s->FillCircle({0.04f, 0.24f}, 0.1f, WHITE);
-    s->StrokePolyline({{0.02f, 0.12f}, {-0.02f, -0.08f}}, false, limb, WHITE);           // body
-    s->StrokePolyline({{-0.02f, -0.08f}, {0.14f, -0.2f}, {0.1f, -0.34f}}, false, limb, WHITE);  // leg
+    s->StrokePolyline({{0.02f, 0.12f}, {-0.02f, -0.08f}}, false, limb, WHITE);                     // body
+    s->StrokePolyline({{-0.02f, -0.08f}, {0.14f, -0.2f}, {0.1f, -0.34f}}, false, limb, WHITE);     // leg
     s->StrokePolyline({{-0.02f, -0.08f}, {-0.16f, -0.18f}, {-0.28f, -0.14f}}, false, limb, WHITE); // leg
-    s->StrokePolyline({{0.01f, 0.06f}, {0.2f, 0.0f}}, false, limb, WHITE);                // arm
-    s->StrokePolyline({{0.01f, 0.06f}, {-0.18f, 0.12f}}, false, limb, WHITE);             // arm
+    s->StrokePolyline({{0.01f, 0.06f}, {0.2f, 0.0f}}, false, limb, WHITE);                         // arm
+    s->StrokePolyline({{0.01f, 0.06f}, {-0.18f, 0.12f}}, false, limb, WHITE);                      // arm
     return s;
 }
 
@@ -207,8 +208,12 @@ engine::AnimatorControllerPtr BuildChestAnimatorController()
     opening->Track("Body", engine::BoneProperty::Rotation,
                    {{0, 0}, {0.05f, 3}, {0.1f, -3}, {0.15f, 2}, {0.2f, 0}});
     opening->Track("Lid", engine::BoneProperty::Rotation,
-                   {{0, 0}, {0.05f, 3}, {0.1f, -3}, {0.2f, 0, engine::Ease::In},
-                    {LID_OPENS_AT + 0.15f, LID_OPEN_DEGREES + 6, engine::Ease::InOut}, {0.8f, LID_OPEN_DEGREES}});
+                   {{0, 0},
+                    {0.05f, 3},
+                    {0.1f, -3},
+                    {0.2f, 0, engine::Ease::In},
+                    {LID_OPENS_AT + 0.15f, LID_OPEN_DEGREES + 6, engine::Ease::InOut},
+                    {0.8f, LID_OPEN_DEGREES}});
     opening->Track("Glow", engine::BoneProperty::Alpha, {{0, 0}, {LID_OPENS_AT, 0}, {0.6f, 0.85f}});
     opening->Track("Glow", engine::BoneProperty::ScaleX, {{LID_OPENS_AT, 0.6f}, {0.8f, 1}});
     opening->Track("Glow", engine::BoneProperty::ScaleY, {{LID_OPENS_AT, 0.6f}, {0.8f, 1}});
@@ -237,9 +242,11 @@ MissionAnnouncementLayout BuildMissionAnnouncementPopup(const PopupLayer& layer)
     layout.Popup = &popup;
 
     engine::SceneObject& panel =
-        theme::MakeRoundedRect(root, "Panel", ANNOUNCEMENT_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+        theme::MakeRoundedRect(root, "Panel", ANNOUNCEMENT_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS)
+            .Owner();
     const float top = ANNOUNCEMENT_PANEL.y * 0.5f;
-    theme::MakeLabel(panel, "Title", "NEW MISSION!", theme::TITLE_SIZE, theme::TEXT, {720, 120}, {0, top - 100}, true);
+    theme::MakeLabel(panel, "Title", "NEW MISSION!", theme::TITLE_SIZE, theme::TEXT, {720, 120},
+                     {0, top - 100}, true);
     SpriteImage(panel, "Chest", mission_art::ChestIcon(true), {320, 300}, {0, top - 330});
     WrappedLabel(panel, "Message",
                  "A TIMED CHALLENGE HAS BEGUN! CLEAR LEVEL 7 TO PLAY IT, THEN WIN ITS 4 LEVELS IN A ROW FOR "
@@ -268,9 +275,11 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
     layout.Popup = &popup;
 
     engine::SceneObject& panel =
-        theme::MakeRoundedRect(root, "Panel", PROGRESS_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
+        theme::MakeRoundedRect(root, "Panel", PROGRESS_PANEL, {0, 0}, theme::PANEL, theme::PANEL_RADIUS)
+            .Owner();
     const float top = PROGRESS_PANEL.y * 0.5f;
-    theme::MakeLabel(panel, "Title", "MISSION", theme::TITLE_SIZE, theme::TEXT, {600, 110}, {0, top - 80}, true);
+    theme::MakeLabel(panel, "Title", "MISSION", theme::TITLE_SIZE, theme::TEXT, {600, 110}, {0, top - 80},
+                     true);
     layout.Timer = &BuildTimerRow(panel, {0, top - 185}, "");
     popup.mTimerLabel = &layout.Timer->Owner();
 
@@ -278,19 +287,21 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
     constexpr Vec2 CHEST_SIZE{340, 300};
     const Vec2 chestCentre{0, top - 470};
     engine::RectTransform& chest = Place(panel, "Chest", CHEST_SIZE, chestCentre);
-    engine::Image& glow = theme::MakeRoundedRect(chest.Owner(), "Glow", {440, 440}, {0, 40}, GLOW.WithAlpha(0), 0);
+    engine::Image& glow =
+        theme::MakeRoundedRect(chest.Owner(), "Glow", {440, 440}, {0, 40}, GLOW.WithAlpha(0), 0);
     glow.SetShape(engine::ImageShape::Ellipse);
     glow.SetRaycastTarget(false);
     SpriteImage(chest.Owner(), "Body", mission_art::ChestBody(), {340, 200}, {0, -50});
     // The lid turns about its hinge at the bottom left, where it meets the box.
-    engine::Image& lid =
-        SpriteImage(chest.Owner(), "Lid", mission_art::ChestLid(), {340, 110}, {-170 + 17, 46 + 16}, {0.05f, 0.15f});
+    engine::Image& lid = SpriteImage(chest.Owner(), "Lid", mission_art::ChestLid(), {340, 110},
+                                     {-170 + 17, 46 + 16}, {0.05f, 0.15f});
     lid.SetPreserveAspect(false);
     // Bones bind their rest pose when the popup first opens; the rects do not depend on the screen,
     // so lay them out now and the rest pose is the built one.
-    for (engine::RectTransform* rect : {&chest, glow.Owner().GetComponent<engine::RectTransform>(),
-                                        chest.Owner().FindChild("Body")->GetComponent<engine::RectTransform>(),
-                                        lid.Owner().GetComponent<engine::RectTransform>()})
+    for (engine::RectTransform* rect :
+         {&chest, glow.Owner().GetComponent<engine::RectTransform>(),
+          chest.Owner().FindChild("Body")->GetComponent<engine::RectTransform>(),
+          lid.Owner().GetComponent<engine::RectTransform>()})
         rect->Refresh();
     layout.ChestAnimator = &chest.Owner().AddComponent<engine::Animator>(BuildChestAnimatorController());
     chest.Owner().AddComponent<ChestOpenNotifier>();
@@ -309,12 +320,14 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
                      theme::HEADING_SIZE + 8, theme::TEXT, {160, 96}, {70, 0}, true);
     popup.mChestCoins = &coins.Owner();
 
-    popup.mDescriptionLabel = &WrappedLabel(panel, "Description", HarmlessSpreeMission::MISSION_DESCRIPTION_TEXT,
-                                            44, theme::TEXT, {820, 170}, {0, -55}, true);
+    popup.mDescriptionLabel =
+        &WrappedLabel(panel, "Description", HarmlessSpreeMission::MISSION_DESCRIPTION_TEXT, 44, theme::TEXT,
+                      {820, 170}, {0, -55}, true);
 
     // Four slots: a number in a circle, or a stick figure once cleared.
     engine::RectTransform& progressRow = Place(panel, "Progress", {SLOT_SPACING * 4, SLOT_SIZE}, {0, -245});
-    HarmlessSpreeProgressIndicator& progress = progressRow.Owner().AddComponent<HarmlessSpreeProgressIndicator>();
+    HarmlessSpreeProgressIndicator& progress =
+        progressRow.Owner().AddComponent<HarmlessSpreeProgressIndicator>();
     for (int i = 0; i < HarmlessSpreeProgressIndicator::MAX_PROGRESS; ++i)
     {
         const auto slot = std::size_t(i);
@@ -325,23 +338,24 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
         circle.SetShape(engine::ImageShape::Ellipse);
         circle.SetRaycastTarget(false);
         progress.mCircleImages[slot] = &circle;
-        progress.mLabels[slot] = &theme::MakeLabel(progressRow.Owner(), "Label" + std::to_string(i + 1),
-                                                   std::to_string(i + 1), theme::HEADING_SIZE, WHITE,
-                                                   {SLOT_SIZE, SLOT_SIZE}, at, true);
-        progress.mStickmanImages[slot] =
-            &SpriteImage(progressRow.Owner(), "Stickman" + std::to_string(i + 1),
-                         mission_art::Stickman(HarmlessSpreeProgressIndicator::ACTIVE_COLOR), {SLOT_SIZE, SLOT_SIZE}, at);
+        progress.mLabels[slot] =
+            &theme::MakeLabel(progressRow.Owner(), "Label" + std::to_string(i + 1), std::to_string(i + 1),
+                              theme::HEADING_SIZE, WHITE, {SLOT_SIZE, SLOT_SIZE}, at, true);
+        progress.mStickmanImages[slot] = &SpriteImage(
+            progressRow.Owner(), "Stickman" + std::to_string(i + 1),
+            mission_art::Stickman(HarmlessSpreeProgressIndicator::ACTIVE_COLOR), {SLOT_SIZE, SLOT_SIZE}, at);
     }
     layout.Progress = &progress;
 
     const Vec2 mainButtonAt{0, -405};
-    layout.RunButton = &theme::MakeButton(panel, "RunButton", "PLAY", theme::ButtonStyle::Primary, WIDE_BUTTON, mainButtonAt);
-    layout.OpenChestButton =
-        &theme::MakeButton(panel, "OpenChestButton", "OPEN CHEST", theme::ButtonStyle::Primary, WIDE_BUTTON, mainButtonAt);
-    layout.UseSkinButton =
-        &theme::MakeButton(panel, "UseSkinButton", "WEAR IT", theme::ButtonStyle::Secondary, WIDE_BUTTON, mainButtonAt);
-    layout.LaterButton =
-        &theme::MakeButton(panel, "LaterButton", "LATER", theme::ButtonStyle::Secondary, LATER_BUTTON, {0, -top + 105});
+    layout.RunButton = &theme::MakeButton(panel, "RunButton", "PLAY", theme::ButtonStyle::Primary,
+                                          WIDE_BUTTON, mainButtonAt);
+    layout.OpenChestButton = &theme::MakeButton(panel, "OpenChestButton", "OPEN CHEST",
+                                                theme::ButtonStyle::Primary, WIDE_BUTTON, mainButtonAt);
+    layout.UseSkinButton = &theme::MakeButton(panel, "UseSkinButton", "WEAR IT",
+                                              theme::ButtonStyle::Secondary, WIDE_BUTTON, mainButtonAt);
+    layout.LaterButton = &theme::MakeButton(panel, "LaterButton", "LATER", theme::ButtonStyle::Secondary,
+                                            LATER_BUTTON, {0, -top + 105});
     layout.CloseButton = &theme::MakeCloseButton(panel, PROGRESS_PANEL);
     popup.mRunButton = &layout.RunButton->Owner();
     popup.mOpenChestButton = &layout.OpenChestButton->Owner();

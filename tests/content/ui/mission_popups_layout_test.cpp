@@ -75,7 +75,8 @@ class MissionPopupsLayoutTest : public MissionFixture, public ::testing::WithPar
                 shown.emplace_back(name, ScreenRect(*object));
         for (std::size_t i = 0; i < shown.size(); ++i)
         {
-            EXPECT_TRUE(Inside(shown[i].second, card)) << view << ": " << shown[i].first << " leaves the card";
+            EXPECT_TRUE(Inside(shown[i].second, card))
+                << view << ": " << shown[i].first << " leaves the card";
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(Overlap(shown[i].second, shown[j].second))
                     << view << ": " << shown[i].first << " overlaps " << shown[j].first;
@@ -120,7 +121,8 @@ class MissionPopupsLayoutTest : public MissionFixture, public ::testing::WithPar
             auto& camera = mBackdrop->Owner().GetComponent<engine::CameraComponent>()->mCamera;
             camera.ClearMode = engine::CameraClearMode::SolidColor;
             camera.BackgroundColor = {0.07f, 0.08f, 0.12f, 1};
-            theme::MakeRoundedRect(mBackdrop->Owner(), "Track", {700, 700}, {0, 0}, {0.95f, 0.55f, 0.35f, 1}, 0)
+            theme::MakeRoundedRect(mBackdrop->Owner(), "Track", {700, 700}, {0, 0}, {0.95f, 0.55f, 0.35f, 1},
+                                   0)
                 .SetShape(engine::ImageShape::Ellipse);
         }
         Frames(1);
