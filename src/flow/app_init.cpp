@@ -22,7 +22,11 @@
 #include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
+#include "progression/harmless_spree_mission.h"
 #include "progression/mission_config.h"
+#include "progression/mission_holder.h"
+#include "progression/mission_state.h"
+#include "progression/mission_unlock_controller.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
@@ -44,6 +48,7 @@
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
+#include "ui/mission_notification_controller.h"
 #include "ui/popup_behaviour.h"
 #include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
@@ -168,6 +173,8 @@ void AppInit::BuildPopups(AppInitOptions& options)
     mRateUsPopup = BuildRateUsPopup(mPopupLayer);
     mStarterPackPopup = BuildStarterPackPopup(mPopupLayer);
     mSkinPopups = BuildSkinPopups(mPopupLayer, mContext->GetFactory().Skins(), &mSkinPictures);
+    mMissionAnnouncement = BuildMissionAnnouncementPopup(mPopupLayer);
+    mMissionProgress = BuildMissionProgressPopup(mPopupLayer);
 }
 
 void AppInit::BuildMenuPopups(AppInitOptions& options)
@@ -228,6 +235,21 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     }
     mController->mCountdownLabel = &BuildReviveCountdownLabel(mScreensCanvas->Owner());
     mContext->GetScene().AddObject<GameRunController>(*mController);
+    BuildMissions();
+}
+
+void AppInit::BuildMissions()
+{
+    // The missions' state loads as it awakes; its first look for a pending mission comes with the
+    // first frame, after start-up has initialised the missions.
+    mMissionState = &mGame->AddComponent<MissionState>();
+    mMissionUnlock = &mGame->AddComponent<MissionUnlockController>();
+    mHarmlessSpree = &mGame->AddComponent<HarmlessSpreeMission>();
+    mMissionHolder = &mGame->AddComponent<MissionHolder>();
+    mMissionHolder->mMissions[std::size_t(MissionId::HarmlessSpree)] = mHarmlessSpree;
+    mTitleMissionNotification =
+        std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressUnconditionally);
+    mPostRunMissionNotification = std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressOnce);
 }
 
 void AppInit::BuildScreens()
@@ -238,7 +260,8 @@ void AppInit::BuildScreens()
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);
-    mPostRun.Screen->SetSuccessNotificationControllers({&mStarterPackNotification, &mRateUsNotification});
+    mPostRun.Screen->SetSuccessNotificationControllers(
+        {&mStarterPackNotification, mPostRunMissionNotification.get(), &mRateUsNotification});
     mPostRun.Screen->SetFailureNotificationControllers({&mSkipLevelNotification});
     mSkinSelector = BuildSkinSelectorScreen(*mScreensCanvas, mContext->GetFactory().Skins(), &mSkinPictures,
                                             mSkinPopups.LockedInfo);
@@ -267,7 +290,9 @@ void AppInit::InitSubsystems()
     mSkinUnlockController->Init(scene);
     mSocialAchievements->Init(scene);
     mHud.Coins->Init(scene);
+    mMissionUnlock->Init(scene);
     mReviveState->Init(scene);
+    mMissionHolder->Init(scene);
     mSkipLevel->Init(scene);
     mStarterPack->Init(scene);
 }
@@ -293,6 +318,7 @@ void AppInit::WireSubsystems()
     mPostRun.Screen->mHasStatisticsForLevel = [](int level)
     { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
     mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
+    mTitle.Screen->SetNotificationControllers({mTitleMissionNotification.get()});
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(
         [audio]

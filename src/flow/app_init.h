@@ -19,6 +19,7 @@
 #include "content/ui/hud_layout.h"
 #include "content/ui/level_selector_layout.h"
 #include "content/ui/menu_popup_layout.h"
+#include "content/ui/mission_popups_layout.h"
 #include "content/ui/narrative_layout.h"
 #include "content/ui/notice_popup_layout.h"
 #include "content/ui/popup_layer.h"
@@ -63,7 +64,12 @@ class BackButtonHandler;
 class CoinManager;
 class GameContext;
 class GameRunController;
+class HarmlessSpreeMission;
 class InAppPurchaseHandler;
+class MissionHolder;
+class MissionNotificationController;
+class MissionState;
+class MissionUnlockController;
 class ReviveState;
 class SkipLevelController;
 class SocialAchievementsController;
@@ -113,6 +119,7 @@ class AppInit
     const PostRunLayout& PostRun() const { return mPostRun; }
     const LevelSelectorLayout& LevelSelection() const { return mLevelSelection; }
     const RevivePopupLayout& RevivePopupView() const { return mRevivePopup; }
+    const RevivePopupLayout& MissionRevivePopupView() const { return mMissionRevivePopup; }
     const ExitConfirmationLayout& ExitConfirmation() const { return mExitConfirmation; }
     const MenuPopupLayout& Menu() const { return mMenu; }
     const SkipLevelPopupLayout& SkipLevelPopupView() const { return mSkipLevelPopup; }
@@ -131,6 +138,10 @@ class AppInit
     SkinUnlockController& SkinUnlocks() { return *mSkinUnlockController; }
     /// The skins' pictures; empty handles when built without a renderer.
     const SkinThumbnailTextures& SkinPictures() const { return mSkinPictures; }
+    MissionState& Missions() { return *mMissionState; }
+    HarmlessSpreeMission& HarmlessSpree() { return *mHarmlessSpree; }
+    const MissionAnnouncementLayout& MissionAnnouncementView() const { return mMissionAnnouncement; }
+    const MissionProgressLayout& MissionProgressView() const { return mMissionProgress; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
 
@@ -142,6 +153,7 @@ class AppInit
     /// The settings menu and the popups it leads to.
     void BuildMenuPopups(AppInitOptions& options);
     void BuildRunBehaviours(engine::AudioMixer* mixer);
+    void BuildMissions();
     void BuildScreens();
     /// Draws every skin's picture for the skin screens (with a renderer only).
     void RenderSkinPictures(engine::SceneRenderer* renderer);
@@ -177,6 +189,8 @@ class AppInit
     std::unique_ptr<engine::NullRenderDevice> mTutorialDevice;
     std::unique_ptr<engine::Renderer2D> mTutorialRenderer;
     std::unique_ptr<engine::SceneRenderer> mTutorialSceneRenderer;
+    MissionAnnouncementLayout mMissionAnnouncement;
+    MissionProgressLayout mMissionProgress;
 
     engine::SceneObject* mGame = nullptr;
     AudioPlayer* mAudioPlayer = nullptr;
@@ -195,6 +209,13 @@ class AppInit
     TimerLock* mTimerLock = nullptr;
     StarterPack* mStarterPack = nullptr;
     StarterPackNotificationController mStarterPackNotification;
+    MissionState* mMissionState = nullptr;
+    MissionUnlockController* mMissionUnlock = nullptr;
+    HarmlessSpreeMission* mHarmlessSpree = nullptr;
+    MissionHolder* mMissionHolder = nullptr;
+    // The mission entries of the title's queue and of the post-run success queue.
+    std::unique_ptr<MissionNotificationController> mTitleMissionNotification;
+    std::unique_ptr<MissionNotificationController> mPostRunMissionNotification;
 
     NarrativeIcons mNarrativeIcons;
     NarrativeLayout mNarrative;

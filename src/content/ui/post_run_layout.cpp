@@ -20,6 +20,12 @@ namespace loopway
 {
 namespace
 {
+// Right of the middle, so the time pill on its left stays clear of the menu button.
+constexpr float MISSION_BUTTON_X = 90;
+} // namespace
+
+namespace
+{
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color NARRATIVE{1, 1, 1, 0.8f};
 constexpr engine::Color RAY{1, 1, 1, 0.07f};
@@ -198,6 +204,10 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     levelSelect.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
     statistics.OnClick.Add([&screen] { screen.OnStatisticsButtonClicked(); });
     layout.Screen = &screen;
+    // In the top bar's middle, with the time on its left, clear of the card below.
+    layout.MissionButton =
+        BuildMissionIndicator(root, {0.5f, 1}, {MISSION_BUTTON_X, -TOP_BAR_OFFSET},
+                              {GameState::LevelSuccessful, GameState::LevelFailed}, MissionTimerPlacement::Left);
     return layout;
 }
 } // namespace loopway

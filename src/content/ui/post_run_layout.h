@@ -5,6 +5,8 @@
 // and a row under the card with the level-select button, the difficult tag and the statistics
 // button (which moves right when the tag is shown).
 
+#include "content/ui/mission_indicator_layout.h"
+
 namespace loopway
 {
 namespace engine
@@ -22,6 +24,8 @@ struct PostRunLayout
     engine::Button* StartButton = nullptr;
     engine::Button* LevelSelectButton = nullptr;
     engine::Button* StatisticsButton = nullptr;
+    /// The mission button, in the top bar's middle.
+    MissionIndicatorLayout MissionButton;
 };
 
 /// Builds the screen under the canvas (the screen hides itself when it awakes) and binds its buttons.

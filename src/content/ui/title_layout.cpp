@@ -16,6 +16,12 @@ namespace loopway
 {
 namespace
 {
+// The mission button's centre from the left edge: its time pill stays clear of the edge.
+constexpr float MISSION_BUTTON_INSET = 140;
+} // namespace
+
+namespace
+{
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color SHADOW{0, 0, 0, 0.35f};
 
@@ -92,6 +98,8 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Button& mapButton = MakeIconButton(root, "LevelMapButton", icons::LevelMap(), theme::SECONDARY,
                                                ICON_BUTTON_SIZE, {0.5f, 0.22f}, {300, 0});
     layout.LevelMapButton = &mapButton;
+    layout.MissionButton = BuildMissionIndicator(
+        root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f}, {MISSION_BUTTON_INSET, 0}, {GameState::Title});
 
     TitleScreen& screen = root.AddComponent<TitleScreen>();
     screen.mBestLevelPanel = &bestPanel;

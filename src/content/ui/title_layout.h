@@ -3,6 +3,8 @@
 // badge in the top bar's middle, the half-size demonstration track in the middle band, and the play
 // symbol with the level-map button below it, clear of the button panel along the bottom edge.
 
+#include "content/ui/mission_indicator_layout.h"
+
 namespace loopway
 {
 namespace engine
@@ -21,6 +23,8 @@ struct TitleLayout
     TitleScreen* Screen = nullptr;
     engine::Button* LevelMapButton = nullptr;
     engine::RectTransform* MiddleArea = nullptr;
+    /// The mission button, beside the demonstration track on the left.
+    MissionIndicatorLayout MissionButton;
 };
 
 /// The band of the screen, as anchors of the canvas height, that the demonstration track is centred in.

@@ -30,6 +30,8 @@
 #include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/prefs_fixture.h"
+#include "progression/mission_config.h"
+#include "progression/mission_state.h"
 #include "progression/profile_state.h"
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
@@ -38,6 +40,8 @@
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
+#include "ui/mission_indicator.h"
+#include "ui/mission_timer_view.h"
 #include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 #include "ui/title_screen.h"
@@ -118,6 +122,15 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         mRun = &mWorld->CreateObject("Run");
         mRun->AddComponent<ReviveState>();
         mRun->AddComponent<CoinManager>();
+        // A mission period is running, so the screens show their mission button.
+        MissionConfig::ResetInstance();
+        MissionOptions missions;
+        missions.defaultOption = "on";
+        missions.options.resize(1);
+        missions.options[0].optionId = "on";
+        missions.options[0].isEnabled = true;
+        MissionConfig::Instance().SetAbOptions(missions);
+        mRun->AddComponent<MissionState>().ActivateMission(MissionId::HarmlessSpree);
         auto& handler = mRun->AddComponent<StandardRunOutcomeHandler>();
         mController = &mRun->AddComponent<GameRunController>();
         mController->mStandardRunOutcomeHandler = &handler;
@@ -159,6 +172,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         GameStateManager::ClearStateStack();
         LevelData::ResetInstance();
         CoinConfig::ResetInstance();
+        MissionConfig::ResetInstance();
         PrefsFixture::TearDown();
     }
 
@@ -275,8 +289,12 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
                                {"best", &mTitle.Screen->mBestLevelPanel->Owner()},
                                {"play", mTitle.Screen->mPlayButtonObject},
                                {"tapToPlay", mTitle.Screen->mPlayButtonObject->FindChild("TapToPlay")},
-                               {"levelMap", &mTitle.LevelMapButton->Owner()}});
+                               {"levelMap", &mTitle.LevelMapButton->Owner()},
+                               {"mission", &mTitle.MissionButton.Button->Owner()},
+                               {"missionTime", &mTitle.MissionButton.Timer->Owner()}});
+    ASSERT_TRUE(mTitle.MissionButton.Indicator->mHolder->ActiveInHierarchy());
     CheckLayout("title", title, true);
+    CheckThumbSize("title", *mTitle.MissionButton.Button);
     CheckThumbSize("title", *mTitle.LevelMapButton);
     CheckThumbSize("title", *mHud.MenuButton);
     Capture("title");
@@ -309,7 +327,11 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
         post.insert(post.end(), {{"card", &screen.mLevelMap->Owner()},
                                  {"levelSelect", &mPostRun.LevelSelectButton->Owner()},
                                  {"tag", &screen.mDifficultTag->Owner()},
-                                 {"statistics", &mPostRun.StatisticsButton->Owner()}});
+                                 {"statistics", &mPostRun.StatisticsButton->Owner()},
+                                 {"mission", &mPostRun.MissionButton.Button->Owner()},
+                                 {"missionTime", &mPostRun.MissionButton.Timer->Owner()}});
+        EXPECT_TRUE(mPostRun.MissionButton.Indicator->mHolder->ActiveInHierarchy());
+        CheckThumbSize(state == GameState::LevelFailed ? "failed" : "success", *mPostRun.MissionButton.Button);
         const std::string label = state == GameState::LevelFailed ? "failed" : "success";
         CheckLayout(label, post, false);
         CheckThumbSize(label, *mPostRun.StartButton);

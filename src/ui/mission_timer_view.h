@@ -1,0 +1,36 @@
+#pragma once
+// MissionTimerView: the time left in the mission period as "HH:MM:SS", written every frame.
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/component.h"
+
+#include <string>
+
+namespace loopway
+{
+namespace engine
+{
+class Text;
+}
+
+class MissionTimerView final : public engine::Cloneable<MissionTimerView, engine::Behaviour>
+{
+  public:
+    static constexpr const char* TIMER_FORMAT = "{0:D2}:{1:D2}:{2:D2}";
+
+    /// Editor-set: the label written to.
+    engine::Text* mTimerLabel = nullptr;
+
+    void OnEnable() override { Refresh(); }
+    void Update() override { Refresh(); }
+    void RemapReferences(const engine::CloneMap& map) override;
+
+    /// Writes the remaining time now (no mission state: 00:00:00).
+    void Refresh();
+    /// Whole seconds as hours, minutes and seconds with two digits each ("17:59:58").
+    static std::string FormatRemainingTime(double seconds);
+
+  private:
+    long long mShownSeconds = -1; // the label is rewritten only when the second changes
+};
+} // namespace loopway
