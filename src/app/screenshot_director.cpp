@@ -13,6 +13,7 @@
 #include "progression/revive_config.h"
 #include "progression/revive_popup.h"
 #include "simulation/level_progress.h"
+#include "ui/button_panel.h"
 #include "ui/popup_manager.h"
 
 #include <algorithm>
@@ -84,6 +85,12 @@ ShotStep Click(engine::Button* (*pick)(AppInit&), std::string_view what)
 // never dies there. The death screens are taken on level 2 unless --level says otherwise.
 constexpr int DEATH_LEVEL = 2;
 
+engine::Button* SkinButton(AppInit& app)
+{
+    engine::SceneObject* button = app.Hud().Panel->Owner().FindChild("SkinButton");
+    return button ? button->GetComponent<engine::Button>() : nullptr;
+}
+
 std::vector<ShotScreen> BuildScreens()
 {
     // The first Settle of each lets the title's first-frame set-up (its demonstration track) run.
@@ -139,6 +146,35 @@ std::vector<ShotScreen> BuildScreens()
                        {Settle(1.0), PressBack(), Settle(0.5)},
                        GameState::Title,
                        Popup::ExitConfirmation});
+    screens.push_back({"lesson",
+                       "the first level's lesson, waiting for the first tap",
+                       {Settle(0.1), StartRun(), Settle(4.0)},
+                       GameState::InGame,
+                       std::nullopt,
+                       1});
+    screens.push_back({"levels",
+                       "the level map, opened from the title",
+                       {Settle(1.0), Click([](AppInit& a) { return a.Title().LevelMapButton; }, "level-map button"),
+                        Settle(0.5)},
+                       GameState::LevelSelection,
+                       std::nullopt});
+    screens.push_back({"skins",
+                       "the skin selection, opened from the button panel",
+                       {Settle(1.0), Click(&SkinButton, "skin button"), Settle(0.5)},
+                       GameState::SkinSelection,
+                       std::nullopt});
+    screens.push_back({"starter",
+                       "the starter pack offer, opened from its gift button",
+                       {Settle(1.0), Click([](AppInit& a) { return a.StarterPackButton().Button; }, "gift button"),
+                        Settle(0.5)},
+                       GameState::Title,
+                       Popup::StarterPack});
+    screens.push_back({"tutorial",
+                       "the tutorial popup's three demonstrations, from the title's menu",
+                       {Settle(1.0), Click([](AppInit& a) { return a.Hud().MenuButton; }, "menu button"), Settle(0.3),
+                        Click([](AppInit& a) { return a.Menu().TutorialButton; }, "tutorial button"), Settle(2.5)},
+                       GameState::Title,
+                       Popup::Tutorial});
     return screens;
 }
 } // namespace
