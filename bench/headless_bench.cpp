@@ -8,7 +8,7 @@
 #include "flow/game_context.h"
 #include "flow/level_session.h"
 #include "level/level_data.h"
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 #include "platform/headless/headless_backend.h"
 
 #include <benchmark/benchmark.h>

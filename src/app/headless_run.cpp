@@ -26,7 +26,7 @@
 #include "ecs/entity_utils.h"
 #include "level/level_data.h"
 #include "simulation/kill_system.h"
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 #include "platform/headless/headless_backend.h"
 
 #include <nlohmann/json.hpp>

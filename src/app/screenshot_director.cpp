@@ -8,7 +8,7 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_popup.h"

@@ -5,6 +5,9 @@
 #include "services/analytics_service.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
     {
         PrefsFixture::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name());
+        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         mLogPath = (mDir / "events.jsonl").string();

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -307,7 +310,7 @@ TEST_F(AnalyticsStartUpTest, ASkipFromTheSkipLevelControllerIsReportedAsAComplet
 
 TEST_F(AnalyticsStartUpTest, AnAnalyticsLogPathInstallsTheFileSinkAndABadOneKeepsTheCurrentService)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "loopway-analytics-startup";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("loopway-analytics-startup-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 

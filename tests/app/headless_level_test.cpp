@@ -1,6 +1,9 @@
 // End-to-end: the loopway binary's headless level runner.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -22,7 +25,7 @@ Result RunLoopway(const std::string& args)
     // One data folder per test: tests run in parallel processes.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string dataDir =
-        (std::filesystem::temp_directory_path() / (std::string("loopway-headless-") + info->name())).string();
+        (std::filesystem::temp_directory_path() / (std::string("loopway-headless-") + info->name() + "-" + std::to_string(::getpid()))).string();
     std::string command = std::string(LOOPWAY_BINARY) + " --headless --data-dir '" + dataDir + "' " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
@@ -64,7 +67,7 @@ TEST(HeadlessLevel, AFrameLimitEndsInATimeout)
 
 TEST(HeadlessLevel, ABrokenLevelFileIsOneClearErrorAndAFailure)
 {
-    auto dir = std::filesystem::temp_directory_path() / "loopway-broken-levels";
+    auto dir = std::filesystem::temp_directory_path() / ("loopway-broken-levels-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "level_info.json") << R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"]}]})";

@@ -3,6 +3,9 @@
 #include "engine/prefs/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ struct Result
 std::string DataDir()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return (std::filesystem::temp_directory_path() / (std::string("loopway-runs-") + info->name())).string();
+    return (std::filesystem::temp_directory_path() / (std::string("loopway-runs-") + info->name() + "-" + std::to_string(::getpid()))).string();
 }
 
 Result RunLoopway(const std::string& args)

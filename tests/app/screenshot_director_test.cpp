@@ -6,6 +6,8 @@
 #include "progression/profile_state.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -35,7 +37,7 @@ class Scratch
     Scratch()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("loopway-shots-") + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string("loopway-shots-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid());
         for (char& c : name)
             if (c == '/')
                 c = '-';
@@ -57,7 +59,13 @@ class Scratch
     /// left behind. (The GL driver may keep a shader cache under the home; that is not the game's.)
     bool PlayerFoldersUntouched() const
     {
-        return fs::is_empty(Path("xdg")) && fs::is_empty(Path("tmp")) && !fs::exists(Path("home") / ".local");
+        const bool untouched =
+            fs::is_empty(Path("xdg")) && fs::is_empty(Path("tmp")) && !fs::exists(Path("home") / ".local");
+        if (!untouched)
+            for (const char* folder : {"xdg", "tmp", "home"})
+                for (const auto& entry : fs::recursive_directory_iterator(Path(folder)))
+                    std::fprintf(stderr, "left behind: %s\n", entry.path().c_str());
+        return untouched;
     }
 
   private:
@@ -245,5 +253,5 @@ TEST(ScreenshotDirector, ScreenshotsSavesEveryScreenAsAPicture)
         in.read(signature, sizeof signature);
         EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << screen.Name;
     }
-    EXPECT_TRUE(scratch.PlayerFoldersUntouched());
+    EXPECT_TRUE(scratch.PlayerFoldersUntouched()) << r.out;
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +70,7 @@ class FileAnalyticsServiceTest : public test::PrefsFixture
     {
         PrefsFixture::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name());
+        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         mPath = (mDir / "events.jsonl").string();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -250,7 +253,7 @@ TEST_F(GlesRenderDeviceTest, ScreenshotWritesTheWindowTopRowFirst)
     // The top quarter of the window red.
     mRenderer->FillPolygon(std::vector<Vec2>{{-2, 0.5f}, {2, 0.5f}, {2, 1}, {-2, 1}}, Color{1, 0, 0, 1});
     mRenderer->End();
-    auto path = (std::filesystem::temp_directory_path() / "loopway_screenshot_test.png").string();
+    auto path = (std::filesystem::temp_directory_path() / ("loopway_screenshot_test-" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(SaveScreenshot(*mDevice, path));
     int pw = 0, ph = 0, channels = 0;
     unsigned char* png = stbi_load(path.c_str(), &pw, &ph, &channels, 4);

@@ -1,4 +1,4 @@
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"

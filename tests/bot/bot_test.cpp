@@ -1,6 +1,6 @@
 // The bot's decisions on small hand-built tracks: one runner and a few elements, no level file.
 
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 
 #include "ecs/scene.h"
 #include "engine/core/time.h"

@@ -8,8 +8,8 @@
 // prefers those that keep it on the ground over unpainted track, and presses with a human reaction
 // delay. Presses and releases go into the backend's input queue, whole ticks long.
 //
-// It reads game stores, so it lives beside the headless backend rather than in the engine-only part of
-// the platform layer. Deterministic for a seed: the only random draw is its own reaction delay, from
+// It reads the game's stores like any game code (the platform layer under it knows only the engine);
+// it feeds the input queue any backend reads. Deterministic for a seed: the only random draw is its own reaction delay, from
 // its own generator (the game's Random is never touched).
 //
 // On the first level the lesson takes the finger while it waits for the player: a tap where it asks

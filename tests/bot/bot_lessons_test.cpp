@@ -1,7 +1,7 @@
 // The bot on the shipped first level, whose lesson takes the runner's touch away and waits for the
 // player: in the whole game it freezes the world meanwhile; the plain level session runs on through it.
 
-#include "platform/headless/bot.h"
+#include "bot/bot.h"
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
