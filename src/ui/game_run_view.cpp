@@ -68,8 +68,11 @@ void GameRunView::Init(Scene& scene)
 void GameRunView::OnLevelStarted(LevelMode, ChallengeType challengeType)
 {
     // Mission runs are not numbered levels: no badge.
-    if (challengeType == ChallengeType::Regular)
-        SetBadgeVisible(true);
+    if (challengeType != ChallengeType::Regular)
+        return;
+    // Read when shown, so the number is the level being played whatever happened since creation.
+    UpdateLevelNumber();
+    SetBadgeVisible(true);
 }
 
 void GameRunView::OnLevelColorsChanged()

@@ -6,6 +6,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -20,6 +21,7 @@
 #include "ui/notification_queue.h"
 #include "ui/popup_behaviour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,11 +57,12 @@ PostGameRunScreen::PostGameRunScreen()
 PostGameRunScreen::PostGameRunScreen(const PostGameRunScreen& other)
     : Cloneable(other), mCurrentLevel(other.mCurrentLevel), mLevelNarrative(other.mLevelNarrative),
       mDifficultTag(other.mDifficultTag), mLevelMap(other.mLevelMap), mCircle(other.mCircle),
-      mNext(other.mNext), mRetry(other.mRetry), mBubbles(other.mBubbles), mRays(other.mRays),
-      mStartLevelButton(other.mStartLevelButton), mCanvas(other.mCanvas),
+      mInnerCircle(other.mInnerCircle), mNext(other.mNext), mRetry(other.mRetry), mBubbles(other.mBubbles),
+      mRays(other.mRays), mStartLevelButton(other.mStartLevelButton), mCanvas(other.mCanvas),
       mStatisticsButtonHolderCenter(other.mStatisticsButtonHolderCenter),
       mStatisticsButtonHolderRight(other.mStatisticsButtonHolderRight),
-      mStatisticsButton(other.mStatisticsButton), mHasStatisticsForLevel(other.mHasStatisticsForLevel),
+      mStatisticsButton(other.mStatisticsButton), mPlayerSortingOrder(other.mPlayerSortingOrder),
+      mHasStatisticsForLevel(other.mHasStatisticsForLevel),
       mShowStatisticsForLevel(other.mShowStatisticsForLevel), mSuccessNotificationQueue(EmptyQueue()),
       mFailureNotificationQueue(EmptyQueue())
 {
@@ -77,6 +80,7 @@ void PostGameRunScreen::RemapReferences(const engine::CloneMap& map)
     mDifficultTag = map.Remap(mDifficultTag);
     mLevelMap = map.Remap(mLevelMap);
     mCircle = map.Remap(mCircle);
+    mInnerCircle = map.Remap(mInnerCircle);
     mNext = map.Remap(mNext);
     mRetry = map.Remap(mRetry);
     mBubbles = map.Remap(mBubbles);
@@ -173,10 +177,14 @@ void PostGameRunScreen::UpdateView()
         mLevelNarrative->SetText(levels.GetNarrativeForLevelIndex(level).value_or(""));
     if (mLevelMap)
         mLevelMap->SetColor(mLevelColors->Color1());
+    const engine::Color card = mLevelColors->Color1();
+    const engine::Color rim = mLevelColors->Color2();
     if (mCurrentLevel)
-        mCurrentLevel->SetColor(mLevelColors->Color2());
+        mCurrentLevel->SetColor(ReadableOn(rim, card));
     if (mCircle)
-        mCircle->SetColor(mLevelColors->Color2());
+        mCircle->SetColor(rim);
+    if (mInnerCircle)
+        mInnerCircle->SetColor(InnerCircleColor(card, rim));
     if (mNext)
         mNext->SetEnabled(mPostGameRunStatus == PostGameRunStatus::Success);
     if (mRetry)
@@ -241,39 +249,98 @@ void PostGameRunScreen::CreatePlayer()
         return;
     mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, SkinState::CurrentSkin());
     SetLayerRecursively(*mPlayer, mStartLevelButton->Layer());
-    mPlayer->GetTransform().SetLocalScale({105, 105});
+    // The parts keep their order among themselves (far limbs behind the body) as a block above the
+    // screen's pictures.
+    mPlayerRenderers.clear();
+    mPlayer->GetComponentsInChildren(mPlayerRenderers, true);
+    for (engine::Renderer* renderer : mPlayerRenderers)
+        renderer->SetSortingOrder(renderer->SortingOrder() + mPlayerSortingOrder);
+    mPlayerRenderers.clear();
     SetPlayerPosition(*mPlayer);
+}
+
+float PostGameRunScreen::CircleDiameter() const
+{
+    if (!mCircle)
+        return 0;
+    engine::RectTransform* circle = mCircle->Owner().GetComponent<engine::RectTransform>();
+    if (!circle)
+        return 0;
+    // The disc keeps its aspect inside the rect, so the shorter side is its diameter.
+    const engine::Vec2 size = circle->Size();
+    return std::min(size.x, size.y);
 }
 
 void PostGameRunScreen::SetPlayerPosition(engine::SceneObject& player)
 {
-    if (!mCanvas || !mCircle)
-        return;
-    const engine::Vec2 size = mCanvas->Size();
-    const engine::RectTransform* circle = mCircle->Owner().GetComponent<engine::RectTransform>();
-    if (!circle)
-        return;
-    const float ax = circle->AnchorMax().x - circle->AnchorMin().x;
-    const float ay = circle->AnchorMax().y - circle->AnchorMin().y;
-    const float d = std::min(size.x * ax, size.y * ay);
-    // Standing on the bottom of the circle.
-    player.GetTransform().SetLocalPosition({0, -d / 2, -1});
+    if (mCanvas)
+        mCanvas->RefreshLayout();
+    const float d = CircleDiameter();
+    // Big enough to read, inside the circle's lower part between the start button and the rim.
+    engine::Transform& transform = player.GetTransform();
+    transform.SetLocalScale({d * PLAYER_HEIGHT_SHARE, d * PLAYER_HEIGHT_SHARE});
+    // A dying figure lies down and reaches below its feet: it lies a little higher.
+    const float feet = mPostGameRunStatus == PostGameRunStatus::Fail ? PLAYER_LYING_SHARE : PLAYER_FEET_SHARE;
+    transform.SetLocalPosition({0, -d * feet, -1});
 }
 
 void PostGameRunScreen::SetBubblesPosition()
 {
-    if (!mBubbles || !mCanvas || !mCircle)
+    if (!mBubbles || !mCircle || !mBubbles->Parent())
         return;
-    const engine::RectTransform* circle = mCircle->Owner().GetComponent<engine::RectTransform>();
-    if (!circle)
-        return;
+    if (mCanvas)
+        mCanvas->RefreshLayout();
+    // The vertical centre of the circle, in the bubbles' parent's space.
+    const engine::Vec2 centre = mCircle->GetTransform().TransformPoint({0, 0});
+    const float y = mBubbles->Parent()->GetTransform().InverseTransformPoint(centre).y;
     engine::Transform& transform = mBubbles->GetTransform();
-    const engine::Vec3 position = transform.LocalPosition();
-    const float y = mCanvas->Size().y * (circle->AnchorMin().y + circle->AnchorMax().y - 1) * 0.5f;
     if (auto* rect = mBubbles->GetComponent<engine::RectTransform>())
+    {
+        // Anchored at the parent's centre, the anchored position is the offset from it.
         rect->SetAnchoredPosition({rect->AnchoredPosition().x, y});
+    }
     else
+    {
+        const engine::Vec3 position = transform.LocalPosition();
         transform.SetLocalPosition({position.x, y, position.z});
+    }
+}
+
+engine::Color PostGameRunScreen::InnerCircleColor(engine::Color card, engine::Color rim)
+{
+    // A blend, never a dark film: a translucent black over the rim turns warm colours to mud.
+    const engine::Color between = engine::Lerp(card, rim, 0.4f);
+    return {between.r * 0.94f, between.g * 0.94f, between.b * 0.94f, 1};
+}
+
+float PostGameRunScreen::ContrastRatio(engine::Color a, engine::Color b)
+{
+    auto luminance = [](engine::Color c)
+    {
+        auto linear = [](float v)
+        { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color PostGameRunScreen::ReadableOn(engine::Color preferred, engine::Color background)
+{
+    // Large bold text reads from a ratio of 3; the fallback aims higher so it reads at a glance.
+    constexpr float ENOUGH = 3.0f;
+    constexpr float FALLBACK = 4.5f;
+    if (ContrastRatio(preferred, background) >= ENOUGH)
+        return preferred.WithAlpha(1);
+    // A shade of the card itself keeps the level's hue: deeper on light cards, paler on dark ones.
+    const engine::Color toward = ContrastRatio(engine::Color{0, 0, 0, 1}, background) >=
+                                         ContrastRatio(engine::Color{1, 1, 1, 1}, background)
+                                     ? engine::Color{0, 0, 0, 1}
+                                     : engine::Color{1, 1, 1, 1};
+    engine::Color shade = background.WithAlpha(1);
+    for (int step = 1; step <= 20 && ContrastRatio(shade, background) < FALLBACK; ++step)
+        shade = engine::Lerp(background, toward, float(step) * 0.05f).WithAlpha(1);
+    return shade;
 }
 
 void PostGameRunScreen::DestroyPlayer()

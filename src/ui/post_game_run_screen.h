@@ -24,6 +24,7 @@ namespace engine
 class Canvas;
 class Image;
 class RectTransform;
+class Renderer;
 class SceneObject;
 class Text;
 } // namespace engine
@@ -46,6 +47,13 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     static constexpr float BLINK_OFF_DURATION = 0.4f;
     static constexpr int LEVEL_COMPLETED_ANIMATIONS = 8;
     static constexpr int DEATH_ANIMATIONS = 19;
+    /// The figure's height (it is about one unit tall) as a share of the circle's diameter.
+    static constexpr float PLAYER_HEIGHT_SHARE = 0.2f;
+    /// How far below the circle's centre the figure's feet stand, as a share of the diameter: on the
+    /// inner disc, clear of the rim.
+    static constexpr float PLAYER_FEET_SHARE = 0.37f;
+    /// The same after a failure, where the figure falls and lies.
+    static constexpr float PLAYER_LYING_SHARE = 0.32f;
 
     /// The start button was pressed: New after a success, Retry after a failure.
     static inline engine::Event<LevelMode> OnStartLevelButtonClicked;
@@ -58,6 +66,8 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     engine::Text* mDifficultTag = nullptr;
     engine::Image* mLevelMap = nullptr;
     engine::Image* mCircle = nullptr;
+    /// The disc inside the circle's rim; may be null.
+    engine::Image* mInnerCircle = nullptr;
     engine::Image* mNext = nullptr;
     engine::Image* mRetry = nullptr;
     engine::SceneObject* mBubbles = nullptr;
@@ -67,6 +77,9 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     engine::RectTransform* mStatisticsButtonHolderCenter = nullptr;
     engine::RectTransform* mStatisticsButtonHolderRight = nullptr;
     engine::RectTransform* mStatisticsButton = nullptr;
+    /// Added to the sorting order of every part of the figure, so it draws over the screen's own
+    /// pictures and under whatever draws above the screen.
+    int mPlayerSortingOrder = 0;
     /// Whether global statistics exist for a level index; null: never (the button stays hidden).
     std::function<bool(int)> mHasStatisticsForLevel;
     /// Opens the statistics popup for a level index; null: the click only reports.
@@ -107,6 +120,14 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     /// The screen name click reports carry.
     const char* ScreenName() const;
 
+    /// The title's colour on the card: `preferred` (the level's second colour) when it reads on
+    /// `background`, else a deep or pale shade of the background that does.
+    static engine::Color ReadableOn(engine::Color preferred, engine::Color background);
+    /// The inner disc's colour: between the card's and the rim's colours, a little deeper.
+    static engine::Color InnerCircleColor(engine::Color card, engine::Color rim);
+    /// Contrast ratio of two opaque colours (1 to 21, sRGB relative luminance).
+    static float ContrastRatio(engine::Color a, engine::Color b);
+
   private:
     void OnGameStateChanged(GameState state);
     void HandleLevelSuccessful();
@@ -115,12 +136,15 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void CreatePlayer();
     void SetPlayerPosition(engine::SceneObject& player);
     void SetBubblesPosition();
+    /// The circle's drawn diameter in its own units (0 without a circle).
+    float CircleDiameter() const;
     void DestroyPlayer();
     void SetPlayerAnimation(const char* parameter, int value);
     void Unsubscribe();
 
     PostGameRunStatus mPostGameRunStatus = PostGameRunStatus::Success;
     engine::SceneObject* mPlayer = nullptr;
+    std::vector<engine::Renderer*> mPlayerRenderers; // scratch of CreatePlayer
     float mBlinkPhase = 0;
     LevelColors* mLevelColors = nullptr;
     Factory* mFactory = nullptr;

@@ -3,6 +3,7 @@
 
 #include "screens_fixture.h"
 
+#include "engine/prefs/preferences.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "progression/skin_state.h"
@@ -143,6 +144,33 @@ TEST_F(GameRunViewTest, TheCoinsButtonOpensTheStoreFromTheScreenItIsOn)
         Frame();
     }
     EXPECT_EQ(CountOf("click:hud:coinsButton"), 3);
+}
+
+TEST_F(GameRunViewTest, AFreshHudShowsTheStoredLevelAndNoSkinBadgeBeforeAnyEvent)
+{
+    // A returning player: the profile holds level index 3 before the interface is built, and
+    // nothing changes it before the first run.
+    engine::Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, 3);
+    const HudLayout hud = BuildHud(*mCanvasObject->GetComponent<engine::Canvas>(), nullptr);
+    EXPECT_EQ(hud.RunView->mCurrentLevelText->GetText(), "4");
+    EXPECT_FALSE(hud.RunView->mProgressText->Owner().ActiveSelf()) << "no percentage before a run";
+    EXPECT_FALSE(hud.Panel->mSkinNotification->ActiveSelf()) << "a fresh profile has no unseen skins";
+    SkinState::SetHasUnseenSkins(true);
+    EXPECT_TRUE(hud.Panel->mSkinNotification->ActiveSelf());
+    mWorld->Destroy(hud.Root);
+}
+
+TEST_F(GameRunViewTest, TheBadgeShowsTheLevelOfTheRunStartedFromTheStoredProfile)
+{
+    // The fixture's interface was built over a fresh profile; the stored level moves under it
+    // without an event, as a profile restored by another store would.
+    EXPECT_FALSE(mHud.Panel->mSkinNotification->ActiveSelf());
+    engine::Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, SPIKE_LEVEL);
+    mController->StartLevel(SPIKE_LEVEL, LevelMode::New, ChallengeType::Regular, nullptr);
+    Frames(2);
+    EXPECT_TRUE(Badge().ActiveSelf());
+    EXPECT_EQ(mHud.RunView->mCurrentLevelText->GetText(), std::to_string(SPIKE_LEVEL + 1));
+    mController->StopLevel();
 }
 
 TEST_F(GameRunViewTest, TheCoinsFollowTheBalanceAndTheSkinBadgeTheUnseenSkins)

@@ -108,6 +108,9 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
     rootRect.StretchToParent();
     engine::SceneObject& root = rootRect.Owner();
     layout.Root = &root;
+    // The views awake and enable as their object turns active; building under an inactive root lets
+    // them see their references set, so the badge number and the skin badge are right from the start.
+    root.SetActive(false);
 
     // The run's percentage, in the middle of the track. The helper holds the widest value so every
     // value gets one size.
@@ -180,6 +183,7 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
     layout.CoinsButton = &coinsButton;
 
     BuildButtonPanel(layout, root);
+    root.SetActive(true);
     return layout;
 }
 

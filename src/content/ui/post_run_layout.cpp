@@ -3,10 +3,12 @@
 #include "content/ui/hud_layout.h"
 #include "content/ui/theme.h"
 #include "engine/anim/particle_emitter.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/post_game_run_screen.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace loopway
 {
@@ -30,11 +33,32 @@ constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color NARRATIVE{1, 1, 1, 0.8f};
 constexpr engine::Color RAY{1, 1, 1, 0.07f};
 constexpr engine::Color ROW_BUTTON{1, 1, 1, 0.16f};
-// The circle's band: anchors of the canvas. The card behind it reaches a little further.
-constexpr float CIRCLE_BOTTOM = 0.36f;
-constexpr float CIRCLE_TOP = 0.68f;
-constexpr float ROW_ANCHOR = 0.27f;
-constexpr float TITLE_ANCHOR = 0.80f;
+
+// The screen is one fixed-size stack (the card, then the row of small buttons under it) centred in
+// the band between the top bar and the button panel: it never stretches on tall screens, and the
+// band of a 3:4 screen holds it exactly, clear of the gift button under the coin balance.
+constexpr float TOP_RESERVE = 180;
+constexpr float BOTTOM_RESERVE = 230;
+constexpr engine::Vec2 CARD_SIZE{720, 870};
+constexpr float ROW_GAP = 20;
+constexpr float STACK_HEIGHT = CARD_SIZE.y + ROW_GAP + ICON_BUTTON_SIZE;
+constexpr float CARD_Y = STACK_HEIGHT * 0.5f - CARD_SIZE.y * 0.5f;
+constexpr float ROW_Y = -STACK_HEIGHT * 0.5f + ICON_BUTTON_SIZE * 0.5f;
+constexpr float ROW_SIDE = 250;
+// Inside the card, from its top edge down: title, narrative strip, circle.
+constexpr float TITLE_HEIGHT = 120;
+constexpr float TITLE_Y = CARD_SIZE.y * 0.5f - 30 - TITLE_HEIGHT * 0.5f;
+constexpr float STRIP_HEIGHT = 70;
+constexpr float STRIP_Y = TITLE_Y - TITLE_HEIGHT * 0.5f - 10 - STRIP_HEIGHT * 0.5f;
+constexpr float CIRCLE_DIAMETER = 580;
+constexpr float CIRCLE_Y = -CARD_SIZE.y * 0.5f + 30 + CIRCLE_DIAMETER * 0.5f;
+constexpr float START_BUTTON_SIZE = 180;
+// Past the rounded corner's arc at the diagonal: radius × (1 − 1/√2), rounded up.
+constexpr float EFFECTS_INSET = theme::PANEL_RADIUS * 0.3f;
+// The whole screen draws under everything else on its layer at the default order (popups above
+// all), and the figure just above the screen's own pictures.
+constexpr int SCREEN_SORTING_ORDER = -100;
+constexpr int PLAYER_SORTING_ORDER = SCREEN_SORTING_ORDER + 20;
 
 engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
                                 engine::Vec2 position, engine::Vec2 size)
@@ -62,9 +86,9 @@ engine::VectorSpritePtr Rays()
     return sprite;
 }
 
-engine::SceneObject& BuildBubbles(engine::SceneObject& root)
+engine::SceneObject& BuildBubbles(engine::SceneObject& parent)
 {
-    engine::RectTransform& rect = Anchored(root, "Bubbles", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::RectTransform& rect = Anchored(parent, "Bubbles", {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::ParticleEmitter& bubbles = rect.Owner().AddComponent<engine::ParticleEmitter>();
     engine::ParticleSettings settings;
     settings.MaxParticles = 60;
@@ -79,10 +103,18 @@ engine::SceneObject& BuildBubbles(engine::SceneObject& root)
     settings.ColorMin = engine::Color{1, 1, 1, 0.35f};
     settings.ColorMax = engine::Color{1, 1, 1, 0.7f};
     settings.SpreadDegrees = 360;
-    settings.ShapeRadius = 380;
+    settings.ShapeRadius = CIRCLE_DIAMETER * 0.5f;
     bubbles.SetSettings(settings);
     rect.Owner().SetActive(false);
     return rect.Owner();
+}
+
+void SetSortingOrder(engine::SceneObject& root, int order)
+{
+    std::vector<engine::Renderer*> renderers;
+    root.GetComponentsInChildren(renderers, true);
+    for (engine::Renderer* renderer : renderers)
+        renderer->SetSortingOrder(order);
 }
 } // namespace
 
@@ -94,19 +126,28 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     engine::SceneObject& root = rootRect.Owner();
     layout.Root = &root;
 
-    // The card behind the circle, in the first level colour.
-    engine::RectTransform& mapRect = engine::CreateUiObject(root, "LevelMap");
-    // It reaches up behind the level title, so the title (second colour) always reads on the first.
-    mapRect.SetAnchors({0.06f, CIRCLE_BOTTOM - 0.03f}, {0.94f, TITLE_ANCHOR + 0.06f});
-    mapRect.SetSizeDelta({0, 0});
+    // The band between the top bar and the button panel; the stack sits in its middle.
+    engine::RectTransform& band = engine::CreateUiObject(root, "Band");
+    band.SetAnchors({0.5f, 0}, {0.5f, 1});
+    band.SetSizeDelta({0, -(TOP_RESERVE + BOTTOM_RESERVE)});
+    band.SetAnchoredPosition({0, (BOTTOM_RESERVE - TOP_RESERVE) * 0.5f});
+
+    // The card in the first level colour.
+    engine::RectTransform& mapRect = Anchored(band.Owner(), "LevelMap", {0.5f, 0.5f}, {0, CARD_Y}, CARD_SIZE);
     engine::Image& levelMap = mapRect.Owner().AddComponent<engine::Image>();
     levelMap.SetShape(engine::ImageShape::RoundedRectangle);
     levelMap.SetCornerRadius(theme::PANEL_RADIUS);
     levelMap.SetRaycastTarget(false);
+    engine::SceneObject& card = mapRect.Owner();
+    // The celebration is cut to the card, inset far enough that no ray shows past its round corners.
+    engine::RectTransform& effects = engine::CreateUiObject(card, "Effects");
+    effects.StretchToParent();
+    effects.SetSizeDelta({-2 * EFFECTS_INSET, -2 * EFFECTS_INSET});
+    effects.Owner().AddComponent<engine::RectMask>();
 
     // Slowly turning rays behind the circle after a success.
-    const float circleCentre = (CIRCLE_BOTTOM + CIRCLE_TOP) * 0.5f;
-    engine::RectTransform& raysRect = Anchored(root, "Rays", {0.5f, circleCentre}, {0, 0}, {1000, 1000});
+    engine::RectTransform& raysRect =
+        Anchored(effects.Owner(), "Rays", {0.5f, 0.5f}, {0, CIRCLE_Y}, {1300, 1300});
     engine::Image& rays = raysRect.Owner().AddComponent<engine::Image>();
     rays.SetSprite(Rays());
     rays.SetColor(RAY);
@@ -114,10 +155,8 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     raysRect.Owner().AddComponent<Rotator>().mAngularVelocity = 12;
     raysRect.Owner().SetActive(false);
 
-    engine::RectTransform& circleRect = engine::CreateUiObject(root, "Circle");
-    circleRect.SetAnchors({0.2f, CIRCLE_BOTTOM}, {0.8f, CIRCLE_TOP});
-    circleRect.SetSizeDelta({0, 0});
-    // Round on every screen shape: a disc sprite kept square inside the band.
+    engine::RectTransform& circleRect =
+        Anchored(card, "Circle", {0.5f, 0.5f}, {0, CIRCLE_Y}, {CIRCLE_DIAMETER, CIRCLE_DIAMETER});
     auto disc = std::make_shared<engine::VectorSprite>();
     disc->FillCircle({0, 0}, 0.5f, WHITE);
     engine::Image& circle = circleRect.Owner().AddComponent<engine::Image>();
@@ -130,60 +169,57 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     holeRect.SetSizeDelta({0, 0});
     engine::Image& hole = holeRect.Owner().AddComponent<engine::Image>();
     hole.SetSprite(disc);
-    hole.SetColor({0, 0, 0, 0.28f});
     hole.SetPreserveAspect(true);
     hole.SetRaycastTarget(false);
 
-    // The start button in the circle's centre; the figure is made under it.
+    // The start button in the circle's centre; the figure is made under it and stands below it.
     engine::Button& start = MakeIconButton(circleRect.Owner(), "StartLevelButton", nullptr, theme::PRIMARY,
-                                           240, {0.5f, 0.5f}, {0, 0});
+                                           START_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     engine::SceneObject& startIcon = *start.Owner().FindChild("Icon");
     engine::Image& next = *startIcon.GetComponent<engine::Image>();
     next.SetSprite(icons::Play());
-    startIcon.GetComponent<engine::RectTransform>()->SetAnchoredPosition({12, 0});
-    engine::RectTransform& retryRect = Anchored(start.Owner(), "Retry", {0.5f, 0.5f}, {0, 0}, {140, 140});
+    startIcon.GetComponent<engine::RectTransform>()->SetAnchoredPosition({START_BUTTON_SIZE * 0.05f, 0});
+    engine::RectTransform& retryRect = Anchored(start.Owner(), "Retry", {0.5f, 0.5f}, {0, 0},
+                                                {START_BUTTON_SIZE * 0.58f, START_BUTTON_SIZE * 0.58f});
     engine::Image& retry = retryRect.Owner().AddComponent<engine::Image>();
     retry.SetSprite(icons::Retry());
     retry.SetRaycastTarget(false);
     retry.SetEnabled(false);
     layout.StartButton = &start;
 
-    engine::SceneObject& bubbles = BuildBubbles(root);
+    engine::SceneObject& bubbles = BuildBubbles(effects.Owner());
 
-    // Title and narrative, above the card.
-    engine::Text& levelTitle =
-        theme::MakeLabel(root, "CurrentLevel", "Level 1", 110, WHITE, {860, 130}, {0, 0}, true);
-    levelTitle.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, TITLE_ANCHOR},
-                                                                         {0.5f, TITLE_ANCHOR});
+    // Title and narrative at the top of the card.
+    engine::Text& levelTitle = theme::MakeLabel(card, "CurrentLevel", "Level 1", 110, WHITE,
+                                                {CARD_SIZE.x - 80, TITLE_HEIGHT}, {0, TITLE_Y}, true);
     levelTitle.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     // The narrative on a dark strip: white reads on it whatever the card's colour.
-    engine::Image& strip =
-        theme::MakeRoundedRect(root, "NarrativeStrip", {820, 76}, {0, -98}, {0, 0, 0, 0.3f}, 38);
-    strip.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, TITLE_ANCHOR},
-                                                                    {0.5f, TITLE_ANCHOR});
+    engine::Image& strip = theme::MakeRoundedRect(card, "NarrativeStrip", {CARD_SIZE.x - 80, STRIP_HEIGHT},
+                                                  {0, STRIP_Y}, {0, 0, 0, 0.3f}, STRIP_HEIGHT * 0.5f);
     strip.SetRaycastTarget(false);
-    engine::Text& narrative =
-        theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 50, NARRATIVE, {780, 66}, {0, 0});
+    engine::Text& narrative = theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 48, NARRATIVE,
+                                               {CARD_SIZE.x - 120, STRIP_HEIGHT - 10}, {0, 0});
     narrative.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The row under the card: level select on the left, the tag in the middle, statistics centred
     // or, beside the tag, on the right.
-    engine::Button& levelSelect = MakeIconButton(root, "LevelSelectButton", icons::LevelMap(), ROW_BUTTON,
-                                                 ICON_BUTTON_SIZE, {0.5f, ROW_ANCHOR}, {-330, 0});
+    engine::Button& levelSelect =
+        MakeIconButton(band.Owner(), "LevelSelectButton", icons::LevelMap(), ROW_BUTTON, ICON_BUTTON_SIZE,
+                       {0.5f, 0.5f}, {-ROW_SIDE, ROW_Y});
     layout.LevelSelectButton = &levelSelect;
-    engine::Text& tag =
-        theme::MakeLabel(root, "DifficultTag", "DIFFICULT", 56, theme::DANGER, {340, 90}, {0, 0}, true);
-    tag.Owner().GetComponent<engine::RectTransform>()->SetAnchors({0.5f, ROW_ANCHOR}, {0.5f, ROW_ANCHOR});
+    engine::Text& tag = theme::MakeLabel(band.Owner(), "DifficultTag", "DIFFICULT", 56, theme::DANGER,
+                                         {320, 90}, {0, ROW_Y}, true);
     tag.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     tag.Owner().SetActive(false);
     engine::RectTransform& holderCenter =
-        Anchored(root, "StatisticsHolderCenter", {0.5f, ROW_ANCHOR}, {0, 0}, {0, 0});
+        Anchored(band.Owner(), "StatisticsHolderCenter", {0.5f, 0.5f}, {0, ROW_Y}, {0, 0});
     engine::RectTransform& holderRight =
-        Anchored(root, "StatisticsHolderRight", {0.5f, ROW_ANCHOR}, {330, 0}, {0, 0});
+        Anchored(band.Owner(), "StatisticsHolderRight", {0.5f, 0.5f}, {ROW_SIDE, ROW_Y}, {0, 0});
     engine::Button& statistics = MakeIconButton(holderCenter.Owner(), "StatisticsButton", icons::Statistics(),
                                                 ROW_BUTTON, ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     statistics.Owner().SetActive(false);
     layout.StatisticsButton = &statistics;
+    SetSortingOrder(root, SCREEN_SORTING_ORDER);
 
     PostGameRunScreen& screen = root.AddComponent<PostGameRunScreen>();
     screen.mCurrentLevel = &levelTitle;
@@ -191,12 +227,14 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     screen.mDifficultTag = &tag;
     screen.mLevelMap = &levelMap;
     screen.mCircle = &circle;
+    screen.mInnerCircle = &hole;
     screen.mNext = &next;
     screen.mRetry = &retry;
     screen.mBubbles = &bubbles;
     screen.mRays = &raysRect.Owner();
     screen.mStartLevelButton = &start.Owner();
     screen.mCanvas = &canvas;
+    screen.mPlayerSortingOrder = PLAYER_SORTING_ORDER;
     screen.mStatisticsButtonHolderCenter = &holderCenter;
     screen.mStatisticsButtonHolderRight = &holderRight;
     screen.mStatisticsButton = statistics.Owner().GetComponent<engine::RectTransform>();

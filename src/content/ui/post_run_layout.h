@@ -1,9 +1,10 @@
 #pragma once
-// The post-run screen on the portrait reference canvas: the level title and its narrative line
-// near the top, the level-map card with the level's circle in the middle band (the start button in
-// its centre, the runner's figure standing on its bottom), celebration rays and bubbles behind it,
-// and a row under the card with the level-select button, the difficult tag and the statistics
-// button (which moves right when the tag is shown).
+// The post-run screen on the portrait reference canvas: a card in the level's first colour with the
+// level title, its narrative line and the level's circle (the start button in its centre, the
+// runner's figure inside the circle below it), celebration rays and bubbles kept on the card, and
+// a row under the card with the level-select button, the difficult tag and the statistics button
+// (which moves right when the tag is shown). The card and the row keep one size on every screen
+// shape, centred between the top bar and the button panel; the screen draws under the popups.
 
 #include "content/ui/mission_indicator_layout.h"
 
