@@ -5,6 +5,7 @@
 // window ends in half a row, and nothing of the grid is drawn outside its window.
 
 #include "content/ui/level_selector_layout.h"
+#include "gl_preview.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -44,27 +45,6 @@ namespace
 // Mesa's software rasteriser on the calling thread (see the screens layout test).
 [[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
 
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"level selector preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 struct Aspect
 {
     int w, h;
@@ -78,7 +58,7 @@ class LevelSelectorLayoutTest : public test::PrefsFixture, public ::testing::Wit
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        mWindow = SharedWindow();
+        mWindow = test::OffscreenWindow();
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context on this machine";
         mWindow->MakeCurrent();
@@ -145,7 +125,7 @@ class LevelSelectorLayoutTest : public test::PrefsFixture, public ::testing::Wit
         mDevice->DestroyRenderTarget(target);
         const std::string name =
             "level_selector_" + state + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
-        EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + name + ".png", aspect.w, aspect.h, mPixels));
+        EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, mPixels));
     }
     /// The captured colour at a screen pixel (origin bottom-left), 0..255 per channel.
     std::array<int, 3> Pixel(Vec2 at) const

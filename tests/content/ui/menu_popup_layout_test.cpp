@@ -4,6 +4,7 @@
 // (else the test temp directory). The tutorial is drawn after 2.4 s of its live panels, mid-jump.
 
 #include "content/ui/menu_popup_layout.h"
+#include "gl_preview.h"
 
 #include "content/ui/credits_popup_layout.h"
 #include "content/ui/exit_confirmation_layout.h"
@@ -47,27 +48,6 @@ namespace
 {
 [[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
 
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"menus preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 struct Aspect
 {
     int w, h;
@@ -79,7 +59,7 @@ class MenuPopupLayoutTest : public test::PrefsFixture, public ::testing::WithPar
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        mWindow = SharedWindow();
+        mWindow = test::OffscreenWindow();
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context on this machine";
         mWindow->MakeCurrent();
@@ -196,7 +176,7 @@ class MenuPopupLayoutTest : public test::PrefsFixture, public ::testing::WithPar
         mDevice->DestroyRenderTarget(target);
         const std::string file =
             "menus_" + name + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h) + ".png";
-        EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + file, aspect.w, aspect.h, pixels));
+        EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + file, aspect.w, aspect.h, pixels));
     }
     engine::CameraComponent* PopupCamera()
     {

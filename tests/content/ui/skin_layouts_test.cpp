@@ -5,6 +5,7 @@
 // around the worn skin and the pictures are drawn upright.
 
 #include "content/skins/skin_thumbnail.h"
+#include "gl_preview.h"
 #include "content/skins/skins_builder.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/skin_popups_layout.h"
@@ -47,27 +48,6 @@ namespace
 constexpr float DT = 1.0f / 120.0f;
 constexpr int PICTURE_SIZE = 384;
 
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"skins preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 bool Near(const std::uint8_t* px, engine::Color c, int tolerance = 14)
 {
     const float rgb[3] = {c.r, c.g, c.b};
@@ -88,7 +68,7 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        mWindow = SharedWindow();
+        mWindow = test::OffscreenWindow();
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context on this machine";
         mWindow->MakeCurrent();
@@ -188,7 +168,7 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
         EXPECT_TRUE(mDevice->ReadPixels({0, 0, aspect.w, aspect.h}, pixels));
         mDevice->SetRenderTarget({});
         mDevice->DestroyRenderTarget(target);
-        const std::string file = OutputDir() + "/skins_" + name + "_" + std::to_string(aspect.w) + "x" +
+        const std::string file = test::PreviewDir() + "/skins_" + name + "_" + std::to_string(aspect.w) + "x" +
                                  std::to_string(aspect.h) + ".png";
         EXPECT_TRUE(platform::WritePng(file, aspect.w, aspect.h, pixels));
         return pixels;

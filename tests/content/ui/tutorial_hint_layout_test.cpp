@@ -6,6 +6,7 @@
 // the hand's two animations and the caption's pill.
 
 #include "content/ui/hud_layout.h"
+#include "gl_preview.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/tutorial_hint_layout.h"
 #include "engine/anim/animator.h"
@@ -59,27 +60,6 @@ namespace
 // rasteriser works on the calling thread, so LeakSanitizer's exit pass never meets its workers.
 [[maybe_unused]] const bool RASTERISE_ON_THE_CALLING_THREAD = setenv("LP_NUM_THREADS", "0", 0) == 0;
 
-// Never destroyed: tearing the GL driver down mid-run leaves allocations the leak checker blames on us.
-platform::SdlWindow* SharedWindow()
-{
-    static platform::SdlWindow* window = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view, std::string_view) {});
-        platform::SdlWindow* w =
-            platform::SdlWindow::Create({"tutorial preview", 64, 64, false, true, false}).release();
-        engine::Log::SetSink(std::move(previous));
-        return w;
-    }();
-    return window;
-}
-
-std::string OutputDir()
-{
-    const char* dir = std::getenv("LOOPWAY_PREVIEW_DIR");
-    return dir && *dir ? std::string(dir) : ::testing::TempDir();
-}
-
 struct Aspect
 {
     int w, h;
@@ -96,7 +76,7 @@ class TutorialHintLayoutTest : public test::PrefsFixture, public ::testing::With
     void SetUp() override
     {
         PrefsFixture::SetUp();
-        mWindow = SharedWindow();
+        mWindow = test::OffscreenWindow();
         if (!mWindow)
             GTEST_SKIP() << "no GLES 2 context on this machine";
         mWindow->MakeCurrent();
@@ -279,7 +259,7 @@ class TutorialHintLayoutTest : public test::PrefsFixture, public ::testing::With
         mDevice->DestroyRenderTarget(target);
         const std::string name =
             "tutorial_" + lesson + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
-        EXPECT_TRUE(platform::WritePng(OutputDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
+        EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
     }
 
     platform::SdlWindow* mWindow = nullptr;
