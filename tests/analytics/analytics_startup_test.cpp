@@ -4,7 +4,7 @@
 
 #include "flow/app_init.h"
 
-#include "flow/run_fixture.h"
+#include "flow/app_fixture.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -37,8 +37,6 @@ namespace loopway::test
 {
 namespace
 {
-constexpr engine::Vec2 TRACK_CENTRE{540, 960};
-
 /// Keeps each event's name, its parameters, and what `snapshot` read from the game as it was sent.
 class SnapshotAnalyticsService final : public AnalyticsService
 {
@@ -63,110 +61,14 @@ class SnapshotAnalyticsService final : public AnalyticsService
     std::function<std::string()>& mSnapshot;
 };
 
-class AnalyticsStartUpTest : public PrefsFixture
+class AnalyticsStartUpTest : public AppFixture
 {
   protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        engine::Time::Reset(1.0f / 120.0f);
-        GameStateManager::ClearStateStack();
-        LevelData::ResetInstance(&ReadFixtureLevel);
-        ASSERT_TRUE(LevelData::Instance().IsValid());
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
-        InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
-        // Installed before the store can listen: the null purchasing service announces itself ready
-        // while it is first made, and a store already listening would ask for it inside that.
-        IapService::SetServiceImplementation(std::make_unique<NullIapService>());
+        AppFixture::SetUp();
         AnalyticsService::SetServiceImplementation(
             std::make_unique<SnapshotAnalyticsService>(mEvents, mSnapshot));
-        mWorld = std::make_unique<engine::World>();
-        mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
-    }
-
-    void TearDown() override
-    {
-        Stop();
-        mBackend.reset();
-        mWorld.reset();
-        AnimationCompletionEvent::OnAnimationComplete.Clear();
-        GameStateManager::ClearStateStack();
-        BackButtonHandler::SetExternalBackButtonHandler(nullptr);
-        AnalyticsService::SetServiceImplementation(std::make_unique<NullAnalyticsService>());
-        LevelData::ResetInstance();
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        PrefsFixture::TearDown();
-    }
-
-    void Start(AppInitOptions options = {}) { mApp = std::make_unique<AppInit>(*mWorld, std::move(options)); }
-    void Stop()
-    {
-        mApp.reset();
-        if (mWorld)
-            mWorld->FreeDestroyed();
-    }
-
-    void Frames(int count) { mBackend->RunFrames(std::uint64_t(count)); }
-    bool RunUntil(const std::function<bool()>& done, float limitSeconds = 30)
-    {
-        for (int i = 0; i < int(limitSeconds * 120); ++i)
-        {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
-    void Tap(engine::Vec2 at)
-    {
-        mBackend->Queue().PushPress(1, at);
-        Frames(1);
-        mBackend->Queue().PushRelease(1, at);
-        Frames(2);
-    }
-    void PressBack()
-    {
-        mBackend->Queue().PushBackPressed();
-        Frames(1);
-        mBackend->Queue().PushBackReleased();
-        Frames(1);
-    }
-    static GameState Top() { return GameStateManager::GetTopLevelState(); }
-    void Play()
-    {
-        Frames(2);
-        Tap(TRACK_CENTRE);
-        ASSERT_EQ(Top(), GameState::InGame);
-    }
-    /// A triangle (obstacle 1) on the track a little ahead of the runner.
-    void PlaceTriangleAhead()
-    {
-        GameContext& context = mApp->Context();
-        Scene& scene = context.GetScene();
-        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
-        auto& positions = scene.GetComponent<PositionComponent>();
-        auto& movement = scene.GetComponent<MovementComponent>();
-        const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
-        const float direction =
-            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
-        EntityDefinition triangle;
-        triangle.entityType = EntityType::Triangle;
-        triangle.scale = {0.07f, 0.06f};
-        triangle.entityLifetime = 60;
-        triangle.obstacleIndex = 1;
-        Entity e = context.GetFactory().CreateEntity(
-            triangle, engine::Vec2{utils::Math::Wrap(angle + direction * 0.6f, utils::Math::TWO_PI),
-                                   context.Shape().Radius()});
-        ASSERT_TRUE(e.IsValid());
-        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
-        if (reappearance.HasComponent(e))
-            reappearance.DestroyComponent(e);
-        scene.GetSystem<PositioningSystem>().RunFrame();
     }
 
     std::vector<std::string> Names() const
@@ -186,9 +88,6 @@ class AnalyticsStartUpTest : public PrefsFixture
 
     std::vector<SnapshotAnalyticsService::Entry> mEvents;
     std::function<std::string()> mSnapshot;
-    std::unique_ptr<engine::World> mWorld;
-    std::unique_ptr<platform::HeadlessBackend> mBackend;
-    std::unique_ptr<AppInit> mApp;
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 
 #include "flow/app_init.h"
 
-#include "run_fixture.h"
+#include "app_fixture.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -34,136 +34,24 @@ namespace loopway::test
 {
 namespace
 {
-constexpr engine::Vec2 TRACK_CENTRE{540, 960};
-
-class AppInitTest : public PrefsFixture
+class AppInitTest : public AppFixture
 {
   protected:
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        engine::Time::Reset(1.0f / 120.0f);
-        GameStateManager::ClearStateStack();
-        LevelData::ResetInstance(&ReadFixtureLevel);
-        ASSERT_TRUE(LevelData::Instance().IsValid());
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        SkinState::Reset(); // the skins cached from an earlier test's store
-        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
-        InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
-        mWorld = std::make_unique<engine::World>();
-        mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
+        AppFixture::SetUp();
         Start();
     }
-
-    void TearDown() override
-    {
-        Stop();
-        mBackend.reset();
-        mWorld.reset();
-        AnimationCompletionEvent::OnAnimationComplete.Clear();
-        GameStateManager::ClearStateStack();
-        BackButtonHandler::SetExternalBackButtonHandler(nullptr);
-        LevelData::ResetInstance();
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        SkinState::Reset();
-        PrefsFixture::TearDown();
-    }
-
-    void Start()
+    /// The game with the exit confirmation's quit counted.
+    AppInitOptions CountingQuits()
     {
         AppInitOptions options;
         options.Quit = [this] { ++mQuits; };
-        mApp = std::make_unique<AppInit>(*mWorld, std::move(options));
+        return options;
     }
-    void Stop()
-    {
-        mApp.reset();
-        mWorld->FreeDestroyed();
-    }
-
-    void Frames(int count) { mBackend->RunFrames(std::uint64_t(count)); }
-    bool RunUntil(const std::function<bool()>& done, float limitSeconds = 30)
-    {
-        for (int i = 0; i < int(limitSeconds * 120); ++i)
-        {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
-    engine::Vec2 ScreenCentre(engine::Canvas& canvas, engine::SceneObject& object)
-    {
-        canvas.RefreshLayout();
-        engine::Vec2 corners[4];
-        object.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-        return canvas.WorldToScreen((corners[0] + corners[2]) * 0.5f);
-    }
-    void Tap(engine::Vec2 at)
-    {
-        mBackend->Queue().PushPress(1, at);
-        Frames(1);
-        mBackend->Queue().PushRelease(1, at);
-        Frames(2);
-    }
-    void TapPopupButton(engine::Button& button) { Tap(ScreenCentre(*mApp->Popups().canvas, button.Owner())); }
-    void PressBack()
-    {
-        mBackend->Queue().PushBackPressed();
-        Frames(1);
-        mBackend->Queue().PushBackReleased();
-        Frames(1);
-    }
-    static GameState Top() { return GameStateManager::GetTopLevelState(); }
-    /// Starts the current level from the title, as a player does.
-    void Play()
-    {
-        Frames(2);
-        Tap(TRACK_CENTRE);
-        ASSERT_EQ(Top(), GameState::InGame);
-    }
-
-    /// A triangle on the track a little ahead of the runner.
-    void PlaceTriangleAhead()
-    {
-        GameContext& context = mApp->Context();
-        Scene& scene = context.GetScene();
-        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
-        auto& positions = scene.GetComponent<PositionComponent>();
-        auto& movement = scene.GetComponent<MovementComponent>();
-        const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
-        const float direction =
-            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
-        EntityDefinition triangle;
-        triangle.entityType = EntityType::Triangle;
-        triangle.scale = {0.07f, 0.06f};
-        triangle.entityLifetime = 60;
-        triangle.obstacleIndex = 1;
-        Entity e = context.GetFactory().CreateEntity(
-            triangle,
-            engine::Vec2{utils::Math::Wrap(angle + direction * 0.6f, utils::Math::TWO_PI), context.Shape().Radius()});
-        ASSERT_TRUE(e.IsValid());
-        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
-        if (reappearance.HasComponent(e))
-            reappearance.DestroyComponent(e);
-        scene.GetSystem<PositioningSystem>().RunFrame();
-    }
-
+    void Start() { AppFixture::Start(CountingQuits()); }
     /// A new process on the same store.
-    void Restart()
-    {
-        Stop();
-        GameStateManager::ClearStateStack();
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        SkinState::Reset();
-        Start();
-    }
+    void Restart() { AppFixture::Restart(CountingQuits()); }
     /// The runner's scene object in the level being played.
     engine::SceneObject& Runner()
     {
@@ -180,9 +68,6 @@ class AppInitTest : public PrefsFixture
         return false;
     }
 
-    std::unique_ptr<engine::World> mWorld;
-    std::unique_ptr<platform::HeadlessBackend> mBackend;
-    std::unique_ptr<AppInit> mApp;
     int mQuits = 0;
 };
 } // namespace
@@ -259,11 +144,7 @@ TEST_F(AppInitTest, TheGameTakesEveryObjectItMadeWithItWhenItGoes)
         left += " " + mWorld->Root(i).Name();
     EXPECT_EQ(mWorld->RootCount(), 0u) << "a second game in this World would meet the first one's leftovers:"
                                        << left;
-    GameStateManager::ClearStateStack();
-    ReviveConfig::ResetInstance();
-    CoinConfig::ResetInstance();
-    MissionConfig::ResetInstance();
-    Start();
+    Restart();
 }
 
 TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
@@ -330,12 +211,7 @@ TEST_F(AppInitTest, ProgressAndCoinsSurviveARestart)
     Play();
     ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }));
     const int coins = mApp->Coins().TotalCoins();
-    Stop();
-    GameStateManager::ClearStateStack();
-    ReviveConfig::ResetInstance();
-    CoinConfig::ResetInstance();
-    MissionConfig::ResetInstance();
-    Start();
+    Restart();
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
     EXPECT_EQ(ProfileState::CurrentLevel(), 1);
     EXPECT_EQ(ProfileState::BestLevel(), 1);

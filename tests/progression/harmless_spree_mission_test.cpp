@@ -5,7 +5,7 @@
 
 #include "progression/harmless_spree_mission.h"
 
-#include "flow/run_fixture.h"
+#include "flow/app_fixture.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -33,7 +33,6 @@ namespace loopway::test
 namespace
 {
 constexpr int LEVEL_COUNT = 60;
-constexpr engine::Vec2 TRACK_CENTRE{540, 960};
 
 /// Sixty levels, every one the open fixture level.
 std::optional<std::string> ReadOpenLevels(const std::string& name)
@@ -50,46 +49,20 @@ std::optional<std::string> ReadOpenLevels(const std::string& name)
     return ReadFixtureLevel("level_1");
 }
 
-class HarmlessSpreeMissionTest : public PrefsFixture
+class HarmlessSpreeMissionTest : public AppFixture
 {
   protected:
+    HarmlessSpreeMissionTest() : AppFixture(&ReadOpenLevels) {}
     void SetUp() override
     {
-        PrefsFixture::SetUp();
-        engine::Time::Reset(1.0f / 120.0f);
+        AppFixture::SetUp();
         mClock.Install();
-        GameStateManager::ClearStateStack();
-        LevelData::ResetInstance(&ReadOpenLevels);
         ASSERT_EQ(LevelData::Instance().LevelCount(), LEVEL_COUNT);
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        SkinState::Reset();
-        RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
-        InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
-        mWorld = std::make_unique<engine::World>();
-        mBackend = std::make_unique<platform::HeadlessBackend>(*mWorld);
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        mWorld->FreeDestroyed();
-        mBackend.reset();
-        mWorld.reset();
-        AnimationCompletionEvent::OnAnimationComplete.Clear();
-        GameStateManager::ClearStateStack();
-        BackButtonHandler::SetExternalBackButtonHandler(nullptr);
-        LevelData::ResetInstance();
-        ReviveConfig::ResetInstance();
-        CoinConfig::ResetInstance();
-        MissionConfig::ResetInstance();
-        SkinState::Reset();
-        PrefsFixture::TearDown();
     }
 
     void Start()
     {
-        mApp = std::make_unique<AppInit>(*mWorld);
+        AppFixture::Start();
         ASSERT_TRUE(MissionConfig::Instance().IsEnabled())
             << "the shipped mission settings switch missions on";
     }
@@ -107,42 +80,9 @@ class HarmlessSpreeMissionTest : public PrefsFixture
         engine::Preferences::SetInt("bestLevel", 9);
     }
 
-    void Frames(int count) { mBackend->RunFrames(std::uint64_t(count)); }
-    bool RunUntil(const std::function<bool()>& done, float limitSeconds = 30)
-    {
-        for (int i = 0; i < int(limitSeconds * 120); ++i)
-        {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
-    void Tap(engine::Vec2 at)
-    {
-        mBackend->Queue().PushPress(1, at);
-        Frames(1);
-        mBackend->Queue().PushRelease(1, at);
-        Frames(2);
-    }
-    engine::Vec2 Centre(engine::Canvas& canvas, const engine::Component& component)
-    {
-        canvas.RefreshLayout();
-        engine::Vec2 corners[4];
-        component.Owner().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-        return canvas.WorldToScreen((corners[0] + corners[2]) * 0.5f);
-    }
-    void TapPopupButton(const engine::Button* button) { Tap(Centre(*mApp->Popups().canvas, *button)); }
-    void PressBack()
-    {
-        mBackend->Queue().PushBackPressed();
-        Frames(1);
-        mBackend->Queue().PushBackReleased();
-        Frames(1);
-    }
+    void TapPopupButton(const engine::Button* button) { AppFixture::TapPopupButton(*button); }
     PopupManager& Popups() { return *mApp->Popups().manager; }
     bool IsOpen(Popup popup) { return Popups().IsAnyPopupOpen() && Popups().Top() == popup; }
-    static GameState Top() { return GameStateManager::GetTopLevelState(); }
     MissionStatus Status() { return mApp->Missions().GetMissionStatus(MissionId::HarmlessSpree); }
     int Progress() { return mApp->HarmlessSpree().CurrentProgress(); }
     float Covered() { return mApp->Context().GetScene().GetObject<LevelProgress>().TotalFillPercentage(); }
@@ -154,7 +94,7 @@ class HarmlessSpreeMissionTest : public PrefsFixture
         if (Top() == GameState::Title)
             Tap(TRACK_CENTRE);
         else
-            Tap(Centre(mApp->ScreensCanvas(), *mApp->PostRun().StartButton));
+            TapScreenButton(*mApp->PostRun().StartButton);
         ASSERT_EQ(Top(), GameState::InGame);
         ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; }));
     }
@@ -183,34 +123,9 @@ class HarmlessSpreeMissionTest : public PrefsFixture
                         limitSeconds);
     }
     /// Kills the runner on a triangle placed just ahead of it.
-    void KillRunner()
-    {
-        Scene& scene = mApp->Context().GetScene();
-        Entity runner = scene.GetComponent<PlayerComponent>().GetOwner(PlayerComponent::Index{0});
-        auto& positions = scene.GetComponent<PositionComponent>();
-        auto& movement = scene.GetComponent<MovementComponent>();
-        const float angle = positions.mPositions[positions.GetComponentIndex(runner)].x;
-        const float direction =
-            movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] > 0 ? 1.0f : -1.0f;
-        EntityDefinition triangle;
-        triangle.entityType = EntityType::Triangle;
-        triangle.scale = {0.07f, 0.06f};
-        triangle.entityLifetime = 60;
-        triangle.obstacleIndex = 1;
-        Entity e = mApp->Context().GetFactory().CreateEntity(
-            triangle, engine::Vec2{utils::Math::Wrap(angle + direction * 0.3f, utils::Math::TWO_PI),
-                                   mApp->Context().Shape().Radius()});
-        ASSERT_TRUE(e.IsValid());
-        auto& reappearance = scene.GetComponent<ReappearanceComponent>();
-        if (reappearance.HasComponent(e))
-            reappearance.DestroyComponent(e);
-        scene.GetSystem<PositioningSystem>().RunFrame();
-    }
+    void KillRunner() { PlaceTriangleAhead(0.3f); }
 
     engine::ManualClock mClock{*engine::LocalDateTime::FromCivil(2026, 6, 12, 18, 0, 0)};
-    std::unique_ptr<engine::World> mWorld;
-    std::unique_ptr<platform::HeadlessBackend> mBackend;
-    std::unique_ptr<AppInit> mApp;
 };
 } // namespace
 
@@ -296,7 +211,7 @@ TEST_F(HarmlessSpreeMissionTest, TheTitleOffersARunningMissionAtStartUp)
     EXPECT_EQ(Top(), GameState::Title);
 
     // The button on the title opens it again.
-    Tap(Centre(mApp->ScreensCanvas(), *mApp->Title().MissionButton.Button));
+    TapScreenButton(*mApp->Title().MissionButton.Button);
     EXPECT_TRUE(IsOpen(Popup::MissionProgress));
     EXPECT_EQ(Top(), GameState::Title) << "a tap on the button does not also start the game";
 }
