@@ -3,6 +3,7 @@
 #include "content/ui/hud_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
+#include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "progression/starter_pack.h"
 #include "progression/starter_pack_popup.h"
+#include "ui/button_panel.h"
 #include "ui/popup_manager.h"
 
 namespace loopway
@@ -131,16 +133,18 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     return result;
 }
 
-StarterPackIndicatorLayout BuildStarterPackIndicator(engine::SceneObject& parent)
+StarterPackIndicatorLayout BuildStarterPackIndicator(const HudLayout& hud)
 {
+    LOOPWAY_ASSERT(hud.Root && hud.Panel, "BuildStarterPackIndicator: build the HUD first");
     StarterPackIndicatorLayout result;
-    // Under the coin counter, at the right edge.
-    result.Button = &MakeIconButton(parent, "StarterPackButton", icons::Gift(), GIFT_COLOR, ICON_BUTTON_SIZE * 0.9f,
-                                    {1, 1}, {-TOP_BAR_OFFSET, -TOP_BAR_OFFSET - 170});
+    // The last button of the panel's row; the row's grid places it and re-centres when it hides.
+    result.Button = &MakeIconButton(hud.Panel->Owner(), "StarterPackButton", icons::Gift(), GIFT_COLOR,
+                                    ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     result.Indicator = &result.Button->Owner().AddComponent<StarterPackIndicator>();
     StarterPackIndicator* indicator = result.Indicator;
     result.Button->OnClick.Add([indicator] { indicator->OnClick(); });
-    auto& visibility = parent.AddComponent<IndicatorVisibility>();
+    // On the HUD root, which stays active, so it hears every change while the row is hidden.
+    auto& visibility = hud.Root->AddComponent<IndicatorVisibility>();
     visibility.mIndicator = indicator;
     visibility.mButton = &result.Button->Owner();
     return result;
