@@ -7,10 +7,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "ui/popup_manager.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace loopway
 {
@@ -22,6 +24,17 @@ void PopupPanelFit::Awake()
             mPanel = panel->GetComponent<engine::RectTransform>();
     LOOPWAY_ASSERT(mRoot && mPanel, "PopupPanelFit: put it on a popup root (a UI object) with a \"Panel\" child");
     mBuiltPosition = mPanel->AnchoredPosition();
+    // The smallest control decides how far the card may shrink and stay thumb-sized; controls built
+    // smaller than a thumb forbid any shrinking but the one the screen forces.
+    std::vector<engine::Selectable*> controls;
+    mPanel->Owner().GetComponentsInChildren(controls, true);
+    float smallest = theme::THUMB_SIZE;
+    for (engine::Selectable* control : controls)
+    {
+        const engine::Vec2 size = control->Owner().GetComponent<engine::RectTransform>()->Size();
+        smallest = std::min({smallest, size.x, size.y});
+    }
+    mSmallestScale = std::min(1.0f, theme::THUMB_SIZE / std::max(smallest, 1.0f));
 }
 
 void PopupPanelFit::OnEnable()
@@ -57,15 +70,22 @@ void PopupPanelFit::Fit()
     }
     const float bottom = room.Min.y + POPUP_BOTTOM_CLEARANCE;
     const float top = room.Max.y - POPUP_TOP_CLEARANCE;
+    const float screenTop = room.Max.y - POPUP_BOTTOM_CLEARANCE;
     const engine::Vec2 size = bounds.Size();
     float scale = 1;
-    if (size.y > 0 && top - bottom < size.y)
-        scale = std::max(0.0f, top - bottom) / size.y;
+    if (size.y > 0)
+    {
+        // Below the top bar if the controls stay thumb-sized, else as small as they allow; and
+        // within the screen in any case.
+        if (top - bottom < size.y)
+            scale = std::max(std::max(0.0f, top - bottom) / size.y, mSmallestScale);
+        scale = std::min(scale, std::max(0.0f, screenTop - bottom) / size.y);
+    }
     if (size.x > 0 && room.Size().x < size.x * scale)
         scale = room.Size().x / size.x;
     mScale = scale;
     // Where it was built, unless that puts it under the top bar or off the bottom; the bottom wins
-    // when neither fits (only on screens too short for any card).
+    // when neither fits.
     engine::Vec2 position = mBuiltPosition;
     position.y = std::min(position.y, top - bounds.Max.y * scale);
     position.y = std::max(position.y, bottom - bounds.Min.y * scale);

@@ -35,11 +35,13 @@ struct PopupLayer
 inline constexpr float POPUP_TOP_CLEARANCE = 190;
 inline constexpr float POPUP_BOTTOM_CLEARANCE = 30;
 
-/// Keeps a popup's card on screen: when the card (with whatever sticks out of it, such as the close
-/// button on its corner) is taller than the room between the top bar and the bottom edge, it is
-/// scaled down uniformly and moved down so that it fills that room exactly; otherwise it stays at its
-/// built size and place. Sits on the popup root; the card is the root's child "Panel" unless set.
-/// Refits when the popup opens and whenever the screen's size changes.
+/// Keeps a popup's card on screen. A card (with whatever sticks out of it, such as the close button
+/// on its corner) taller than the room between the top bar and the bottom edge moves down and scales
+/// down to fill that room, but never so far that a control of it gets smaller than a thumb
+/// (theme::THUMB_SIZE); then it covers part of the dimmed top bar instead. Only a card that does not
+/// fit the whole screen even so is scaled further. A card that fits stays at its built size and
+/// place. Sits on the popup root; the card is the root's child "Panel" unless set. Refits when the
+/// popup opens and whenever the screen's size changes.
 class PopupPanelFit final : public engine::Cloneable<PopupPanelFit, engine::Behaviour>
 {
   public:
@@ -57,6 +59,7 @@ class PopupPanelFit final : public engine::Cloneable<PopupPanelFit, engine::Beha
   private:
     engine::RectTransform* mRoot = nullptr;
     engine::Vec2 mBuiltPosition{};
+    float mSmallestScale = 1;        // below this a control would be smaller than a thumb
     engine::Vec2 mFittedFor{-1, -1}; // the root size of the last fit
     float mScale = 1;
 };
