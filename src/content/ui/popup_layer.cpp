@@ -22,7 +22,8 @@ void PopupPanelFit::Awake()
     if (!mPanel)
         if (engine::SceneObject* panel = Owner().FindChild("Panel"))
             mPanel = panel->GetComponent<engine::RectTransform>();
-    LOOPWAY_ASSERT(mRoot && mPanel, "PopupPanelFit: put it on a popup root (a UI object) with a \"Panel\" child");
+    LOOPWAY_ASSERT(mRoot && mPanel,
+                   "PopupPanelFit: put it on a popup root (a UI object) with a \"Panel\" child");
     mBuiltPosition = mPanel->AnchoredPosition();
     // The smallest control decides how far the card may shrink and stay thumb-sized; controls built
     // smaller than a thumb forbid any shrinking but the one the screen forces.

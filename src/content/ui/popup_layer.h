@@ -72,7 +72,7 @@ inline constexpr int POPUP_CANVAS_SORTING_ORDER = 100;
 PopupLayer BuildPopupLayer(engine::World& world, int layer);
 
 /// A popup root under the layer: stretched over the canvas, inactive while it is built (so its
-/// behaviours wake on the first opening), with a PopupPanelFit for its "Panel", not yet registered. Register it with
-/// PopupManager::SetPopup once built.
+/// behaviours wake on the first opening), with a PopupPanelFit for its "Panel", not yet registered. Register
+/// it with PopupManager::SetPopup once built.
 engine::SceneObject& CreatePopupRoot(const PopupLayer& layer, std::string_view name);
 } // namespace loopway

@@ -63,7 +63,8 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
 void Disc(engine::SceneObject& parent, std::string name, engine::Vec2 position, float diameter,
           engine::Color color)
 {
-    engine::Image& disc = Place(parent, std::move(name), position, {diameter, diameter}).Owner().AddComponent<engine::Image>();
+    engine::Image& disc =
+        Place(parent, std::move(name), position, {diameter, diameter}).Owner().AddComponent<engine::Image>();
     disc.SetShape(engine::ImageShape::Ellipse);
     disc.SetColor(color);
     disc.SetRaycastTarget(false);
@@ -132,8 +133,8 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
         countdownFill->SetColor(RING_FILL);
         countdownFill->SetRaycastTarget(false);
         Disc(cardObject, "CountdownHole", centre, RING_SIZE - 2 * RING_WIDTH, CARD);
-        countdownText = &Label(cardObject, "Countdown", "5", 130, TEXT, centre,
-                               {RING_SIZE - 2 * RING_WIDTH - 20, 150});
+        countdownText =
+            &Label(cardObject, "Countdown", "5", 130, TEXT, centre, {RING_SIZE - 2 * RING_WIDTH - 20, 150});
         y -= RING_SIZE + GAP;
     }
     y -= BUTTON_SIZE.y * 0.5f;

@@ -4,7 +4,8 @@
 // content, buttons 140 high, texts of 56 to 200 units, so everything reads at phone size; on short
 // screens the card is fitted below the top bar (PopupPanelFit).
 //
-//   RevivePopup (root, full screen)  RevivePopup, PopupPanelFit [, CountdownTimerController, RvCountdownMediator]
+//   RevivePopup (root, full screen)  RevivePopup, PopupPanelFit
+//                                    [, CountdownTimerController, RvCountdownMediator]
 //     TapOutside                     full-screen transparent button: cuts the current second short
 //     Panel                          rounded card
 //       Title                        "Continue?"

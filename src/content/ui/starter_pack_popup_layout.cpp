@@ -87,14 +87,16 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     // The two things in the pack, side by side on cards.
     const float itemY = top - 420;
     engine::SceneObject& coins =
-        theme::MakeRoundedRect(panel, "Coins", ITEM_SIZE, {-215, itemY}, theme::CARD, theme::CARD_RADIUS).Owner();
+        theme::MakeRoundedRect(panel, "Coins", ITEM_SIZE, {-215, itemY}, theme::CARD, theme::CARD_RADIUS)
+            .Owner();
     theme::MakeCoin(coins, "Coin", 120, {0, 70});
     theme::MakeLabel(coins, "Amount", starter_pack_layout::COINS, theme::TITLE_SIZE, theme::TEXT, {360, 100},
                      {0, -55}, true);
     theme::MakeLabel(coins, "Detail", starter_pack_layout::COINS_DETAIL, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {360, 60}, {0, -125});
     engine::SceneObject& noAds =
-        theme::MakeRoundedRect(panel, "NoAds", ITEM_SIZE, {215, itemY}, theme::CARD, theme::CARD_RADIUS).Owner();
+        theme::MakeRoundedRect(panel, "NoAds", ITEM_SIZE, {215, itemY}, theme::CARD, theme::CARD_RADIUS)
+            .Owner();
     engine::RectTransform& noAdsIcon = engine::CreateUiObject(noAds, "Icon");
     noAdsIcon.SetAnchoredPosition({0, 70});
     noAdsIcon.SetSizeDelta({120, 120});
@@ -104,8 +106,8 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     engine::RectTransform& sign = engine::CreateUiObject(noAdsIcon.Owner(), "Sign");
     sign.SetSizeDelta({84, 84});
     sign.Owner().AddComponent<engine::Image>().SetSprite(icons::NoAds());
-    theme::MakeLabel(noAds, "Title", starter_pack_layout::NO_ADS, theme::HEADING_SIZE, theme::TEXT, {360, 100},
-                     {0, -55}, true);
+    theme::MakeLabel(noAds, "Title", starter_pack_layout::NO_ADS, theme::HEADING_SIZE, theme::TEXT,
+                     {360, 100}, {0, -55}, true);
     theme::MakeLabel(noAds, "Detail", starter_pack_layout::NO_ADS_DETAIL, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {360, 60}, {0, -125});
 
@@ -113,15 +115,15 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     engine::RectTransform& timer = engine::CreateUiObject(panel, "Timer");
     timer.SetAnchoredPosition({0, top - 700});
     timer.SetSizeDelta({500, 80});
-    engine::Text& timerLabel =
-        theme::MakeLabel(timer.Owner(), "Time", "00:00:00", theme::HEADING_SIZE, theme::DANGER, {500, 80}, {0, 0}, true);
+    engine::Text& timerLabel = theme::MakeLabel(timer.Owner(), "Time", "00:00:00", theme::HEADING_SIZE,
+                                                theme::DANGER, {500, 80}, {0, 0}, true);
     auto& timerView = timer.Owner().AddComponent<StarterPackTimerView>();
     timerView.mTimerLabel = &timerLabel;
     result.Timer = &timer.Owner();
     panel.AddComponent<OfferTimerVisibility>().mTimer = &timer.Owner();
 
-    result.BuyButton = &theme::MakeButton(panel, "BuyButton", "", theme::ButtonStyle::Primary, BUY_BUTTON_SIZE,
-                                          {0, -top + 80 + theme::BUTTON_HEIGHT * 0.5f});
+    result.BuyButton = &theme::MakeButton(panel, "BuyButton", "", theme::ButtonStyle::Primary,
+                                          BUY_BUTTON_SIZE, {0, -top + 80 + theme::BUTTON_HEIGHT * 0.5f});
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
 
     result.Popup = &root.AddComponent<StarterPackPopup>();

@@ -29,7 +29,7 @@ constexpr float SECTION_GAP = 24;
 constexpr float RV_BUTTON_HEIGHT = theme::BUTTON_HEIGHT;
 constexpr int OFFER_ROWS = 4;
 constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, theme::PADDING + TITLE_ROW_HEIGHT + SECTION_GAP +
-                                                  OFFER_ROWS * ROW_HEIGHT + (OFFER_ROWS - 1) * ROW_GAP +
+                                                  OFFER_ROWS* ROW_HEIGHT + (OFFER_ROWS - 1) * ROW_GAP +
                                                   SECTION_GAP + RV_BUTTON_HEIGHT + theme::PADDING};
 constexpr float BUY_BUTTON_X = 230;
 constexpr Vec2 BUY_BUTTON_SIZE{330, theme::BUTTON_HEIGHT};
@@ -68,8 +68,8 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     const float titleY = top - theme::PADDING - TITLE_ROW_HEIGHT * 0.5f;
-    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {280, TITLE_ROW_HEIGHT},
-                     {0, titleY}, true);
+    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
+                     {280, TITLE_ROW_HEIGHT}, {0, titleY}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
     close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
@@ -111,12 +111,16 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
                                          {0, -top + theme::PADDING + RV_BUTTON_HEIGHT * 0.5f});
     store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
-    theme::ButtonLabel(*store.mRvButton).Owner().GetComponent<engine::RectTransform>()->SetAnchoredPosition({-40, 0});
+    theme::ButtonLabel(*store.mRvButton)
+        .Owner()
+        .GetComponent<engine::RectTransform>()
+        ->SetAnchoredPosition({-40, 0});
     // Today's videos at the right end: how many are left, or when more come.
     engine::SceneObject& rv = store.mRvButton->Owner();
     auto& allowance = rv.AddComponent<TimerLockView>();
     const float right = ROW_WIDTH * 0.5f;
-    engine::Image& badge = theme::MakeRoundedRect(rv, "RemainingRv", {84, 84}, {right - 80, 0}, theme::PANEL, 42);
+    engine::Image& badge =
+        theme::MakeRoundedRect(rv, "RemainingRv", {84, 84}, {right - 80, 0}, theme::PANEL, 42);
     allowance.mRemainingRvHolder = &badge.Owner();
     allowance.mRemainingRvLabel =
         &theme::MakeLabel(badge.Owner(), "Count", "0", 48, theme::SECONDARY, {70, 64}, {0, 0}, true);
@@ -124,8 +128,8 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     timer.SetAnchoredPosition({right - 150, 0});
     timer.SetSizeDelta({240, 80});
     allowance.mRvTimerHolder = &timer.Owner();
-    allowance.mRvTimerLabel =
-        &theme::MakeLabel(timer.Owner(), "Time", "00:00:00", 44, theme::TEXT_ON_BUTTON, {240, 70}, {0, 0}, true);
+    allowance.mRvTimerLabel = &theme::MakeLabel(timer.Owner(), "Time", "00:00:00", 44, theme::TEXT_ON_BUTTON,
+                                                {240, 70}, {0, 0}, true);
 
     layer.manager->SetPopup(Popup::Store, &root);
     return store;

@@ -66,11 +66,11 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Image& titleImage = titleRect.Owner().AddComponent<engine::Image>();
     titleImage.SetColor({1, 1, 1, 0});
     titleImage.SetRaycastTarget(false);
-    engine::Text& shadow =
-        theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW, {940, NAME_LINE_HEIGHT}, {6, -8}, true);
+    engine::Text& shadow = theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW,
+                                            {940, NAME_LINE_HEIGHT}, {6, -8}, true);
     shadow.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& title =
-        theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE, {940, NAME_LINE_HEIGHT}, {0, 0}, true);
+    engine::Text& title = theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE,
+                                           {940, NAME_LINE_HEIGHT}, {0, 0}, true);
     title.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The best level, in the top bar between the menu button and the coins.
@@ -101,9 +101,9 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     playImage.SetSprite(icons::Play());
     playImage.SetRaycastTarget(false);
     // The hint under the symbol, so the row stays centred on the symbol.
-    engine::Text& tapText =
-        theme::MakeLabel(playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40, {1, 1, 1, 0.7f}, {360, HINT_HEIGHT},
-                         {0, -PLAY_SIZE * 0.5f - (PLAY_ROW_HEIGHT - PLAY_SIZE) + HINT_HEIGHT * 0.5f}, true);
+    engine::Text& tapText = theme::MakeLabel(
+        playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40, {1, 1, 1, 0.7f}, {360, HINT_HEIGHT},
+        {0, -PLAY_SIZE * 0.5f - (PLAY_ROW_HEIGHT - PLAY_SIZE) + HINT_HEIGHT * 0.5f}, true);
     tapText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     engine::Button& mapButton = MakeIconButton(root, "LevelMapButton", icons::LevelMap(), theme::SECONDARY,
