@@ -256,7 +256,7 @@ void AppInit::BuildScreens()
 {
     mNarrativeIcons = BuildNarrativeIcons();
     mHud = BuildHud(*mScreensCanvas, &mContext->LevelRoot());
-    mStarterPackIndicator = BuildStarterPackIndicator(*mHud.Root);
+    mStarterPackIndicator = BuildStarterPackIndicator(mHud);
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
     mPostRun = BuildPostRunScreen(*mScreensCanvas);

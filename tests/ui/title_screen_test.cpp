@@ -137,7 +137,7 @@ TEST_F(TitleScreenTest, TheWorldSitsInTheMiddleBandSnappedDownToAWholePixel)
     }
     const float cameraSize = mContext->MainCamera().mCamera.OrthographicSize;
     EXPECT_FLOAT_EQ(mContext->LevelRoot().GetTransform().LocalPosition().y,
-                    TitleScreen::WorldPositionForBand(0.34f, 0.70f, cameraSize, 1920));
+                    TitleScreen::WorldPositionForBand(TITLE_MIDDLE_BOTTOM, TITLE_MIDDLE_TOP, cameraSize, 1920));
 }
 
 TEST_F(TitleScreenTest, TheDemonstrationRunnerJumpsItsObstaclesLapsAndSetsOffAgainASecondLater)

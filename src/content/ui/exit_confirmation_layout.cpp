@@ -13,7 +13,13 @@ namespace loopway
 {
 namespace
 {
-constexpr engine::Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 620};
+constexpr float TITLE_HEIGHT = 140;
+constexpr float TOP_PAD = 70;
+constexpr float GAP = 50;
+constexpr float BOTTOM_PAD = 60;
+// As tall as the question and the buttons under it.
+constexpr engine::Vec2 PANEL_SIZE{theme::PANEL_WIDTH,
+                                  TOP_PAD + TITLE_HEIGHT + GAP + theme::BUTTON_HEIGHT + BOTTOM_PAD};
 constexpr engine::Vec2 BUTTON_SIZE{380, theme::BUTTON_HEIGHT};
 } // namespace
 
@@ -29,11 +35,11 @@ ExitConfirmationLayout BuildExitConfirmationPopup(const PopupLayer& layer, std::
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     theme::MakeLabel(panel, "Title", exit_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
-                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, 140}, {0, top - 160},
-                     true);
+                     {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, TITLE_HEIGHT},
+                     {0, top - TOP_PAD - TITLE_HEIGHT * 0.5f}, true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
     result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
-    const float buttonY = -top + 60 + theme::BUTTON_HEIGHT * 0.5f;
+    const float buttonY = -top + BOTTOM_PAD + theme::BUTTON_HEIGHT * 0.5f;
     result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL,
                                           theme::ButtonStyle::Close, BUTTON_SIZE, {-220, buttonY});
     result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL,

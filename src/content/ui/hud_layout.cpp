@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -44,8 +45,16 @@ engine::StrokeStyle Stroke(float width)
 
 void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
 {
-    engine::RectTransform& panelRect =
-        Anchored(root, "ButtonPanel", {0.5f, 0}, {0, BOTTOM_BAR_OFFSET}, {900, 160});
+    // One row of round buttons; the grid centres whichever of them are shown (the starter pack's gift
+    // joins the row while its offer stands).
+    engine::RectTransform& panelRect = Anchored(root, "ButtonPanel", {0.5f, 0}, {0, BOTTOM_BAR_OFFSET},
+                                                {BUTTON_PANEL_WIDTH, ICON_BUTTON_SIZE});
+    engine::GridLayoutGroup& row = panelRect.Owner().AddComponent<engine::GridLayoutGroup>();
+    row.SetCellSize({ICON_BUTTON_SIZE, ICON_BUTTON_SIZE});
+    row.SetSpacing({BUTTON_PANEL_GAP, 0});
+    row.SetConstraint(engine::GridConstraint::FixedRowCount);
+    row.SetConstraintCount(1);
+    row.SetChildAlignment(engine::TextAnchor::MiddleCenter);
     ButtonPanel& panel = panelRect.Owner().AddComponent<ButtonPanel>();
     layout.Panel = &panel;
     struct Entry
@@ -61,15 +70,13 @@ void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
         {"NoAdsButton", icons::NoAds(), &ButtonPanel::OnNoAdsButtonClicked},
         {"MoreAppsButton", icons::MoreApps(), &ButtonPanel::OnMoreAppsButtonClicked},
     };
-    constexpr float SPACING = 180;
-    for (std::size_t i = 0; i < std::size(entries); ++i)
+    for (const Entry& entry : entries)
     {
-        const float x = (float(i) - 2.0f) * SPACING;
-        engine::Button& button = MakeIconButton(panelRect.Owner(), entries[i].name, entries[i].icon,
-                                                PANEL_BUTTON, ICON_BUTTON_SIZE, {0.5f, 0.5f}, {x, 0});
-        auto handler = entries[i].handler;
+        engine::Button& button = MakeIconButton(panelRect.Owner(), entry.name, entry.icon, PANEL_BUTTON,
+                                                ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
+        auto handler = entry.handler;
         button.OnClick.Add([&panel, handler] { (panel.*handler)(); });
-        if (std::string_view(entries[i].name) == "SkinButton")
+        if (std::string_view(entry.name) == "SkinButton")
         {
             // The unseen-skins badge on the button's upper right.
             engine::Image& badge = theme::MakeRoundedRect(button.Owner(), "SkinNotification", {44, 44},

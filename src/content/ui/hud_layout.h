@@ -32,6 +32,7 @@ struct HudLayout
     GameRunView* RunView = nullptr;
     HudView* Hud = nullptr;
     CoinsIndicator* Coins = nullptr;
+    /// On the button panel's row object: its buttons are the row's children.
     ButtonPanel* Panel = nullptr;
     engine::Button* MenuButton = nullptr;
     engine::Button* CoinsButton = nullptr;
@@ -42,6 +43,11 @@ inline constexpr float TOP_BAR_OFFSET = 110;
 inline constexpr float BOTTOM_BAR_OFFSET = 130;
 /// Thumb-sized round buttons.
 inline constexpr float ICON_BUTTON_SIZE = 140;
+/// The button panel's row: up to six round buttons with this gap between them fit the 1080 width.
+inline constexpr float BUTTON_PANEL_GAP = 32;
+inline constexpr int BUTTON_PANEL_MAX_BUTTONS = 6;
+inline constexpr float BUTTON_PANEL_WIDTH =
+    BUTTON_PANEL_MAX_BUTTONS * ICON_BUTTON_SIZE + (BUTTON_PANEL_MAX_BUTTONS - 1) * BUTTON_PANEL_GAP;
 
 /// Builds the views under the canvas and binds their buttons. `world` is the root of the track and
 /// its entities (the run view moves and shows it); it may be null.

@@ -1,5 +1,6 @@
 #include "content/ui/revive_popup_layout.h"
 
+#include "content/ui/popup_layer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -15,12 +16,27 @@ namespace loopway
 {
 namespace
 {
-constexpr engine::Color CARD{0.12f, 0.13f, 0.2f, 0.96f};
+// Opaque, so the countdown's hole in the card's colour looks like the card itself.
+constexpr engine::Color CARD{0.12f, 0.13f, 0.2f, 1};
 constexpr engine::Color VIDEO{0.18f, 0.72f, 0.45f, 1};
 constexpr engine::Color COINS{0.98f, 0.76f, 0.2f, 1};
 constexpr engine::Color CLOSE{1, 1, 1, 0.12f};
 constexpr engine::Color TEXT{1, 1, 1, 1};
 constexpr engine::Color DARK_TEXT{0.1f, 0.1f, 0.14f, 1};
+constexpr engine::Color RING_TRACK{1, 1, 1, 0.1f};
+constexpr engine::Color RING_FILL{1, 1, 1, 0.9f};
+
+constexpr float CARD_WIDTH = 860;
+constexpr engine::Vec2 BUTTON_SIZE{700, 140};
+constexpr float PAD = 60;
+constexpr float TITLE_HEIGHT = 130;
+constexpr float GAP = 40;
+constexpr float BUTTON_GAP = 40;
+constexpr float RING_SIZE = 250;
+constexpr float RING_WIDTH = 22;
+constexpr float BUTTONS_HEIGHT = 3 * BUTTON_SIZE.y + 2 * BUTTON_GAP;
+constexpr float CARD_HEIGHT = PAD + TITLE_HEIGHT + GAP + BUTTONS_HEIGHT + PAD;
+constexpr float CARD_HEIGHT_WITH_COUNTDOWN = CARD_HEIGHT + RING_SIZE + GAP;
 
 engine::RectTransform& Place(engine::SceneObject& parent, std::string name, engine::Vec2 position,
                              engine::Vec2 size)
@@ -44,10 +60,20 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
     return label;
 }
 
+void Disc(engine::SceneObject& parent, std::string name, engine::Vec2 position, float diameter,
+          engine::Color color)
+{
+    engine::Image& disc =
+        Place(parent, std::move(name), position, {diameter, diameter}).Owner().AddComponent<engine::Image>();
+    disc.SetShape(engine::ImageShape::Ellipse);
+    disc.SetColor(color);
+    disc.SetRaycastTarget(false);
+}
+
 engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text,
                            engine::Color color, engine::Color textColor, engine::Vec2 position)
 {
-    engine::RectTransform& rect = Place(parent, name, position, {700, 140});
+    engine::RectTransform& rect = Place(parent, name, position, BUTTON_SIZE);
     engine::Image& background = rect.Owner().AddComponent<engine::Image>();
     background.SetShape(engine::ImageShape::RoundedRectangle);
     background.SetCornerRadius(70);
@@ -78,8 +104,10 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     layout.TapOutside = &outside.Owner().AddComponent<engine::Button>();
     layout.TapOutside->SetTargetGraphic(&outsideImage);
 
-    const float cardHeight = withCountdown ? 1180.0f : 900.0f;
-    engine::RectTransform& card = Place(root, "Card", {0, 0}, {860, cardHeight});
+    // The card is as tall as what it holds: the title, the countdown ring (Revive only) and three
+    // buttons, with even gaps.
+    const float cardHeight = withCountdown ? CARD_HEIGHT_WITH_COUNTDOWN : CARD_HEIGHT;
+    engine::RectTransform& card = Place(root, "Panel", {0, 0}, {CARD_WIDTH, cardHeight});
     engine::Image& cardImage = card.Owner().AddComponent<engine::Image>();
     cardImage.SetShape(engine::ImageShape::RoundedRectangle);
     cardImage.SetCornerRadius(48);
@@ -87,32 +115,42 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     cardImage.SetRaycastTarget(true); // taps on the card are not taps outside
     engine::SceneObject& cardObject = card.Owner();
 
-    float top = cardHeight * 0.5f;
-    Label(cardObject, "Title", "Continue?", 96, TEXT, {0, top - 110}, {760, 130});
-    float y = top - 230;
+    float y = cardHeight * 0.5f - PAD;
+    Label(cardObject, "Title", "Continue?", 96, TEXT, {0, y - TITLE_HEIGHT * 0.5f}, {760, TITLE_HEIGHT});
+    y -= TITLE_HEIGHT + GAP;
     engine::Text* countdownText = nullptr;
     engine::Image* countdownFill = nullptr;
     if (withCountdown)
     {
-        engine::RectTransform& fillRect = Place(cardObject, "CountdownFill", {0, y - 120}, {240, 240});
+        // A ring around the number that drains: a faint track, the fill over it, and a hole in the
+        // card's colour that leaves only the rim of the fill showing.
+        const engine::Vec2 centre{0, y - RING_SIZE * 0.5f};
+        Disc(cardObject, "CountdownTrack", centre, RING_SIZE, RING_TRACK);
+        engine::RectTransform& fillRect = Place(cardObject, "CountdownFill", centre, {RING_SIZE, RING_SIZE});
         countdownFill = &fillRect.Owner().AddComponent<engine::Image>();
         countdownFill->SetShape(engine::ImageShape::Ellipse);
         countdownFill->SetFillMethod(engine::FillMethod::Radial360);
-        countdownFill->SetColor(engine::Color{1, 1, 1, 0.25f});
-        countdownText = &Label(cardObject, "Countdown", "5", 150, TEXT, {0, y - 120}, {240, 200});
-        y -= 280;
+        countdownFill->SetColor(RING_FILL);
+        countdownFill->SetRaycastTarget(false);
+        Disc(cardObject, "CountdownHole", centre, RING_SIZE - 2 * RING_WIDTH, CARD);
+        countdownText =
+            &Label(cardObject, "Countdown", "5", 130, TEXT, centre, {RING_SIZE - 2 * RING_WIDTH - 20, 150});
+        y -= RING_SIZE + GAP;
     }
-    layout.VideoButton = &MakeButton(cardObject, "VideoButton", "Watch video", VIDEO, TEXT, {0, y - 70});
-    y -= 190;
-    layout.CoinButton = &MakeButton(cardObject, "CoinButton", "Continue for", COINS, DARK_TEXT, {0, y - 70});
+    y -= BUTTON_SIZE.y * 0.5f;
+    layout.VideoButton = &MakeButton(cardObject, "VideoButton", "Watch video", VIDEO, TEXT, {0, y});
+    y -= BUTTON_SIZE.y + BUTTON_GAP;
+    layout.CoinButton = &MakeButton(cardObject, "CoinButton", "Continue for", COINS, DARK_TEXT, {0, y});
     // The price sits at the button's right end.
     layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {250, 0}, {160, 110});
     layout.CoinButton->Owner()
         .FindChild("CoinButtonLabel")
         ->GetComponent<engine::RectTransform>()
         ->SetAnchoredPosition({-80, 0});
-    y -= 190;
-    layout.CloseButton = &MakeButton(cardObject, "CloseButton", "No thanks", CLOSE, TEXT, {0, y - 70});
+    y -= BUTTON_SIZE.y + BUTTON_GAP;
+    layout.CloseButton = &MakeButton(cardObject, "CloseButton", "No thanks", CLOSE, TEXT, {0, y});
+    // Scaled down and clear of the top bar on short screens.
+    root.AddComponent<PopupPanelFit>();
 
     layout.Popup = &root.AddComponent<RevivePopup>();
     layout.Popup->mCloseButton = &layout.CloseButton->Owner();

@@ -1,13 +1,16 @@
 #pragma once
 // The revive popups and the run's countdown label, built on the UI toolkit as an editor would hold
-// them. Sizes are canvas units of the 1080×1920 reference: a centred card 860 wide, buttons 140
-// high, texts of 56 to 200 units, so everything reads at phone size.
+// them. Sizes are canvas units of the 1080×1920 reference: a centred card 860 wide and as tall as its
+// content, buttons 140 high, texts of 56 to 200 units, so everything reads at phone size; on short
+// screens the card is fitted below the top bar (PopupPanelFit).
 //
-//   RevivePopup (root, full screen)  RevivePopup [, CountdownTimerController, RvCountdownMediator]
+//   RevivePopup (root, full screen)  RevivePopup, PopupPanelFit
+//                                    [, CountdownTimerController, RvCountdownMediator]
 //     TapOutside                     full-screen transparent button: cuts the current second short
-//     Card                           rounded panel
+//     Panel                          rounded card
 //       Title                        "Continue?"
-//       Countdown, CountdownFill     the number and its radial fill (Revive popup only)
+//       CountdownTrack, CountdownFill, CountdownHole, Countdown
+//                                    a draining ring around the number (Revive popup only)
 //       VideoButton/Label            "Watch video"
 //       CoinButton/Label, Price      "Continue for" and the price
 //       CloseButton/Label            "No thanks" (shown after two seconds)

@@ -3,6 +3,7 @@
 #include "content/ui/hud_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
+#include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "progression/starter_pack.h"
 #include "progression/starter_pack_popup.h"
+#include "ui/button_panel.h"
 #include "ui/popup_manager.h"
 
 namespace loopway
@@ -85,14 +87,16 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     // The two things in the pack, side by side on cards.
     const float itemY = top - 420;
     engine::SceneObject& coins =
-        theme::MakeRoundedRect(panel, "Coins", ITEM_SIZE, {-215, itemY}, theme::CARD, theme::CARD_RADIUS).Owner();
+        theme::MakeRoundedRect(panel, "Coins", ITEM_SIZE, {-215, itemY}, theme::CARD, theme::CARD_RADIUS)
+            .Owner();
     theme::MakeCoin(coins, "Coin", 120, {0, 70});
     theme::MakeLabel(coins, "Amount", starter_pack_layout::COINS, theme::TITLE_SIZE, theme::TEXT, {360, 100},
                      {0, -55}, true);
     theme::MakeLabel(coins, "Detail", starter_pack_layout::COINS_DETAIL, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {360, 60}, {0, -125});
     engine::SceneObject& noAds =
-        theme::MakeRoundedRect(panel, "NoAds", ITEM_SIZE, {215, itemY}, theme::CARD, theme::CARD_RADIUS).Owner();
+        theme::MakeRoundedRect(panel, "NoAds", ITEM_SIZE, {215, itemY}, theme::CARD, theme::CARD_RADIUS)
+            .Owner();
     engine::RectTransform& noAdsIcon = engine::CreateUiObject(noAds, "Icon");
     noAdsIcon.SetAnchoredPosition({0, 70});
     noAdsIcon.SetSizeDelta({120, 120});
@@ -102,8 +106,8 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     engine::RectTransform& sign = engine::CreateUiObject(noAdsIcon.Owner(), "Sign");
     sign.SetSizeDelta({84, 84});
     sign.Owner().AddComponent<engine::Image>().SetSprite(icons::NoAds());
-    theme::MakeLabel(noAds, "Title", starter_pack_layout::NO_ADS, theme::HEADING_SIZE, theme::TEXT, {360, 100},
-                     {0, -55}, true);
+    theme::MakeLabel(noAds, "Title", starter_pack_layout::NO_ADS, theme::HEADING_SIZE, theme::TEXT,
+                     {360, 100}, {0, -55}, true);
     theme::MakeLabel(noAds, "Detail", starter_pack_layout::NO_ADS_DETAIL, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {360, 60}, {0, -125});
 
@@ -111,15 +115,15 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     engine::RectTransform& timer = engine::CreateUiObject(panel, "Timer");
     timer.SetAnchoredPosition({0, top - 700});
     timer.SetSizeDelta({500, 80});
-    engine::Text& timerLabel =
-        theme::MakeLabel(timer.Owner(), "Time", "00:00:00", theme::HEADING_SIZE, theme::DANGER, {500, 80}, {0, 0}, true);
+    engine::Text& timerLabel = theme::MakeLabel(timer.Owner(), "Time", "00:00:00", theme::HEADING_SIZE,
+                                                theme::DANGER, {500, 80}, {0, 0}, true);
     auto& timerView = timer.Owner().AddComponent<StarterPackTimerView>();
     timerView.mTimerLabel = &timerLabel;
     result.Timer = &timer.Owner();
     panel.AddComponent<OfferTimerVisibility>().mTimer = &timer.Owner();
 
-    result.BuyButton = &theme::MakeButton(panel, "BuyButton", "", theme::ButtonStyle::Primary, BUY_BUTTON_SIZE,
-                                          {0, -top + 80 + theme::BUTTON_HEIGHT * 0.5f});
+    result.BuyButton = &theme::MakeButton(panel, "BuyButton", "", theme::ButtonStyle::Primary,
+                                          BUY_BUTTON_SIZE, {0, -top + 80 + theme::BUTTON_HEIGHT * 0.5f});
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
 
     result.Popup = &root.AddComponent<StarterPackPopup>();
@@ -131,16 +135,18 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     return result;
 }
 
-StarterPackIndicatorLayout BuildStarterPackIndicator(engine::SceneObject& parent)
+StarterPackIndicatorLayout BuildStarterPackIndicator(const HudLayout& hud)
 {
+    LOOPWAY_ASSERT(hud.Root && hud.Panel, "BuildStarterPackIndicator: build the HUD first");
     StarterPackIndicatorLayout result;
-    // Under the coin counter, at the right edge.
-    result.Button = &MakeIconButton(parent, "StarterPackButton", icons::Gift(), GIFT_COLOR, ICON_BUTTON_SIZE * 0.9f,
-                                    {1, 1}, {-TOP_BAR_OFFSET, -TOP_BAR_OFFSET - 170});
+    // The last button of the panel's row; the row's grid places it and re-centres when it hides.
+    result.Button = &MakeIconButton(hud.Panel->Owner(), "StarterPackButton", icons::Gift(), GIFT_COLOR,
+                                    ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     result.Indicator = &result.Button->Owner().AddComponent<StarterPackIndicator>();
     StarterPackIndicator* indicator = result.Indicator;
     result.Button->OnClick.Add([indicator] { indicator->OnClick(); });
-    auto& visibility = parent.AddComponent<IndicatorVisibility>();
+    // On the HUD root, which stays active, so it hears every change while the row is hidden.
+    auto& visibility = hud.Root->AddComponent<IndicatorVisibility>();
     visibility.mIndicator = indicator;
     visibility.mButton = &result.Button->Owner();
     return result;

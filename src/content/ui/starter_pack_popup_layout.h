@@ -1,7 +1,7 @@
 #pragma once
 // The layout of popup StarterPack — a card offering 500 coins and no advertising for one price, with
-// the window's countdown while an offer runs — and its indicator, a gift button under the coin
-// counter on the title and post-run screens while the pack has not been bought.
+// the window's countdown while an offer runs — and its indicator, a gift button at the end of the
+// button panel's row on the title and post-run screens while the pack has not been bought.
 
 #include <string_view>
 
@@ -13,6 +13,7 @@ class Button;
 class SceneObject;
 class Text;
 } // namespace engine
+struct HudLayout;
 struct PopupLayer;
 class StarterPackIndicator;
 class StarterPackPopup;
@@ -45,6 +46,6 @@ struct StarterPackIndicatorLayout
     StarterPackIndicator* Indicator = nullptr;
 };
 
-/// The gift button under the coin counter (top right of `parent`).
-StarterPackIndicatorLayout BuildStarterPackIndicator(engine::SceneObject& parent);
+/// The gift button, the last of the HUD's button panel row (built by BuildHud).
+StarterPackIndicatorLayout BuildStarterPackIndicator(const HudLayout& hud);
 } // namespace loopway

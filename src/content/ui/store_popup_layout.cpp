@@ -19,9 +19,18 @@ namespace
 {
 using engine::Vec2;
 
-constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1560};
+// Top to bottom: the title row (balance, title, close), four offers, the video button. As tall as
+// that, so it fits a 3:4 screen below the top bar at full size.
 constexpr float ROW_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING;
-constexpr float ROW_HEIGHT = 220;
+constexpr float ROW_HEIGHT = 190;
+constexpr float ROW_GAP = 18;
+constexpr float TITLE_ROW_HEIGHT = 120;
+constexpr float SECTION_GAP = 24;
+constexpr float RV_BUTTON_HEIGHT = theme::BUTTON_HEIGHT;
+constexpr int OFFER_ROWS = 4;
+constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, theme::PADDING + TITLE_ROW_HEIGHT + SECTION_GAP +
+                                                  OFFER_ROWS* ROW_HEIGHT + (OFFER_ROWS - 1) * ROW_GAP +
+                                                  SECTION_GAP + RV_BUTTON_HEIGHT + theme::PADDING};
 constexpr float BUY_BUTTON_X = 230;
 constexpr Vec2 BUY_BUTTON_SIZE{330, theme::BUTTON_HEIGHT};
 
@@ -58,26 +67,36 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     engine::SceneObject& panel =
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
-    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120},
-                     {0, top - 100}, true);
+    const float titleY = top - theme::PADDING - TITLE_ROW_HEIGHT * 0.5f;
+    theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
+                     {280, TITLE_ROW_HEIGHT}, {0, titleY}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
     close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
-    // The balance, in a pill under the title.
-    engine::SceneObject& balance =
-        theme::MakeRoundedRect(panel, "Balance", {440, 116}, {0, top - 235}, theme::CARD, 58).Owner();
-    theme::MakeCoin(balance, "Coin", 80, {-150, 0});
+    // The balance, in a pill on the title's left (the close button has its right).
+    constexpr Vec2 BALANCE_SIZE{290, 110};
+    engine::SceneObject& balance = theme::MakeRoundedRect(panel, "Balance", BALANCE_SIZE,
+                                                          {-ROW_WIDTH * 0.5f + BALANCE_SIZE.x * 0.5f, titleY},
+                                                          theme::CARD, BALANCE_SIZE.y * 0.5f)
+                                       .Owner();
+    theme::MakeCoin(balance, "Coin", 76, {-90, 0});
     store.mCoinsText =
-        &theme::MakeLabel(balance, "Coins", "0", theme::HEADING_SIZE, theme::TEXT, {240, 90}, {30, 0}, true);
+        &theme::MakeLabel(balance, "Coins", "0", theme::HEADING_SIZE, theme::TEXT, {170, 90}, {36, 0}, true);
 
+    // The offers, one row each, from the top.
+    const auto rowY = [titleY](int row)
+    {
+        const float first = titleY - TITLE_ROW_HEIGHT * 0.5f - SECTION_GAP - ROW_HEIGHT * 0.5f;
+        return first - float(row) * (ROW_HEIGHT + ROW_GAP);
+    };
     store.mHundredCoinsPriceText =
-        &MakeCoinPack(panel, "HundredCoins", "100", 1, 350, store, &StorePopup::OnHundredCoinsClicked);
-    store.mFourHundredCoinsPriceText = &MakeCoinPack(panel, "FourHundredCoins", "400", 2, 110, store,
+        &MakeCoinPack(panel, "HundredCoins", "100", 1, rowY(0), store, &StorePopup::OnHundredCoinsClicked);
+    store.mFourHundredCoinsPriceText = &MakeCoinPack(panel, "FourHundredCoins", "400", 2, rowY(1), store,
                                                      &StorePopup::OnFourHundredCoinsClicked);
-    store.mTwoThousandConsPriceText = &MakeCoinPack(panel, "TwoThousandCoins", "2000", 3, -130, store,
+    store.mTwoThousandConsPriceText = &MakeCoinPack(panel, "TwoThousandCoins", "2000", 3, rowY(2), store,
                                                     &StorePopup::OnTwoThousandCoinsClicked);
 
-    engine::SceneObject& noAds = MakeRow(panel, "NoAds", -370);
+    engine::SceneObject& noAds = MakeRow(panel, "NoAds", rowY(3));
     theme::MakeLabel(noAds, "Title", store_layout::NO_ADS_TITLE, theme::HEADING_SIZE, theme::TEXT, {440, 84},
                      {-180, 30}, true);
     theme::MakeLabel(noAds, "Detail", store_layout::NO_ADS_DETAIL, theme::BODY_SIZE * 0.75f,
@@ -88,15 +107,20 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     store.mNoAdsPriceText = &theme::ButtonLabel(*store.mNoAdsButton);
 
     store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL,
-                                         theme::ButtonStyle::Secondary, {ROW_WIDTH, 170}, {0, -620});
+                                         theme::ButtonStyle::Secondary, {ROW_WIDTH, RV_BUTTON_HEIGHT},
+                                         {0, -top + theme::PADDING + RV_BUTTON_HEIGHT * 0.5f});
     store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
-    theme::ButtonLabel(*store.mRvButton).Owner().GetComponent<engine::RectTransform>()->SetAnchoredPosition({-40, 0});
+    theme::ButtonLabel(*store.mRvButton)
+        .Owner()
+        .GetComponent<engine::RectTransform>()
+        ->SetAnchoredPosition({-40, 0});
     // Today's videos at the right end: how many are left, or when more come.
     engine::SceneObject& rv = store.mRvButton->Owner();
     auto& allowance = rv.AddComponent<TimerLockView>();
     const float right = ROW_WIDTH * 0.5f;
-    engine::Image& badge = theme::MakeRoundedRect(rv, "RemainingRv", {84, 84}, {right - 80, 0}, theme::PANEL, 42);
+    engine::Image& badge =
+        theme::MakeRoundedRect(rv, "RemainingRv", {84, 84}, {right - 80, 0}, theme::PANEL, 42);
     allowance.mRemainingRvHolder = &badge.Owner();
     allowance.mRemainingRvLabel =
         &theme::MakeLabel(badge.Owner(), "Count", "0", 48, theme::SECONDARY, {70, 64}, {0, 0}, true);
@@ -104,8 +128,8 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     timer.SetAnchoredPosition({right - 150, 0});
     timer.SetSizeDelta({240, 80});
     allowance.mRvTimerHolder = &timer.Owner();
-    allowance.mRvTimerLabel =
-        &theme::MakeLabel(timer.Owner(), "Time", "00:00:00", 44, theme::TEXT_ON_BUTTON, {240, 70}, {0, 0}, true);
+    allowance.mRvTimerLabel = &theme::MakeLabel(timer.Owner(), "Time", "00:00:00", 44, theme::TEXT_ON_BUTTON,
+                                                {240, 70}, {0, 0}, true);
 
     layer.manager->SetPopup(Popup::Store, &root);
     return store;

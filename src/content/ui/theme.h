@@ -47,6 +47,8 @@ constexpr float BUTTON_HEIGHT = 150;
 constexpr float CLOSE_BUTTON_SIZE = 128;
 constexpr float PANEL_WIDTH = 940;
 constexpr float PADDING = 40;
+/// The least a control may measure across: 7 mm on a 420 dpi phone 1080 pixels wide.
+constexpr float THUMB_SIZE = 7.0f / 25.4f * 420.0f;
 
 enum class ButtonStyle
 {

@@ -25,6 +25,22 @@ namespace
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color SHADOW{0, 0, 0, 0.35f};
 
+// The stack between the top bar and the button panel, bottom to top: the play row, the track, the
+// name. With the heights below, equal gaps g = (H - 1345) / 4 for a canvas H units high put the
+// play row's middle at 0.25 H - 11, the track's at about 0.53 H and the name's at 0.75 H + 81; so
+// fixed anchors with these offsets keep the gaps even on every aspect.
+constexpr float NAME_HEIGHT = 160;      // the capitals' extent, what the gaps are measured from
+constexpr float NAME_LINE_HEIGHT = 200; // the label's line box, so best fit keeps the full size
+constexpr float NAME_ANCHOR = 0.75f;
+constexpr float NAME_OFFSET = 81;
+constexpr float PLAY_SIZE = 190;
+constexpr float PLAY_ROW_ANCHOR = 0.25f;
+constexpr float PLAY_ROW_HEIGHT = 250; // the play symbol and its label under it
+constexpr float PLAY_ROW_OFFSET = -11;
+constexpr float HINT_HEIGHT = 50;
+// The play symbol's middle, above the row's middle by what the label under it takes.
+constexpr float PLAY_Y = PLAY_ROW_OFFSET + (PLAY_ROW_HEIGHT - PLAY_SIZE) * 0.5f;
+
 engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
                                 engine::Vec2 position, engine::Vec2 size)
 {
@@ -51,15 +67,16 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     layout.MiddleArea = &middle;
 
     // The game's name: a transparent holder image so the whole artwork shows and hides as one.
-    engine::RectTransform& titleRect = Anchored(root, "TitleImage", {0.5f, 0.80f}, {0, 0}, {960, 200});
+    engine::RectTransform& titleRect =
+        Anchored(root, "TitleImage", {0.5f, NAME_ANCHOR}, {0, NAME_OFFSET}, {960, NAME_HEIGHT});
     engine::Image& titleImage = titleRect.Owner().AddComponent<engine::Image>();
     titleImage.SetColor({1, 1, 1, 0});
     titleImage.SetRaycastTarget(false);
-    engine::Text& shadow =
-        theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW, {940, 200}, {6, -8}, true);
+    engine::Text& shadow = theme::MakeLabel(titleRect.Owner(), "Shadow", "LOOPWAY", 170, SHADOW,
+                                            {940, NAME_LINE_HEIGHT}, {6, -8}, true);
     shadow.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    engine::Text& title =
-        theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE, {940, 200}, {0, 0}, true);
+    engine::Text& title = theme::MakeLabel(titleRect.Owner(), "Name", "LOOPWAY", 170, WHITE,
+                                           {940, NAME_LINE_HEIGHT}, {0, 0}, true);
     title.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     // The best level, in the top bar between the menu button and the coins.
@@ -79,7 +96,8 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
 
     // The play symbol is no control: a tap anywhere outside the real buttons starts the game, and a
     // touch that began over a control would not count.
-    engine::RectTransform& playRect = Anchored(root, "PlayButton", {0.5f, 0.22f}, {0, 0}, {190, 190});
+    engine::RectTransform& playRect =
+        Anchored(root, "PlayButton", {0.5f, PLAY_ROW_ANCHOR}, {0, PLAY_Y}, {PLAY_SIZE, PLAY_SIZE});
     engine::Image& playDisc = playRect.Owner().AddComponent<engine::Image>();
     playDisc.SetShape(engine::ImageShape::Ellipse);
     playDisc.SetColor(theme::PRIMARY);
@@ -88,15 +106,14 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Image& playImage = playIcon.Owner().AddComponent<engine::Image>();
     playImage.SetSprite(icons::Play());
     playImage.SetRaycastTarget(false);
-    // The hint balances the level-map button on the other side, so short screens keep the row clear
-    // of the button panel.
-    engine::Text& tapText = theme::MakeLabel(playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40,
-                                             {1, 1, 1, 0.7f}, {220, 110}, {-300, 0}, true);
-    tapText.SetWrap(true);
+    // The hint under the symbol, so the row stays centred on the symbol.
+    engine::Text& tapText = theme::MakeLabel(
+        playRect.Owner(), "TapToPlay", "TAP TO PLAY", 40, {1, 1, 1, 0.7f}, {360, HINT_HEIGHT},
+        {0, -PLAY_SIZE * 0.5f - (PLAY_ROW_HEIGHT - PLAY_SIZE) + HINT_HEIGHT * 0.5f}, true);
     tapText.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
     engine::Button& mapButton = MakeIconButton(root, "LevelMapButton", icons::LevelMap(), theme::SECONDARY,
-                                               ICON_BUTTON_SIZE, {0.5f, 0.22f}, {300, 0});
+                                               ICON_BUTTON_SIZE, {0.5f, PLAY_ROW_ANCHOR}, {300, PLAY_Y});
     layout.LevelMapButton = &mapButton;
     layout.MissionButton = BuildMissionIndicator(
         root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f}, {MISSION_BUTTON_INSET, 0}, {GameState::Title});

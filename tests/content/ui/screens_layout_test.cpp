@@ -194,8 +194,9 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         const float size = mContext->MainCamera().mCamera.OrthographicSize;
         const float pixelsPerUnit = float(aspect.h) / (2 * size);
         const float radius = mContext->Shape().Radius() * pixelsPerUnit;
+        // Screen pixels run up from the bottom edge, as world y does.
         const float y =
-            float(aspect.h) * 0.5f - mContext->LevelRoot().GetTransform().LocalPosition().y * pixelsPerUnit;
+            float(aspect.h) * 0.5f + mContext->LevelRoot().GetTransform().LocalPosition().y * pixelsPerUnit;
         const Vec2 centre{float(aspect.w) * 0.5f, y};
         return {centre - Vec2{radius, radius}, centre + Vec2{radius, radius}};
     }

@@ -242,9 +242,10 @@ TEST_F(StorePopupLayoutTest, DrawsTheCardOverADimmedGame)
     const std::uint8_t* corner = at({20, 20});
     EXPECT_LT(corner[0], 110);
     EXPECT_GT(corner[0], corner[2]) << "the game's colour should still show through";
-    // The card, a buy button and the video button in their colours.
+    // The card (at its left margin, beside the offers), a buy button and the video button in their
+    // colours.
     EXPECT_TRUE(Near(
-        at(ScreenCentre(*mStore->Owner().FindChild("Panel")->GetComponent<engine::Image>()) + Vec2{-400, 0}),
+        at(ScreenCentre(*mStore->Owner().FindChild("Panel")->GetComponent<engine::Image>()) + Vec2{-450, 0}),
         theme::PANEL));
     EXPECT_TRUE(Near(at(ScreenCentre(ButtonNamed("Panel/FourHundredCoins/BuyButton")) + Vec2{-140, 50}),
                      theme::PRIMARY));
