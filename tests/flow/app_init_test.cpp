@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 
+#include "engine/render/camera_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -145,6 +146,21 @@ TEST_F(AppInitTest, TheGameTakesEveryObjectItMadeWithItWhenItGoes)
     EXPECT_EQ(mWorld->RootCount(), 0u) << "a second game in this World would meet the first one's leftovers:"
                                        << left;
     Restart();
+}
+
+TEST_F(AppInitTest, TheTitlesDemonstrationIsSeenByTheGamesCamera)
+{
+    Frames(3);
+    Scene& scene = mApp->Context().GetScene();
+    auto& positions = scene.GetComponent<PositionComponent>();
+    ASSERT_GT(positions.GetComponentCount().Id, 0) << "the runner and its two obstacles";
+    const engine::CameraComponent& camera = mApp->Context().MainCamera();
+    for (PositionComponent::Index i{0}; i < positions.GetComponentCount(); ++i)
+    {
+        const engine::Transform* transform = positions.GetTransform(i);
+        ASSERT_NE(transform, nullptr);
+        EXPECT_TRUE(camera.SeesLayer(transform->Owner().Layer())) << transform->Owner().Name();
+    }
 }
 
 TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)

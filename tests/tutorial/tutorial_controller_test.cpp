@@ -150,9 +150,16 @@ TEST_F(TutorialControllerTest, OpeningSetsEachPanelUpWithTexturesInScreenPixels)
         EXPECT_FLOAT_EQ(panel.Shape().Radius(), TutorialController::TRACK_RADIUS);
         EXPECT_EQ(EntityCount(panel), expectedEntities[i]);
     }
-    // The game's camera never draws the demonstrations.
-    const int elements = mWorld->Layers().IdOf(tutorial_layout::ELEMENTS_LAYER);
-    EXPECT_FALSE(mContext->MainCamera().SeesLayer(elements));
+    // The game's camera sees the figures' layer (the title's demonstration lives there), so the
+    // panels' worlds stand far outside its view.
+    const engine::Camera& game = mContext->MainCamera().mCamera;
+    const float reach = game.OrthographicSize * 4; // wider than any screen's half-width
+    for (std::size_t i = 0; i < tutorial_layout::PANEL_COUNT; ++i)
+    {
+        const engine::SceneObject* root = mWorld->Find("TutorialPanel" + std::to_string(i + 1));
+        ASSERT_NE(root, nullptr);
+        EXPECT_GT(std::abs(root->GetTransform().WorldPosition().x - game.Position.x), reach);
+    }
 }
 
 TEST_F(TutorialControllerTest, ScriptTwoHoldsItsJumpOverItsRangeAndReplaysOneSecondAfterEachLap)

@@ -141,8 +141,10 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
 
     const int elementsLayer = EnsureLayer(world, tutorial_layout::ELEMENTS_LAYER, ELEMENTS_LAYER_ORDER);
     const int offscreenLayer = EnsureLayer(world, tutorial_layout::OFFSCREEN_LAYER, OFFSCREEN_LAYER_ORDER);
-    sources.MainCamera->mCullingMask &=
-        ~((std::uint64_t(1) << elementsLayer) | (std::uint64_t(1) << offscreenLayer));
+    // The game's camera keeps the figures' layer: the title's demonstration is made by the same
+    // factory calls and lives there too (the panels' own figures sit far outside its view).
+    sources.MainCamera->mCullingMask &= ~(std::uint64_t(1) << offscreenLayer);
+    (void)elementsLayer;
     const engine::ShaderHandle levelShader = LevelShader::Create(sources.SceneRenderer->Renderer().Device());
 
     engine::SceneObject& panel =
