@@ -5,6 +5,8 @@
 
 #include "app_fixture.h"
 
+#include "allocation_counter.h"
+
 #include "engine/render/camera_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -453,5 +455,18 @@ TEST_F(AppInitTest, TheMenuLeadsToTheTutorialAndCreditsAndOfflineToTheNoInternet
     // The tutorial's panels were set up on a device of their own (no window here).
     for (TutorialController* panel : mApp->Tutorial().Controllers)
         EXPECT_TRUE(panel->IsSetUp());
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, ASteadyRunOfTheWholeGameAllocatesNothingPerFrame)
+{
+    Play();
+    Frames(120); // the level built, the first arcs painted, every view settled
+    test_support::AllocationCounter counter;
+    Frames(60);
+    EXPECT_EQ(counter.Stop(), 0) << "a frame of the running game (simulation, HUD, analytics, audio) allocates";
+    EXPECT_EQ(Top(), GameState::InGame) << "the frames counted were frames of the run";
 }
 } // namespace loopway::test
