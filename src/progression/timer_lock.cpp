@@ -62,8 +62,8 @@ double TimerLock::GetRemainingTimeUntilUnlock() const
 
 std::string TimerLock::FormatTime(double seconds)
 {
-    const long long whole = seconds > 0 ? static_cast<long long>(std::ceil(seconds)) : 0;
-    return engine::Format("{0:D2}:{1:D2}:{2:D2}", whole / 3600, (whole / 60) % 60, whole % 60);
+    // Rounded up: the last second shows "00:00:01" until the time is really up.
+    return engine::FormatClock(seconds > 0 ? static_cast<long long>(std::ceil(seconds)) : 0);
 }
 
 engine::Sequence TimerLock::NotifyIfLockExpiredAndMarkTime()

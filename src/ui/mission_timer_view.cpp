@@ -15,8 +15,7 @@ void MissionTimerView::RemapReferences(const engine::CloneMap& map)
 
 std::string MissionTimerView::FormatRemainingTime(double seconds)
 {
-    const auto whole = static_cast<long long>(std::floor(std::max(0.0, seconds)));
-    return engine::Format(TIMER_FORMAT, whole / 3600, (whole / 60) % 60, whole % 60);
+    return engine::FormatClock(static_cast<long long>(std::floor(std::max(0.0, seconds))));
 }
 
 void MissionTimerView::Refresh()

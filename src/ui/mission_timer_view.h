@@ -16,7 +16,6 @@ class Text;
 class MissionTimerView final : public engine::Cloneable<MissionTimerView, engine::Behaviour>
 {
   public:
-    static constexpr const char* TIMER_FORMAT = "{0:D2}:{1:D2}:{2:D2}";
 
     /// Editor-set: the label written to.
     engine::Text* mTimerLabel = nullptr;

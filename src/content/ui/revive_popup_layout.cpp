@@ -1,6 +1,7 @@
 #include "content/ui/revive_popup_layout.h"
 
 #include "content/ui/popup_layer.h"
+#include "content/ui/theme.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -60,16 +61,6 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
     return label;
 }
 
-void Disc(engine::SceneObject& parent, std::string name, engine::Vec2 position, float diameter,
-          engine::Color color)
-{
-    engine::Image& disc =
-        Place(parent, std::move(name), position, {diameter, diameter}).Owner().AddComponent<engine::Image>();
-    disc.SetShape(engine::ImageShape::Ellipse);
-    disc.SetColor(color);
-    disc.SetRaycastTarget(false);
-}
-
 engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text,
                            engine::Color color, engine::Color textColor, engine::Vec2 position)
 {
@@ -124,17 +115,10 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     {
         // A ring around the number that drains: a faint track, the fill over it, and a hole in the
         // card's colour that leaves only the rim of the fill showing.
-        const engine::Vec2 centre{0, y - RING_SIZE * 0.5f};
-        Disc(cardObject, "CountdownTrack", centre, RING_SIZE, RING_TRACK);
-        engine::RectTransform& fillRect = Place(cardObject, "CountdownFill", centre, {RING_SIZE, RING_SIZE});
-        countdownFill = &fillRect.Owner().AddComponent<engine::Image>();
-        countdownFill->SetShape(engine::ImageShape::Ellipse);
-        countdownFill->SetFillMethod(engine::FillMethod::Radial360);
-        countdownFill->SetColor(RING_FILL);
-        countdownFill->SetRaycastTarget(false);
-        Disc(cardObject, "CountdownHole", centre, RING_SIZE - 2 * RING_WIDTH, CARD);
-        countdownText =
-            &Label(cardObject, "Countdown", "5", 130, TEXT, centre, {RING_SIZE - 2 * RING_WIDTH - 20, 150});
+        const theme::CountdownRing ring = theme::MakeCountdownRing(
+            cardObject, {0, y - RING_SIZE * 0.5f}, RING_SIZE, RING_WIDTH, {RING_TRACK, RING_FILL, CARD, TEXT, 130});
+        countdownFill = ring.Fill;
+        countdownText = ring.Number;
         y -= RING_SIZE + GAP;
     }
     y -= BUTTON_SIZE.y * 0.5f;

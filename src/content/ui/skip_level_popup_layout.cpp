@@ -18,6 +18,7 @@ namespace
 constexpr engine::Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1000};
 constexpr engine::Vec2 SKIP_BUTTON_SIZE{640, theme::BUTTON_HEIGHT};
 constexpr float RING_SIZE = 230;
+constexpr float RING_WIDTH = 22;
 } // namespace
 
 SkipLevelPopupLayout BuildSkipLevelPopup(const PopupLayer& layer)
@@ -35,19 +36,8 @@ SkipLevelPopupLayout BuildSkipLevelPopup(const PopupLayer& layer)
                      {0, top - 250});
 
     // The countdown: a faint ring that drains, the whole seconds in its middle.
-    const float ringY = top - 450;
-    theme::MakeRoundedRect(panel, "CountdownBack", {RING_SIZE, RING_SIZE}, {0, ringY}, theme::CARD, RING_SIZE * 0.5f);
-    engine::RectTransform& fillRect = engine::CreateUiObject(panel, "CountdownFill");
-    fillRect.SetAnchoredPosition({0, ringY});
-    fillRect.SetSizeDelta({RING_SIZE, RING_SIZE});
-    engine::Image& fill = fillRect.Owner().AddComponent<engine::Image>();
-    fill.SetShape(engine::ImageShape::Ellipse);
-    fill.SetFillMethod(engine::FillMethod::Radial360);
-    fill.SetColor(theme::SECONDARY);
-    theme::MakeRoundedRect(panel, "CountdownHole", {RING_SIZE - 44, RING_SIZE - 44}, {0, ringY}, theme::PANEL,
-                           (RING_SIZE - 44) * 0.5f);
-    engine::Text& countdownText =
-        theme::MakeLabel(panel, "Countdown", "5", 120, theme::TEXT, {RING_SIZE - 60, 150}, {0, ringY}, true);
+    const theme::CountdownRing ring = theme::MakeCountdownRing(
+        panel, {0, top - 450}, RING_SIZE, RING_WIDTH, {theme::CARD, theme::SECONDARY, theme::PANEL, theme::TEXT, 120});
 
     const float buttonY = -top + 80 + theme::BUTTON_HEIGHT * 0.5f;
     result.SkipButton = &theme::MakeButton(panel, "SkipButton", skip_layout::SKIP_LABEL, theme::ButtonStyle::Primary,
@@ -64,8 +54,8 @@ SkipLevelPopupLayout BuildSkipLevelPopup(const PopupLayer& layer)
     result.Popup = &root.AddComponent<SkipLevelPopup>();
     result.Popup->mPriceText = result.Price;
     result.Countdown = &root.AddComponent<CountdownTimerController>();
-    result.Countdown->mCountdownText = &countdownText;
-    result.Countdown->mCountdownFill = &fill;
+    result.Countdown->mCountdownText = ring.Number;
+    result.Countdown->mCountdownFill = ring.Fill;
     auto& mediator = root.AddComponent<SkipLevelCountdownMediator>();
     mediator.mCountdownTimer = result.Countdown;
     mediator.mSkipLevelPopup = result.Popup;

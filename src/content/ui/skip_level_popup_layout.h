@@ -6,7 +6,7 @@
 //   SkipLevelPopup (root)   SkipLevelPopup, CountdownTimerController, SkipLevelCountdownMediator
 //     Panel
 //       Title, Message
-//       CountdownFill, Countdown
+//       CountdownTrack, CountdownFill, CountdownHole, Countdown
 //       SkipButton/Label, Price, Coin
 //       CloseButton
 

@@ -71,6 +71,26 @@ engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std:
     return label;
 }
 
+CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter, float ringWidth,
+                                const CountdownRingStyle& style)
+{
+    const auto disc = [&](std::string_view name, float size, engine::Color color) -> engine::Image&
+    {
+        engine::Image& image = MakeRoundedRect(parent, name, {size, size}, centre, color, size * 0.5f);
+        image.SetShape(engine::ImageShape::Ellipse);
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    CountdownRing ring;
+    disc("CountdownTrack", diameter, style.Track);
+    ring.Fill = &disc("CountdownFill", diameter, style.Fill);
+    ring.Fill->SetFillMethod(engine::FillMethod::Radial360);
+    const float hole = diameter - 2 * ringWidth;
+    disc("CountdownHole", hole, style.Hole);
+    ring.Number = &MakeLabel(parent, "Countdown", "5", style.FontSize, style.Text, {hole - 20, 150}, centre, true);
+    return ring;
+}
+
 engine::Button& MakeButton(engine::SceneObject& parent, std::string_view name, std::string_view label,
                            ButtonStyle style, engine::Vec2 size, engine::Vec2 position)
 {

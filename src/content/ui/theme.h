@@ -73,6 +73,20 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string_view name, s
 engine::Text& ButtonLabel(engine::Button& button);
 /// A round close button ("X") at the top right corner of a panel of the given size.
 engine::Button& MakeCloseButton(engine::SceneObject& panel, engine::Vec2 panelSize);
+/// A countdown ring: a faint track, the fill that drains (radial), a hole in the card's colour and the
+/// whole seconds in the middle. The fill and the number are what a countdown timer drives.
+struct CountdownRing
+{
+    engine::Image* Fill = nullptr;
+    engine::Text* Number = nullptr;
+};
+struct CountdownRingStyle
+{
+    engine::Color Track, Fill, Hole, Text;
+    float FontSize = 120;
+};
+CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter, float ringWidth,
+                                const CountdownRingStyle& style);
 /// A coin: a gold disc with a darker rim, `diameter` across.
 engine::RectTransform& MakeCoin(engine::SceneObject& parent, std::string_view name, float diameter,
                                 engine::Vec2 position);

@@ -43,4 +43,11 @@ template <typename... Args> std::string Format(std::string_view pattern, const A
     (detail::Collect(strings, numbers, isNumber, args), ...);
     return detail::FormatIndexed(pattern, strings, numbers, isNumber);
 }
+
+/// Whole seconds as a countdown's "HH:MM:SS" (hours grow past 24; below 0 reads as 0).
+inline std::string FormatClock(long long seconds)
+{
+    const long long whole = seconds > 0 ? seconds : 0;
+    return Format("{0:D2}:{1:D2}:{2:D2}", whole / 3600, (whole / 60) % 60, whole % 60);
+}
 } // namespace loopway::engine
