@@ -2,6 +2,7 @@
 
 #include "app/environment.h"
 #include "app/screenshot_director.h"
+#include "app/sdk_setup.h"
 
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
@@ -132,6 +133,12 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
 {
     if (!LevelData::Instance().IsValid())
         return 1; // level_info's fault is already reported
+    InstallSdk(options, world, true);
+    // The SDK goes after the game, while the World lives.
+    struct SdkScope
+    {
+        ~SdkScope() { UninstallSdk(); }
+    } sdkScope;
     AppInit app(world,
                 AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
@@ -318,7 +325,12 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
     engine::Random::Seed(options.Seed.value_or(1));
     bool reached = false;
     nlohmann::json report;
+    InstallSdk(options, world, true, FindShotScreen(options.ShowScreen));
     {
+        struct SdkScope
+        {
+            ~SdkScope() { UninstallSdk(); }
+        } sdkScope;
         AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
         HeadlessScreenDriver driver(backend);
         ShotDirector director(app, driver, options.Seed.value_or(1));

@@ -71,6 +71,8 @@ struct ShotScreen
     std::optional<Popup> ExpectedPopup;
     /// The level (1-based) played when --level does not say; nullopt: the stored current level.
     std::optional<int> DefaultLevel;
+    /// The screen is one of the sandbox SDK's (it runs with the sandbox unless --sdk none).
+    bool NeedsSdk = false;
 };
 
 /// Every named screen, in the order --screenshots takes them.
