@@ -43,13 +43,7 @@ void InstallSdk(const Options& options, engine::World& world, bool headless, con
     std::function<bool()> platformTest;
     if (!headless)
         platformTest = [] { return platform::IsNetworkInterfaceUp(); };
-    Reachability::SetSource(
-        [platformTest]
-        {
-            if (const SandboxSdk* sdk = VelaMgr::Installed(); sdk && sdk->IsForcedOffline())
-                return false;
-            return platformTest ? platformTest() : true;
-        });
+    Reachability::SetSource(SandboxSdk::ReachabilityWithSwitch(platformTest));
     if (std::string_view(SdkChoice(options, headless, shot)) != "sandbox")
         return;
 

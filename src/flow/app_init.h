@@ -150,6 +150,7 @@ class AppInit
     const MissionProgressLayout& MissionProgressView() const { return mMissionProgress; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
+    StorePopup& Store() { return *mStore; }
     /// True when the publisher SDK set up and its services are installed.
     bool IsVelaSetUp() const { return mVelaSetUp; }
     /// The strip behind the SDK's banner (null without the SDK).

@@ -154,6 +154,16 @@ bool SandboxSdk::IsOnline() const
     return mOptions.PlatformReachability ? mOptions.PlatformReachability() : true;
 }
 
+std::function<bool()> SandboxSdk::ReachabilityWithSwitch(std::function<bool()> platform)
+{
+    return [platform = std::move(platform)]
+    {
+        if (const SandboxSdk* sdk = VelaMgr::Installed(); sdk && sdk->IsForcedOffline())
+            return false;
+        return platform ? platform() : true;
+    };
+}
+
 // [SECTION] The frame
 
 void SandboxSdk::Send(std::string operation, std::string message)

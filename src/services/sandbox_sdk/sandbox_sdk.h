@@ -111,6 +111,10 @@ class SandboxSdk
     void SetForcedOffline(bool offline) { mForcedOffline = offline; }
     bool IsForcedOffline() const { return mForcedOffline; }
 
+    /// The device's internet test as the game should see it: `platform` (empty: reachable) unless the
+    /// installed sandbox forces the device offline.
+    static std::function<bool()> ReachabilityWithSwitch(std::function<bool()> platform);
+
     Screen ShownScreen() const { return mScreen; }
     /// The screens' objects (null without a World).
     const SandboxOverlay* Overlay() const { return mOverlay.get(); }
