@@ -7,28 +7,29 @@
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
 
+#include "bot/bot.h"
+#include "ecs/entity_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/camera_component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/render/camera_component.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
+#include "flow/level_session.h"
+#include "level/level_data.h"
+#include "platform/headless/headless_backend.h"
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
-#include "ui/popup_manager.h"
-#include "engine/ui/button.h"
-#include "flow/level_session.h"
-#include "ecs/entity_utils.h"
-#include "level/level_data.h"
+#include "services/sandbox_sdk/sandbox_sdk.h"
 #include "simulation/kill_system.h"
-#include "bot/bot.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/popup_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,12 +63,15 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     // What killed the runner, for the report: the first kill ends the session.
     std::optional<EntityType> killer;
     auto& kills = context.GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo& info) {
-        if (!killer)
-            killer = info.obstacleType;
-    });
+    auto killHandle = kills.OnPlayerKilled.Add(
+        [&](const PlayerDeathInfo& info)
+        {
+            if (!killer)
+                killer = info.obstacleType;
+        });
 
-    std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
+    std::uint64_t limit =
+        options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
     std::optional<platform::Bot> bot;
     if (options.Autoplay)
     {
@@ -139,8 +143,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     {
         ~SdkScope() { UninstallSdk(); }
     } sdkScope;
-    AppInit app(world,
-                AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
+    AppInit app(
+        world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
     const int runs = *options.Runs;
     const double tick = backend.Config().TickSeconds;
@@ -151,42 +155,49 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::vector<RunRecord> done;
     bool started = false; // a run is going (between its start and its post-run screen)
     std::optional<platform::Bot> bot;
-    auto startHandle = controller.OnLevelStarted.Add([&](LevelMode mode, ChallengeType) {
-        if (mode == LevelMode::New || mode == LevelMode::Retry)
+    auto startHandle = controller.OnLevelStarted.Add(
+        [&](LevelMode mode, ChallengeType)
         {
-            current = RunRecord{};
-            current->Level = ProfileState::CurrentLevel() + 1;
-            current->StartFrame = backend.FramesRun();
-        }
-        else if (current)
-            ++current->Revives;
-        if (current)
-            current->Won = false;
-        started = true;
-        platform::BotConfig botConfig;
-        botConfig.TickSeconds = tick;
-        botConfig.Seed = options.Seed.value_or(1) + done.size();
-        botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
-        bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
-    });
-    auto successHandle = controller.OnLevelSuccessful.Add([&](ChallengeType, int) {
-        if (current)
+            if (mode == LevelMode::New || mode == LevelMode::Retry)
+            {
+                current = RunRecord{};
+                current->Level = ProfileState::CurrentLevel() + 1;
+                current->StartFrame = backend.FramesRun();
+            }
+            else if (current)
+                ++current->Revives;
+            if (current)
+                current->Won = false;
+            started = true;
+            platform::BotConfig botConfig;
+            botConfig.TickSeconds = tick;
+            botConfig.Seed = options.Seed.value_or(1) + done.size();
+            botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
+            bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
+        });
+    auto successHandle = controller.OnLevelSuccessful.Add(
+        [&](ChallengeType, int)
         {
-            current->Won = true;
-            current->EndFrame = backend.FramesRun();
-            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-        }
-    });
+            if (current)
+            {
+                current->Won = true;
+                current->EndFrame = backend.FramesRun();
+                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+            }
+        });
     auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
-        if (current)
+    auto killHandle = kills.OnPlayerKilled.Add(
+        [&](const PlayerDeathInfo&)
         {
-            current->EndFrame = backend.FramesRun();
-            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-        }
-    });
+            if (current)
+            {
+                current->EndFrame = backend.FramesRun();
+                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+            }
+        });
 
-    auto finishRun = [&] {
+    auto finishRun = [&]
+    {
         started = false;
         bot.reset();
         if (!current)
@@ -210,7 +221,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     // Taps are spaced so a press and its release fall in different frames and screens settle.
     constexpr int TAP_INTERVAL = 30;
     std::uint64_t nextTap = 0;
-    auto tap = [&](engine::Vec2 at) {
+    auto tap = [&](engine::Vec2 at)
+    {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushPress(1, at);
@@ -218,7 +230,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushRelease(1, at);
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
-    auto back = [&] {
+    auto back = [&]
+    {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushBackPressed();
@@ -230,11 +243,22 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     {
         const GameState state = GameStateManager::GetTopLevelState();
         PopupManager& popups = PopupManager::Instance();
-        if (popups.IsAnyPopupOpen())
+        const SandboxSdk* sdk = VelaMgr::Installed();
+        if (sdk && sdk->ShownScreen() != SandboxSdk::Screen::None)
         {
-            // The back button answers every popup as a player in a hurry would: no revive (the run
-            // ends as it is), announcements and offers closed.
-            back();
+            // The sandbox's ad, sheet or dialog answers itself as its scenario says.
+        }
+        else if (popups.IsAnyPopupOpen())
+        {
+            engine::Button* video = app.RevivePopupView().VideoButton;
+            // With the SDK the player takes a revive video when one is offered; otherwise the back
+            // button answers every popup as a player in a hurry would: no revive (the run ends as
+            // it is), announcements and offers closed.
+            if (VelaMgr::IsSetUp() && popups.Top() == Popup::Revive && video && video->IsInteractable() &&
+                video->Owner().ActiveInHierarchy())
+                tap(ScreenCentre(*app.Popups().canvas, video->Owner()));
+            else
+                back();
         }
         else if (state == GameState::InGame && current && current->Won)
             tap(backend.Config().ScreenSize * 0.5f); // the game-completed message waits for a tap
@@ -345,7 +369,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
             {"reached", reached},
             {"states", states},
             {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
-                                               : nlohmann::json()},
+                                              : nlohmann::json()},
             {"level", level},
             {"frames", backend.FramesRun()},
         };
