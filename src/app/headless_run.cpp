@@ -7,29 +7,29 @@
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
 
-#include "bot/bot.h"
-#include "ecs/entity_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/render/camera_component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/ui/button.h"
+#include "engine/render/camera_component.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
-#include "flow/level_session.h"
-#include "level/level_data.h"
-#include "platform/headless/headless_backend.h"
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
-#include "services/sandbox_sdk/sandbox_sdk.h"
-#include "simulation/kill_system.h"
 #include "ui/popup_manager.h"
+#include "services/sandbox_sdk/sandbox_sdk.h"
+#include "engine/ui/button.h"
+#include "flow/level_session.h"
+#include "ecs/entity_utils.h"
+#include "level/level_data.h"
+#include "simulation/kill_system.h"
+#include "bot/bot.h"
+#include "platform/headless/headless_backend.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,15 +63,12 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     // What killed the runner, for the report: the first kill ends the session.
     std::optional<EntityType> killer;
     auto& kills = context.GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add(
-        [&](const PlayerDeathInfo& info)
-        {
-            if (!killer)
-                killer = info.obstacleType;
-        });
+    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo& info) {
+        if (!killer)
+            killer = info.obstacleType;
+    });
 
-    std::uint64_t limit =
-        options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
+    std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
     std::optional<platform::Bot> bot;
     if (options.Autoplay)
     {
@@ -143,8 +140,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     {
         ~SdkScope() { UninstallSdk(); }
     } sdkScope;
-    AppInit app(
-        world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
+    AppInit app(world,
+                AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
     const int runs = *options.Runs;
     const double tick = backend.Config().TickSeconds;
@@ -155,49 +152,42 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::vector<RunRecord> done;
     bool started = false; // a run is going (between its start and its post-run screen)
     std::optional<platform::Bot> bot;
-    auto startHandle = controller.OnLevelStarted.Add(
-        [&](LevelMode mode, ChallengeType)
+    auto startHandle = controller.OnLevelStarted.Add([&](LevelMode mode, ChallengeType) {
+        if (mode == LevelMode::New || mode == LevelMode::Retry)
         {
-            if (mode == LevelMode::New || mode == LevelMode::Retry)
-            {
-                current = RunRecord{};
-                current->Level = ProfileState::CurrentLevel() + 1;
-                current->StartFrame = backend.FramesRun();
-            }
-            else if (current)
-                ++current->Revives;
-            if (current)
-                current->Won = false;
-            started = true;
-            platform::BotConfig botConfig;
-            botConfig.TickSeconds = tick;
-            botConfig.Seed = options.Seed.value_or(1) + done.size();
-            botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
-            bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
-        });
-    auto successHandle = controller.OnLevelSuccessful.Add(
-        [&](ChallengeType, int)
+            current = RunRecord{};
+            current->Level = ProfileState::CurrentLevel() + 1;
+            current->StartFrame = backend.FramesRun();
+        }
+        else if (current)
+            ++current->Revives;
+        if (current)
+            current->Won = false;
+        started = true;
+        platform::BotConfig botConfig;
+        botConfig.TickSeconds = tick;
+        botConfig.Seed = options.Seed.value_or(1) + done.size();
+        botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
+        bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
+    });
+    auto successHandle = controller.OnLevelSuccessful.Add([&](ChallengeType, int) {
+        if (current)
         {
-            if (current)
-            {
-                current->Won = true;
-                current->EndFrame = backend.FramesRun();
-                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-            }
-        });
+            current->Won = true;
+            current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+        }
+    });
     auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add(
-        [&](const PlayerDeathInfo&)
+    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
+        if (current)
         {
-            if (current)
-            {
-                current->EndFrame = backend.FramesRun();
-                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-            }
-        });
+            current->EndFrame = backend.FramesRun();
+            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+        }
+    });
 
-    auto finishRun = [&]
-    {
+    auto finishRun = [&] {
         started = false;
         bot.reset();
         if (!current)
@@ -221,8 +211,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     // Taps are spaced so a press and its release fall in different frames and screens settle.
     constexpr int TAP_INTERVAL = 30;
     std::uint64_t nextTap = 0;
-    auto tap = [&](engine::Vec2 at)
-    {
+    auto tap = [&](engine::Vec2 at) {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushPress(1, at);
@@ -230,8 +219,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushRelease(1, at);
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
-    auto back = [&]
-    {
+    auto back = [&] {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushBackPressed();
@@ -369,7 +357,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
             {"reached", reached},
             {"states", states},
             {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
-                                              : nlohmann::json()},
+                                               : nlohmann::json()},
             {"level", level},
             {"frames", backend.FramesRun()},
         };
