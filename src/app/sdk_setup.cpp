@@ -39,9 +39,10 @@ const char* SdkChoice(const Options& options, bool headless, const ShotScreen* s
 void InstallSdk(const Options& options, engine::World& world, bool headless, const ShotScreen* shot)
 {
     VelaMgr::Uninstall();
-    // The window asks the machine; headless runs stay deterministic: online unless forced offline.
+    // The window asks the machine; headless runs and pictures stay deterministic: online unless
+    // forced offline.
     std::function<bool()> platformTest;
-    if (!headless)
+    if (!headless && !shot)
         platformTest = [] { return platform::IsNetworkInterfaceUp(); };
     Reachability::SetSource(SandboxSdk::ReachabilityWithSwitch(platformTest));
     if (std::string_view(SdkChoice(options, headless, shot)) != "sandbox")
@@ -66,6 +67,9 @@ void InstallSdk(const Options& options, engine::World& world, bool headless, con
             sdk.Scenario.autoAnswerSeconds = runDefault;
         sdk.ScenarioPath = options.SdkScenario;
     }
+    // A picture of the sandbox's own screen: no interstitial gets in the way of the steps to it.
+    if (shot && options.SdkScenario.empty())
+        sdk.Scenario.interstitial.Set({AdOutcome::NoFill});
     if (std::optional<std::filesystem::path> data = engine::UserDataDirectory::Ensure())
         sdk.StorePath = (*data / SandboxStore::FILE_NAME).string();
     sdk.World = &world;

@@ -119,6 +119,13 @@ engine::SceneObject& Screen(engine::SceneObject& root, const char* name, Color s
 }
 } // namespace
 
+engine::SceneObject& CreateSandboxDriver(engine::World& world, SandboxSdk& sdk)
+{
+    engine::SceneObject& driver = world.CreateObject("SandboxSdkDriver");
+    driver.AddComponent<SandboxDriver>().mSdk = &sdk;
+    return driver;
+}
+
 SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerName, SandboxSdk& sdk)
 {
     SandboxOverlay overlay;
@@ -128,7 +135,6 @@ SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerN
     overlay.Canvas = &engine::CreateCanvas(world, "SandboxSdk", layer);
     overlay.Canvas->SetSortingOrder(sandbox_overlay::SORTING_ORDER);
     engine::SceneObject& root = overlay.Canvas->Owner();
-    root.AddComponent<SandboxDriver>().mSdk = &sdk;
 
     // The banner first, so every other screen covers it.
     {
@@ -170,7 +176,7 @@ SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerN
     {
         engine::SceneObject& sheet = Screen(root, "SandboxPurchaseSheet", SHADE);
         overlay.Sheet = &sheet;
-        engine::Image& panel = Box(sheet, "Panel", {1000, 760}, {0, -500}, PANEL, 40);
+        engine::Image& panel = Box(sheet, "Panel", {1000, 760}, {0, -420}, PANEL, 40);
         engine::SceneObject& card = panel.Owner();
         Mark(card, {0, 300});
         Label(card, "Store", "Sandbox store - no money is taken", 40, DISMISS, {900, 70}, {0, 210});

@@ -55,8 +55,10 @@ struct SandboxOverlay
     engine::RectTransform* BannerRect = nullptr;
 };
 
-/// Builds the screens (all hidden) on `layer`, their buttons wired to `sdk`, and the object that
-/// runs the SDK's Update every frame.
+/// The object that runs the SDK's Update every frame, on the main thread.
+engine::SceneObject& CreateSandboxDriver(engine::World& world, SandboxSdk& sdk);
+/// Builds the screens (all hidden) on `layer`, their buttons wired to `sdk`. Canvases of one layer
+/// draw in the order their roots were made: build it after the game's own screens.
 SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layer, SandboxSdk& sdk);
 /// Destroys what BuildSandboxOverlay made.
 void DestroySandboxOverlay(engine::World& world, SandboxOverlay& overlay);

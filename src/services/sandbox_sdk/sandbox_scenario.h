@@ -18,7 +18,7 @@
 //     "login": ["success"],           // per sign-in: "success" | "failure"
 //     "signInAtStart": true,          // social Init signs in silently (one "login" outcome)
 //     "privacySettings": true,        // consent: the menu offers the privacy settings
-//     "bannerHeight": 150,            // pixels; 0: no banner
+//     "bannerHeight": 100,            // canvas units (1080 x 1920); 0: no banner
 //     "engagement": {                 // the remote decision "needGLD"
 //       "answerFile": "needGLD.json", // the response dictionary, relative to this file; else built in
 //       "delaySeconds": 0.5,          // when the answer arrives; later than the time-out: late
@@ -111,7 +111,7 @@ struct SandboxScenario
     OutcomeList<LoginOutcome> login{LoginOutcome::Success};
     bool signInAtStart = true;
     bool privacySettings = true;
-    int bannerHeight = 150;
+    int bannerHeight = 100;
     struct Engagement
     {
         /// The response dictionary delivered as the answer.

@@ -68,6 +68,8 @@ SandboxSdk::~SandboxSdk()
 {
     if (mOverlay && mOptions.World)
         DestroySandboxOverlay(*mOptions.World, *mOverlay);
+    if (mDriver && mOptions.World)
+        mOptions.World->Destroy(mDriver);
 }
 
 bool SandboxSdk::Setup()
@@ -94,9 +96,9 @@ bool SandboxSdk::Setup()
         }
         mStore = std::move(*loaded);
     }
+    // The screens come with the first frame, once the game's own canvases exist (they draw above them).
     if (mOptions.World)
-        mOverlay =
-            std::make_unique<SandboxOverlay>(BuildSandboxOverlay(*mOptions.World, mOptions.UiLayer, *this));
+        mDriver = &CreateSandboxDriver(*mOptions.World, *this);
     mSetUp = true;
     VelaUtils::NativeLog("SandboxSdk::Setup - the sandbox SDK is set up (test sandbox: nothing is charged)");
     return true;
@@ -180,6 +182,14 @@ void SandboxSdk::Update(float seconds)
 {
     if (!mSetUp)
         return;
+    if (mOptions.World && !mOverlay)
+    {
+        mOverlay =
+            std::make_unique<SandboxOverlay>(BuildSandboxOverlay(*mOptions.World, mOptions.UiLayer, *this));
+        const Screen shown = mScreen;
+        if (shown != Screen::None && shown != Screen::Ad && shown != Screen::PurchaseSheet)
+            ShowScreen(shown, mPendingTitle, mPendingBody);
+    }
     // What was queued before this frame goes out first; what it causes waits for the next frame.
     std::deque<std::pair<std::string, std::string>> outbox;
     outbox.swap(mOutbox);
@@ -269,6 +279,8 @@ void SandboxSdk::ShowScreen(Screen screen, std::string title, std::string body)
 {
     mScreen = screen;
     mScreenSeconds = 0;
+    mPendingTitle = title;
+    mPendingBody = body;
     if (mOverlay && mOverlay->DialogTitle)
     {
         mOverlay->DialogTitle->SetText(title);

@@ -220,6 +220,8 @@ class SandboxSdk
     int mEngagementRefusals = 0;
     Screen mScreen = Screen::None;
     float mScreenSeconds = 0;
+    // The dialog's texts, for screens asked for before the overlay was built.
+    std::string mPendingTitle, mPendingBody;
     std::optional<AdShow> mAd;
     std::optional<PurchaseSheet> mSheet;
     std::vector<Timer> mTimers;

@@ -188,3 +188,29 @@ TEST_F(SandboxInputTest, InterstitialsCompleteOnlyForTheirOwnLocation)
     EXPECT_EQ(Shown(), SandboxSdk::Screen::None);
 }
 } // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(SandboxInputTest, TheStoreReadsBackExactlyWhatItWroteAndLeavesNoTemporaryFile)
+{
+    SandboxStore store(StorePath());
+    store.AddOwned("noads");
+    store.AddPending("hundredcoins");
+    store.SetConsent("rejected");
+    store.SubmitScore("board", 7);
+    store.SubmitScore("board", 3); // the best stays
+    store.ReportProgress("achievement_base_run", 100);
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(std::filesystem::exists(StorePath() + ".tmp"));
+    std::string error;
+    std::optional<SandboxStore> loaded = SandboxStore::Load(StorePath(), error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->Owned(), store.Owned());
+    EXPECT_EQ(loaded->Pending(), store.Pending());
+    EXPECT_EQ(loaded->Consent(), "rejected");
+    EXPECT_EQ(loaded->Scores().at("board"), 7);
+    EXPECT_EQ(loaded->Achievements().at("achievement_base_run"), 100.0);
+    std::filesystem::remove(StorePath());
+    EXPECT_TRUE(SandboxStore::Load(StorePath(), error)) << "no file yet is an empty store";
+}
+} // namespace loopway::test
