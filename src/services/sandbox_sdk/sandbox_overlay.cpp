@@ -41,6 +41,12 @@ class SandboxDriver final : public engine::Cloneable<SandboxDriver, engine::Beha
         if (mSdk)
             mSdk->Update(engine::Time::DeltaTime());
     }
+    /// Back in the foreground: the SDK says so, as a phone's would.
+    void OnApplicationPause(bool paused) override
+    {
+        if (mSdk && !paused)
+            mSdk->OnAppResumed();
+    }
 };
 
 engine::RectTransform& Place(engine::SceneObject& parent, const char* name, Vec2 size, Vec2 position)

@@ -131,6 +131,12 @@ void SandboxSdk::AppIsReady()
     }
 }
 
+void SandboxSdk::OnAppResumed()
+{
+    if (mSetUp)
+        Send("onResumeEvent", "resumed");
+}
+
 bool SandboxSdk::OnBackPressed()
 {
     switch (mScreen)

@@ -103,6 +103,8 @@ class SandboxSdk
     /// Closes the sandbox's own screen as its back button would; false when none is up.
     bool OnBackPressed();
 
+    /// The app came back to the foreground: raises onResumeEvent.
+    void OnAppResumed();
     /// Advances timers by `seconds` and sends what is due (main thread, once per frame).
     void Update(float seconds);
 

@@ -116,3 +116,18 @@ TEST_F(SandboxSocialTest, TheSdksSessionStartAdPausesTheGameMutesTheMusicAndItsC
     EXPECT_EQ(BackgroundControllerHeight(), 110);
 }
 } // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(SandboxSocialTest, BackInTheForegroundTheSdkResumesAndStartUpTellsItTheAppIsReadyAgain)
+{
+    StartSandbox();
+    mLog.clear();
+    mWorld->SetPaused(true);
+    mWorld->SetPaused(false);
+    Frames(3);
+    EXPECT_EQ(CountCalls("onResumeEvent"), 1);
+    EXPECT_TRUE(LogContains("SandboxSdk::AppIsReady - again (resume)"));
+    EXPECT_EQ(CountCalls("onVelaReady"), 1) << "ready is announced once per process";
+}
+} // namespace loopway::test
