@@ -88,3 +88,33 @@ TEST(SandboxSdkRun, ASessionOnTheSandboxPostsTheScoreAndKeepsItInTheSandboxStore
     EXPECT_NE(store.find("\"loopway.leaderboard.best_level\": 2"), std::string::npos) << store;
     std::filesystem::remove_all(Dir());
 }
+
+TEST(SandboxSdkRun, TheSandboxsScreensAreReachedByName)
+{
+    // The shipped levels: the ad is taken after a death on level 2, which the fixture levels lack.
+    const auto show = [](const std::string& args)
+    {
+        Result r;
+        const std::string command = std::string(LOOPWAY_BINARY) + " --headless " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[1024];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            r.out += buffer;
+        const int status = pipe ? pclose(pipe) : -1;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    for (const char* screen : {"ad", "purchase", "leaderboard"})
+    {
+        SCOPED_TRACE(screen);
+        Result r = show(std::string("--show ") + screen);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("\"reached\":true"), std::string::npos) << r.out;
+    }
+    Result none = show("--show purchase --sdk none");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(
+        none.out.find("'purchase' should end on a sandbox SDK screen, but the sandbox SDK is not running"),
+        std::string::npos)
+        << none.out;
+}
