@@ -2,6 +2,7 @@
 
 #include "app/environment.h"
 #include "app/screenshot_director.h"
+#include "app/sdk_setup.h"
 
 #include "audio/audio_player.h"
 #include "content/audio/audio_clips_builder.h"
@@ -128,6 +129,7 @@ struct DesktopGame::State
         Driver = nullptr;
         // The game takes all its objects with it (a screen series builds many games in one World).
         Game.reset();
+        UninstallSdk();
         engine::World& world = app.GetWorld();
         if (!world.IsInFrame())
             world.FreeDestroyed();
@@ -168,6 +170,7 @@ struct DesktopGame::State
             engine::Random::Seed(Settings.Seed.value_or(1));
         }
         PrepareServices();
+        InstallSdk(Settings, world, false, Shot);
         AppInitOptions options;
         options.SceneRenderer = &app.Scene();
         options.Mixer = &app.Mixer();

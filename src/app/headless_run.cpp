@@ -2,6 +2,7 @@
 
 #include "app/environment.h"
 #include "app/screenshot_director.h"
+#include "app/sdk_setup.h"
 
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
@@ -21,6 +22,7 @@
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
 #include "ui/popup_manager.h"
+#include "services/sandbox_sdk/sandbox_sdk.h"
 #include "engine/ui/button.h"
 #include "flow/level_session.h"
 #include "ecs/entity_utils.h"
@@ -132,6 +134,12 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
 {
     if (!LevelData::Instance().IsValid())
         return 1; // level_info's fault is already reported
+    InstallSdk(options, world, true);
+    // The SDK goes after the game, while the World lives.
+    struct SdkScope
+    {
+        ~SdkScope() { UninstallSdk(); }
+    } sdkScope;
     AppInit app(world,
                 AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
@@ -223,11 +231,22 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     {
         const GameState state = GameStateManager::GetTopLevelState();
         PopupManager& popups = PopupManager::Instance();
-        if (popups.IsAnyPopupOpen())
+        const SandboxSdk* sdk = VelaMgr::Installed();
+        if (sdk && sdk->ShownScreen() != SandboxSdk::Screen::None)
         {
-            // The back button answers every popup as a player in a hurry would: no revive (the run
-            // ends as it is), announcements and offers closed.
-            back();
+            // The sandbox's ad, sheet or dialog answers itself as its scenario says.
+        }
+        else if (popups.IsAnyPopupOpen())
+        {
+            engine::Button* video = app.RevivePopupView().VideoButton;
+            // With the SDK the player takes a revive video when one is offered; otherwise the back
+            // button answers every popup as a player in a hurry would: no revive (the run ends as
+            // it is), announcements and offers closed.
+            if (VelaMgr::IsSetUp() && popups.Top() == Popup::Revive && video && video->IsInteractable() &&
+                video->Owner().ActiveInHierarchy())
+                tap(ScreenCentre(*app.Popups().canvas, video->Owner()));
+            else
+                back();
         }
         else if (state == GameState::InGame && current && current->Won)
             tap(backend.Config().ScreenSize * 0.5f); // the game-completed message waits for a tap
@@ -318,7 +337,12 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
     engine::Random::Seed(options.Seed.value_or(1));
     bool reached = false;
     nlohmann::json report;
+    InstallSdk(options, world, true, FindShotScreen(options.ShowScreen));
     {
+        struct SdkScope
+        {
+            ~SdkScope() { UninstallSdk(); }
+        } sdkScope;
         AppInit app(world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }});
         HeadlessScreenDriver driver(backend);
         ShotDirector director(app, driver, options.Seed.value_or(1));

@@ -92,6 +92,16 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
         {"--analytics-log", "FILE", "append every analytics event to FILE as one JSON line",
          [](Options& o, const std::string& v) { return !(o.AnalyticsLog = v).empty(); }},
+        {"--sdk", "sandbox|none", "the publisher SDK: the local sandbox (window default) or none (headless default)",
+         [](Options& o, const std::string& v)
+         {
+             if (v != "sandbox" && v != "none")
+                 return false;
+             o.Sdk = v;
+             return true;
+         }},
+        {"--sdk-scenario", "FILE", "the sandbox SDK's answers, chosen ahead (JSON, see README)",
+         [](Options& o, const std::string& v) { return !(o.SdkScenario = v).empty(); }},
         {"--size", "WxH", "window size in screen coordinates, 16 to 16384 each (default 540x960)",
          [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); }},
         {"--fullscreen", nullptr, "fill the screen", [](Options& o, const std::string&) { return o.Fullscreen = true; }},

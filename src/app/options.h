@@ -35,6 +35,8 @@ struct Options
     int Jobs = 0;               // verifier: parallel runs; 0: one per core
     std::string LevelsSpec;     // verifier: "A-B" or a list "1,2,11-20"; empty: all
     std::string AnalyticsLog;   // non-empty: append analytics events to this file as JSON lines
+    std::string Sdk;            // "sandbox" or "none"; empty: sandbox in the window, none headless
+    std::string SdkScenario;    // the sandbox SDK's scenario file; empty: its defaults
 };
 
 struct ParseResult

@@ -12,6 +12,8 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_popup.h"
+#include "progression/store_popup.h"
+#include "services/sandbox_sdk/sandbox_sdk.h"
 #include "simulation/level_progress.h"
 #include "ui/button_panel.h"
 #include "ui/popup_manager.h"
@@ -89,6 +91,20 @@ engine::Button* SkinButton(AppInit& app)
 {
     engine::SceneObject* button = app.Hud().Panel->Owner().FindChild("SkinButton");
     return button ? button->GetComponent<engine::Button>() : nullptr;
+}
+
+engine::Button* LeaderboardButton(AppInit& app)
+{
+    engine::SceneObject* button = app.Hud().Panel->Owner().FindChild("SocialButton");
+    return button ? button->GetComponent<engine::Button>() : nullptr;
+}
+
+/// A screen of the sandbox SDK, shown above the game.
+ShotScreen SdkShot(ShotScreen screen, SandboxSdk::Screen sdkScreen)
+{
+    screen.NeedsSdk = true;
+    screen.SdkScreen = int(sdkScreen);
+    return screen;
 }
 
 std::vector<ShotScreen> BuildScreens()
@@ -175,6 +191,30 @@ std::vector<ShotScreen> BuildScreens()
                         Click([](AppInit& a) { return a.Menu().TutorialButton; }, "tutorial button"), Settle(2.5)},
                        GameState::Title,
                        Popup::Tutorial});
+    screens.push_back(SdkShot({"ad",
+                               "the sandbox SDK's rewarded test ad, started from the revive popup's video button",
+                               {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
+                                Click([](AppInit& a) { return a.RevivePopupView().VideoButton; }, "revive's video"),
+                                Settle(1.2)},
+                               GameState::InGame,
+                               std::nullopt,
+                               DEATH_LEVEL},
+                              SandboxSdk::Screen::Ad));
+    screens.push_back(SdkShot({"purchase",
+                               "the sandbox SDK's purchase sheet, from the store's no-ads offer",
+                               {Settle(1.0), Click([](AppInit& a) { return a.Hud().CoinsButton; }, "coin balance"),
+                                Settle(0.5), Click([](AppInit& a) { return a.Store().mNoAdsButton; }, "no-ads offer"),
+                                Settle(0.5)},
+                               GameState::Title,
+                               Popup::Store},
+                              SandboxSdk::Screen::PurchaseSheet));
+    screens.push_back(SdkShot({"leaderboard",
+                               "the sandbox SDK's leaderboard, from the button panel after a won level",
+                               {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0),
+                                Click(&LeaderboardButton, "leaderboard button"), Settle(0.5)},
+                               GameState::LevelSuccessful,
+                               std::nullopt},
+                              SandboxSdk::Screen::Leaderboard));
     return screens;
 }
 } // namespace
@@ -232,6 +272,16 @@ bool ShotDirector::Reach(const ShotScreen& screen)
     const bool popupRight = screen.ExpectedPopup
                                 ? popups.IsAnyPopupOpen() && popups.Top() == *screen.ExpectedPopup
                                 : !popups.IsAnyPopupOpen();
+    if (screen.NeedsSdk)
+    {
+        const SandboxSdk* sdk = VelaMgr::Installed();
+        if (!sdk || int(sdk->ShownScreen()) != screen.SdkScreen)
+        {
+            Log::Error(LOG_SOURCE, Format("'{0}' should end on a sandbox SDK screen, but {1}", screen.Name,
+                                          sdk ? "another one (or none) is up" : "the sandbox SDK is not running"));
+            return false;
+        }
+    }
     if (state != screen.ExpectedState || !popupRight)
     {
         Log::Error(

@@ -71,6 +71,10 @@ struct ShotScreen
     std::optional<Popup> ExpectedPopup;
     /// The level (1-based) played when --level does not say; nullopt: the stored current level.
     std::optional<int> DefaultLevel;
+    /// The screen is one of the sandbox SDK's (it runs with the sandbox unless --sdk none).
+    bool NeedsSdk = false;
+    /// With NeedsSdk: the sandbox screen that must be up at the end (a SandboxSdk::Screen value).
+    int SdkScreen = 0;
 };
 
 /// Every named screen, in the order --screenshots takes them.

@@ -72,6 +72,8 @@ class DeviceFrames final : public engine::Cloneable<DeviceFrames, engine::Behavi
 AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 {
     InstallAnalyticsSink(options.AnalyticsLogPath);
+    mLeaderboardId = options.Settings.LeaderboardId;
+    InitVela();
     // The option sets first: the revive state, the coins and the outcome handler read them as they start.
     ApplyConfigs();
 
@@ -97,11 +99,13 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     BuildScreens();
     InitSubsystems();
     WireSubsystems();
+    WireVela();
     TitleScreen::StartTitleScreen();
 }
 
 AppInit::~AppInit()
 {
+    ReleaseVela();
     mSkipLevelNotification.Cancel();
     mRateUsNotification.Cancel();
     SocialAchievementsService::SetNoInternetHandler({});

@@ -7,10 +7,12 @@
 // the fixed order in which they then hear the run controller's events; wires the screens' buttons to
 // the flow; and shows the title screen.
 //
-// The publisher's SDK is not available here: its set-up fails, the services keep their null
-// implementations, and every SDK-only step (events, leaderboard, rate us, more apps, privacy, the
-// back-button hook) is skipped, as the failure path of start-up prescribes. Analytics can go to a
-// local file instead (AppInitOptions::AnalyticsLogPath), installed where the SDK's would be.
+// The publisher's SDK comes first (InitVela, app_init_vela.cpp): when one is installed behind VelaMgr
+// and sets up, the SDK-backed services replace the null ones and start-up subscribes to its events
+// (locations, remote configuration, the "needGLD" decision, music pause) and wires the leaderboard,
+// rate us, more apps, privacy and back-button hooks. Without one, or when its set-up fails, the null
+// services stay and every SDK-only step is skipped. Analytics can go to a local file
+// (AppInitOptions::AnalyticsLogPath): the null path installs the file sink, the SDK delivers to it.
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
@@ -41,15 +43,19 @@
 #include "ui/narrative_view.h"
 #include "ui/skin_unlocked_popup.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace loopway
 {
 namespace engine
 {
 class AudioMixer;
+class Behaviour;
 class Canvas;
 class RenderDevice;
 class NullRenderDevice;
@@ -144,8 +150,30 @@ class AppInit
     const MissionProgressLayout& MissionProgressView() const { return mMissionProgress; }
     /// The canvas the screens are built on.
     engine::Canvas& ScreensCanvas() { return *mScreensCanvas; }
+    StorePopup& Store() { return *mStore; }
+    /// True when the publisher SDK set up and its services are installed.
+    bool IsVelaSetUp() const { return mVelaSetUp; }
+    /// The strip behind the SDK's banner (null without the SDK).
+    engine::SceneObject* BannerBackground() const { return mBannerBackground; }
+
+    /// The decision point's answer: chooses the mission option set and reports the response status.
+    void ProcessDecisionPoint(const nlohmann::json& response);
 
   private:
+    // --- The SDK's half of start-up (app_init_vela.cpp) -----------------------------------------
+    /// Sets the SDK up, subscribes to its events, starts billing and social, installs the services.
+    void InitVela();
+    /// Once the screens exist: the leaderboard, rate-us, more-apps, privacy and back-button hooks,
+    /// the leaderboard score and the banner background.
+    void WireVela();
+    void ReleaseVela();
+    void OnVelaReady();
+    void OnConfigurationLoaded();
+    void OnEngagementInfoAvailable(const std::string& decisionPoint, const nlohmann::json& response);
+    void SetDefaultABOption(const std::string& variantName);
+    void ShowLocation(const std::string& location);
+    void ShowRateUs();
+
     void ApplyConfigs();
     /// Where the SDK's analytics would be installed: the local file sink when one was asked for.
     static void InstallAnalyticsSink(const std::string& path);
@@ -225,6 +253,13 @@ class AppInit
     SkinSelectorLayout mSkinSelector;
     LevelSelectorLayout mLevelSelection;
     BackButtonHandler* mBackButton = nullptr;
+
+    std::string mLeaderboardId;
+    bool mVelaSetUp = false;
+    bool mHasRequestedAbGroups = false;
+    engine::SceneObject* mBannerBackground = nullptr;
+    engine::Behaviour* mAbGroupsRequester = nullptr;
+    std::vector<std::function<void()>> mVelaUnsubscribers;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
     engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle;
