@@ -3,6 +3,7 @@
 #include "app/desktop_run.h"
 #include "app/desktop_game.h"
 #include "app/headless_run.h"
+#include "app/option_checks.h"
 #include "app/options.h"
 #include "app/screenshot_director.h"
 #include "app/verify_levels.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv)
         std::fputs("loopway: --screenshots takes every screen in a window; it goes with no --headless, --show or "
                    "--screenshot\n",
                    stderr);
+        return 2;
+    }
+    if (std::string fault = FindOptionFault(options); !fault.empty())
+    {
+        std::fprintf(stderr, "loopway: %s\n", fault.c_str());
         return 2;
     }
     if (options.VerifyLevels)

@@ -272,8 +272,8 @@ TEST(LoopwayDesktop, BadWindowOptionsAreOneClearMessage)
         const char* Message;
     };
     const Case cases[] = {
-        {"--size 12x7", "option --size: bad value '12x7' (expected WxH)"},
-        {"--size 540", "option --size: bad value '540' (expected WxH)"},
+        {"--size 12x7", "option --size: bad value '12x7' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
+        {"--size 540", "option --size: bad value '540' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
         {"--size", "option --size needs a value WxH"},
         {"--screenshot", "option --screenshot needs a value FILE"},
     };
