@@ -83,7 +83,7 @@ const std::vector<OptionSpec>& Specs()
          "a number from 10 to 1000"},
         {"--assets", "DIR", "read levels and option sets from DIR",
          [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
-        {"--level", "N", "play level N (1 is the first level)",
+        {"--level", "N", "play level N (1 is the first level); the window stores nothing of such a run",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 100000)
