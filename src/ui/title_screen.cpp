@@ -131,8 +131,17 @@ void TitleScreen::OnLevelColorsChanged()
 
 void TitleScreen::UpdateView()
 {
-    if (mBestLevelText)
-        mBestLevelText->SetText(std::to_string(ProfileState::BestLevel() + 1));
+    if (!mBestLevelText)
+        return;
+    // The best level is one past the last once the game is completed: the title never shows a
+    // level beyond the last one (nor one before the first).
+    long long shown = (long long)ProfileState::BestLevel() + 1;
+    const LevelData& levels = LevelData::Instance();
+    if (levels.IsValid() && levels.LevelCount() > 0 && shown > levels.LevelCount())
+        shown = levels.LevelCount();
+    if (shown < 1)
+        shown = 1;
+    mBestLevelText->SetText(std::to_string(shown));
 }
 
 float TitleScreen::WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize,
