@@ -250,12 +250,29 @@ std::optional<MissionId> MissionState::FindMissionToActivate() const
     int count = 0;
     const MissionHolder* holder = MissionHolder::TryInstance();
     for (MissionId id : ALL_MISSION_IDS)
-        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock && holder &&
+        // A won chest not opened yet is not reset by a new period: it waits for its tap.
+        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock &&
+            GetMissionStatus(id) != MissionStatus::ReadyToAwardPrice && holder &&
             holder->GetMission(id).HasMoreMissions())
             candidates[std::size_t(count++)] = id;
     if (count == 0)
         return std::nullopt;
     return candidates[std::size_t(count == 1 ? 0 : engine::Random::Range(0, count))];
+}
+
+std::optional<MissionId> MissionState::UnclaimedPrizeMission() const
+{
+    for (MissionId id : ALL_MISSION_IDS)
+        if (GetMissionStatus(id) == MissionStatus::ReadyToAwardPrice)
+            return id;
+    return std::nullopt;
+}
+
+std::optional<MissionId> MissionState::ShownMissionId() const
+{
+    if (std::optional<MissionId> id = UnclaimedPrizeMission())
+        return id;
+    return mActiveMissionId;
 }
 
 void MissionState::ActivatePendingMission()

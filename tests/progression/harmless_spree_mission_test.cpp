@@ -182,12 +182,13 @@ TEST_F(HarmlessSpreeMissionTest, AFreshPlayerMeetsTheMissionAndWinsItsChest)
     // The fourth win: the chest, with only its button; the first chest holds the Astronaut.
     MissionProgressPopup& popup = *mApp->MissionProgressView().Popup;
     EXPECT_TRUE(popup.IsMissionCompleted());
-    EXPECT_EQ(Status(), MissionStatus::PriceAwarded);
-    EXPECT_FALSE(mApp->Missions().HasActiveMission());
+    EXPECT_EQ(Status(), MissionStatus::ReadyToAwardPrice) << "awarded when the chest is opened";
     EXPECT_FALSE(mApp->MissionProgressView().RunButton->Owner().ActiveInHierarchy());
     EXPECT_FALSE(mApp->MissionProgressView().CloseButton->Owner().ActiveInHierarchy());
     const int coins = mApp->Coins().TotalCoins();
     TapPopupButton(mApp->MissionProgressView().OpenChestButton);
+    EXPECT_EQ(Status(), MissionStatus::PriceAwarded);
+    EXPECT_FALSE(mApp->Missions().HasActiveMission());
     EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::Astronaut));
     EXPECT_EQ(mApp->Coins().TotalCoins(), coins);
     Frames(120);
