@@ -194,9 +194,11 @@ void TitleScreen::OnGameStateChanged(GameState state)
     if (mWorld)
         mWorld->SetActive(true);
     SetInterfaceVisible(true);
-    if (mIsFirstActivation)
+    // The first activation's popups, or those held because the title had gone before they came up.
+    if (mIsFirstActivation || mHasHeldNotifications)
         StartSequence(WaitFrameAndInitializeTitleLevel());
     mIsFirstActivation = false;
+    mHasHeldNotifications = false;
     OnTitleScreenActivated.Raise();
 }
 
@@ -216,6 +218,13 @@ engine::Sequence TitleScreen::WaitFrameAndInitializeTitleLevel()
     if (mIsTitleScreenActive)
         InitializeTitleLevel();
     co_await engine::EndOfFrame{};
+    // A level started meanwhile (--level, a quick tap): the title's popups must not open over the
+    // run; they wait for the title's next activation.
+    if (!mIsTitleScreenActive || GameStateManager::GetTopLevelState() != GameState::Title)
+    {
+        mHasHeldNotifications = true;
+        co_return;
+    }
     mNotificationQueue->ShowPendingNotifications([] {});
 }
 

@@ -217,6 +217,25 @@ TEST_F(HarmlessSpreeMissionTest, TheTitleOffersARunningMissionAtStartUp)
     EXPECT_EQ(Top(), GameState::Title) << "a tap on the button does not also start the game";
 }
 
+TEST_F(HarmlessSpreeMissionTest, TheTitlesStartUpPopupWaitsWhenALevelStartsBeforeIt)
+{
+    StoreRunningMission(0, mClock.Now().AddSeconds(3600));
+    Start();
+    // As --level N does: the level starts once the title has had its first frame.
+    Frames(1);
+    mApp->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular, nullptr);
+    ASSERT_EQ(Top(), GameState::InGame);
+    Frames(10);
+    EXPECT_FALSE(Popups().IsAnyPopupOpen()) << "no title popup over a running level";
+    EXPECT_EQ(Top(), GameState::InGame);
+
+    // Back on the title, the held popup comes up.
+    PressBack();
+    RunUntil([] { return Top() == GameState::Title; }, 2);
+    Frames(4);
+    EXPECT_TRUE(IsOpen(Popup::MissionProgress));
+}
+
 TEST_F(HarmlessSpreeMissionTest, ADeathInAMissionRunOffersTheMissionReviveOnlyWithEnoughCovered)
 {
     struct Case
