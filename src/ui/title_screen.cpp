@@ -102,6 +102,11 @@ void TitleScreen::RevertStateOvercome(int levelCount)
 {
     if (ProfileState::CurrentLevel() > levelCount - 1)
         ProfileState::SetCurrentLevel(levelCount - 1);
+    // A negative stored level (a hand-edited save) has no level to play or show: the first one.
+    if (ProfileState::CurrentLevel() < 0)
+        ProfileState::SetCurrentLevel(0);
+    if (ProfileState::BestLevel() < 0)
+        ProfileState::SetBestLevel(0);
     // Equal to the count means the game was completed; only beyond it is out of range.
     if (ProfileState::BestLevel() > levelCount)
         ProfileState::SetBestLevel(levelCount);

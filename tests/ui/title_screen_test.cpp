@@ -113,6 +113,7 @@ TEST_F(TitleScreenTest, StoredProgressFromABuildWithMoreLevelsIsBroughtIntoRange
         {150, 130, 119, 120}, // beyond the end
         {119, 120, 119, 120}, // the game completed: best equal to the count stays
         {4, 9, 4, 9},         // in range
+        {-5, -2, 0, 0},       // negative: a hand-edited save
     };
     for (const Case& c : cases)
     {
