@@ -208,6 +208,8 @@ std::string HelpText()
             left += "  ";
         text += left + s.Help + "\n";
     }
+    text += "\nExit status: 0 done; 1 the run failed (a level or file it needed, a write); 2 a command line\n"
+            "that cannot run (a value out of range, a file or folder it cannot use); 3 no window.\n";
     return text;
 }
 } // namespace loopway::app

@@ -95,6 +95,8 @@ TEST(CommandLine, EveryMissingZeroNegativeHugeOrNonNumericValueIsRefused)
         {"--data-dir", 2, "loopway: option --data-dir needs a value DIR"},
         {"--bogus", 2, "loopway: unknown option '--bogus' (see --help)"},
         {"level1", 2, "loopway: unknown option 'level1' (see --help)"},
+        {"--level 3 --assets '" + Fixtures() + "'", 2, "loopway: --level 3: there are 2 levels"},
+        {"--headless --level 3 --assets '" + Fixtures() + "'", 2, "loopway: --level 3: there are 2 levels"},
         {"--headless --show nowhere", 2,
          "loopway: --show nowhere: no such screen (one of: title, run, revive, success, failure, store, "
          "statistics, "

@@ -44,7 +44,7 @@ TEST(VerifyLevels, PlaysASampleOfTheShippedLevelsAndReports)
 
 TEST(VerifyLevels, ABadLevelListIsOneClearError)
 {
-    for (const char* spec : {"0", "5-3", "1-100000", "a", "1,", "1-2x"})
+    for (const char* spec : {"0", "5-3", "1-100000", "a", "1,", "1-2x", "99999999999", "-3", "1--2", " 4", "+4"})
     {
         Result r = Verify(std::string("--levels '") + spec + "'");
         EXPECT_EQ(r.code, 2) << spec << "\n" << r.out;
