@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +30,7 @@ struct Result
 std::string DataDir()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return (std::filesystem::temp_directory_path() /
-            (std::string("loopway-runs-") + info->name() + "-" + std::to_string(::getpid())))
-        .string();
+    return (std::filesystem::temp_directory_path() / (std::string("loopway-runs-") + info->name() + "-" + std::to_string(::getpid()))).string();
 }
 
 Result RunLoopway(const std::string& args)
@@ -82,8 +80,7 @@ TEST(HeadlessRuns, PlaysFromTheTitleThroughThePostRunScreenAndKeepsProgressAcros
     Result second = RunLoopway("--runs 1 --seed 7");
     ASSERT_EQ(second.code, 0) << second.out;
     ASSERT_EQ(second.lines.size(), 2u) << second.out;
-    EXPECT_EQ(second.lines[0]["level"], summary["currentLevel"])
-        << "the title plays the stored current level";
+    EXPECT_EQ(second.lines[0]["level"], summary["currentLevel"]) << "the title plays the stored current level";
     const nlohmann::json& again = second.lines[1];
     if (second.lines[0]["outcome"] == "died")
     {
@@ -112,8 +109,7 @@ TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
         auto store = loopway::engine::SqlitePreferenceStore::Open(
             std::filesystem::path(DataDir()) / loopway::engine::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
-        store->Set("statistics",
-                   std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));
+        store->Set("statistics", std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));
         store->Set("currentSkin", std::string("Angel"));
     }
     Result r = RunLoopway("--runs 2 --seed 7");
@@ -128,8 +124,7 @@ TEST(HeadlessRuns, ALevelThatCannotLoadStopsTheRunsWithAFailure)
     loopway::testing::ScratchFolder assets("runs-broken");
     for (const char* name : {"level_info.json", "level_1.json", "coin_settings.json", "revive_settings.json",
                              "mission_settings.json"})
-        std::filesystem::copy_file(std::string(LOOPWAY_TEST_FIXTURES) + "/levels/" + name,
-                                   assets.Path() / name);
+        std::filesystem::copy_file(std::string(LOOPWAY_TEST_FIXTURES) + "/levels/" + name, assets.Path() / name);
     std::ofstream(assets.Path() / "level_2.json") << "{ not json";
     loopway::testing::ScratchFolder data("runs-broken-data");
     loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess(
@@ -137,8 +132,7 @@ TEST(HeadlessRuns, ALevelThatCannotLoadStopsTheRunsWithAFailure)
         data.Path().string() + "'");
     EXPECT_EQ(r.Code, 1) << r.Output;
     EXPECT_NE(r.Output.find("[error] LevelData: level_2: not valid JSON"), std::string::npos) << r.Output;
-    EXPECT_NE(r.Output.find("loopway: level 2 cannot be loaded; stopped after 1 of 5 runs\n"),
-              std::string::npos)
+    EXPECT_NE(r.Output.find("loopway: level 2 cannot be loaded; stopped after 1 of 5 runs\n"), std::string::npos)
         << r.Output;
     // The won first level, then the summary; the refused start is asked for once, not retried until
     // the frame budget is gone.
@@ -161,9 +155,7 @@ TEST(HeadlessRuns, AnAnalyticsLogThatCannotBeWrittenIsAFailure)
         "/levels' --data-dir '" + data.Path().string() + "' --analytics-log /dev/full");
     EXPECT_EQ(r.Code, 1) << r.Output;
     EXPECT_NE(r.Output.find("to \"/dev/full\": No space left on device"), std::string::npos) << r.Output;
-    EXPECT_NE(
-        r.Output.find(
-            "loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
-        std::string::npos)
+    EXPECT_NE(r.Output.find("loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
+              std::string::npos)
         << r.Output;
 }
