@@ -35,7 +35,7 @@ std::string DataDir()
 
 Result RunLoopway(const std::string& args)
 {
-    std::string command = std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
                           LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" + DataDir() + "' " + args +
                           " 2>/dev/null";
     Result r;
@@ -94,9 +94,13 @@ TEST(HeadlessRuns, PlaysFromTheTitleThroughThePostRunScreenAndKeepsProgressAcros
 
 TEST(HeadlessRuns, RunsNeedsTheBotAndTakesNoLevel)
 {
-    const std::string base = std::string(LOOPWAY_BINARY) + " --headless --runs 1";
-    EXPECT_NE(std::system((base + " >/dev/null 2>&1").c_str()), 0) << "--runs without --autoplay";
-    EXPECT_NE(std::system((base + " --autoplay --level 1 >/dev/null 2>&1").c_str()), 0);
+    // The command line's own refusal, exit 2 with its message; a sanitizer report would end with 86.
+    loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess("--headless --runs 1");
+    EXPECT_EQ(r.Code, 2) << r.Output;
+    EXPECT_EQ(r.Output, "loopway: --runs needs --autoplay\n");
+    r = loopway::testing::RunLoopwayProcess("--headless --runs 1 --autoplay --level 1");
+    EXPECT_EQ(r.Code, 2) << r.Output;
+    EXPECT_EQ(r.Output, "loopway: --runs plays from the title; it takes no --level\n");
 }
 
 TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loopway_process.h"
+
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -16,7 +18,7 @@ struct Result
 
 Result Verify(const std::string& args)
 {
-    std::string command = std::string(LOOPWAY_BINARY) + " --verify-levels " + args + " 2>&1";
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --verify-levels " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
