@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "services/analytics_service.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +86,12 @@ int RunDesktop(const Options& options, DesktopGame& game)
             code = app->Run(hooks);
         if (app && hooks.Teardown)
             hooks.Teardown(*app);
+    }
+    if (code == 0 && FileAnalyticsService::AnyWriteFailed())
+    {
+        std::fprintf(stderr, "loopway: --analytics-log %s: an event could not be written\n",
+                     options.AnalyticsLog.c_str());
+        code = 1;
     }
     // No SDL_Quit: it would unload the GL driver the shell keeps loaded (see SdlApp::Create), and
     // the process ends here anyway.

@@ -20,6 +20,8 @@
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "progression/coin_manager.h"
+#include "progression/option_sets.h"
+#include "services/analytics_service.h"
 #include "progression/profile_state.h"
 #include "ui/popup_manager.h"
 #include "services/sandbox_sdk/sandbox_sdk.h"
@@ -54,8 +56,22 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
         std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", number, levels.LevelCount());
         return 2;
     }
+    // As the whole game starts them: the stored skin and the mission read the option sets.
+    LoadOptionSets();
     GameContext context(world);
     auto& session = world.CreateObject("LevelSession").AddComponent<LevelSession>();
+    // The session listens to the context's events: it goes first, on every way out, so nothing of
+    // it outlives the context on the stack (a refused level returns early).
+    struct SessionGuard
+    {
+        engine::World& World;
+        LevelSession& Session;
+        ~SessionGuard()
+        {
+            World.Destroy(&Session.Owner());
+            World.FreeDestroyed();
+        }
+    } guard{world, session};
     session.Init(context);
     if (!session.StartLevel(number - 1))
         return 1; // the level file's fault is already reported
@@ -103,8 +119,6 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
         report["killer"] = std::string(EntityUtils::GetEntityTypeString(*killer));
     kills.OnPlayerKilled.Remove(killHandle);
     std::printf("%s\n", report.dump().c_str());
-    // The session listens to the context's events: it goes first.
-    world.Destroy(&session.Owner());
     return 0;
 }
 /// The screen pixel at the centre of a UI object.
@@ -178,6 +192,12 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
             current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
         }
     });
+    // A level that cannot be built would be asked for again at every tap: the runs stop there.
+    std::optional<int> refusedLevel;
+    auto refusedHandle = controller.OnLevelStartFailed.Add([&](int levelIndex) {
+        refusedLevel = levelIndex + 1;
+        backend.RequestStop();
+    });
     auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
     auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
         if (current)
@@ -227,7 +247,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushBackReleased();
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
-    while (backend.FramesRun() < limit && !backend.IsStopRequested())
+    while (backend.FramesRun() < limit && !backend.IsStopRequested() && !FileAnalyticsService::AnyWriteFailed())
     {
         const GameState state = GameStateManager::GetTopLevelState();
         PopupManager& popups = PopupManager::Instance();
@@ -275,6 +295,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         finishRun(); // a run cut short by the frame limit is reported as it stood
     controller.OnLevelStarted.Remove(startHandle);
     controller.OnLevelSuccessful.Remove(successHandle);
+    controller.OnLevelStartFailed.Remove(refusedHandle);
     kills.OnPlayerKilled.Remove(killHandle);
 
     int won = 0, revives = 0;
@@ -294,6 +315,18 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         {"coins", app.Coins().TotalCoins()},
     };
     std::printf("%s\n", summary.dump().c_str());
+    if (refusedLevel)
+    {
+        std::fprintf(stderr, "loopway: level %d cannot be loaded; stopped after %zu of %d runs\n", *refusedLevel,
+                     done.size(), runs);
+        return 1;
+    }
+    if (FileAnalyticsService::AnyWriteFailed())
+    {
+        std::fprintf(stderr, "loopway: --analytics-log %s: an event could not be written; stopped after %zu of %d runs\n",
+                     options.AnalyticsLog.c_str(), done.size(), runs);
+        return 1;
+    }
     return 0;
 }
 // The director's ticks headless: the backend's fixed frames.
@@ -370,36 +403,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
 
 int RunHeadless(const Options& options)
 {
-    if (options.Runs && !options.Autoplay)
-    {
-        std::fputs("loopway: --runs needs --autoplay\n", stderr);
-        return 2;
-    }
-    if (options.Runs && options.Level)
-    {
-        std::fputs("loopway: --runs plays from the title; it takes no --level\n", stderr);
-        return 2;
-    }
-    if (!options.ShowScreen.empty() && (options.Runs || options.Autoplay || !options.ScriptPath.empty()))
-    {
-        std::fputs("loopway: --show plays by itself; it takes no --runs, --autoplay or --script\n", stderr);
-        return 2;
-    }
-    if (!options.Frames && !options.Level && !options.Runs && options.ShowScreen.empty())
-    {
-        std::fputs("loopway: --headless needs --level N or --frames N\n", stderr);
-        return 2;
-    }
-    if (!options.AnalyticsLog.empty() && !options.Runs)
-    {
-        std::fputs("loopway: --analytics-log needs the whole game (--runs N, or the window)\n", stderr);
-        return 2;
-    }
-    if (options.Autoplay && !options.Level && !options.Runs)
-    {
-        std::fputs("loopway: --autoplay needs --level N or --runs N\n", stderr);
-        return 2;
-    }
+    // The command line's combinations and paths were checked before (FindOptionFault).
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     ApplyEnvironment(options);
     if (options.Seed)

@@ -3,9 +3,13 @@
 #include "app/desktop_run.h"
 #include "app/desktop_game.h"
 #include "app/headless_run.h"
+#include "app/option_checks.h"
 #include "app/options.h"
 #include "app/screenshot_director.h"
 #include "app/verify_levels.h"
+
+#include "engine/io/resources.h"
+#include "level/level_data.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +54,25 @@ int main(int argc, char** argv)
                    "--screenshot\n",
                    stderr);
         return 2;
+    }
+    if (std::string fault = FindOptionFault(options); !fault.empty())
+    {
+        std::fprintf(stderr, "loopway: %s\n", fault.c_str());
+        return 2;
+    }
+    // A level beyond the list is a fault of the command line, found before a window opens.
+    if (options.Level && !options.VerifyLevels)
+    {
+        if (!options.AssetsDir.empty())
+            loopway::engine::Resources::SetAssetsDirectory(options.AssetsDir);
+        loopway::LevelData& levels = loopway::LevelData::Instance();
+        if (!levels.IsValid())
+            return 1; // level_info's fault is already reported
+        if (*options.Level > levels.LevelCount())
+        {
+            std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", *options.Level, levels.LevelCount());
+            return 2;
+        }
     }
     if (options.VerifyLevels)
         return RunVerifyLevels(options);

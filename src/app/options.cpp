@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace loopway::app
@@ -13,7 +14,11 @@ struct OptionSpec
     const char* Argument; // nullptr for a flag
     const char* Help;
     std::function<bool(Options&, const std::string&)> Apply;
+    const char* Expected = nullptr; // what a good value looks like, for the message on a bad one
 };
+
+// Longer than any run anybody waits for (over nine days at 120 ticks a second), short of a hang.
+constexpr std::uint64_t MAX_FRAMES = 100'000'000;
 
 bool ParseUInt(const std::string& text, std::uint64_t& out)
 {
@@ -21,18 +26,15 @@ bool ParseUInt(const std::string& text, std::uint64_t& out)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A plain decimal number: no spaces, no hexadecimal, no "inf" or "nan" (the ranges refuse those).
 bool ParseDouble(const std::string& text, double& out)
 {
-    try
-    {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size();
-    }
-    catch (...)
-    {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return false;
-    }
+    out = value;
+    return true;
 }
 
 // "WxH", both sides within what a window can be.
@@ -61,11 +63,12 @@ const std::vector<OptionSpec>& Specs()
         {"--frames", "F", "stop after F frames",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
-             if (!ParseUInt(v, n))
+             if (!ParseUInt(v, n) || n < 1 || n > MAX_FRAMES)
                  return false;
              o.Frames = n;
              return true;
-         }},
+         },
+         "a whole number from 1 to 100000000"},
         {"--seed", "S", "seed the random generator (reproducible runs)",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
@@ -73,19 +76,22 @@ const std::vector<OptionSpec>& Specs()
                  return false;
              o.Seed = n;
              return true;
-         }},
+         },
+         "a whole number from 0 to 18446744073709551615"},
         {"--tick-rate", "HZ", "simulation ticks per second (default 120)",
-         [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; }},
+         [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; },
+         "a number from 10 to 1000"},
         {"--assets", "DIR", "read levels and option sets from DIR",
          [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
-        {"--level", "N", "play level N (1 is the first level)",
+        {"--level", "N", "play level N (1 is the first level); the window stores nothing of such a run",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 100000)
                  return false;
              o.Level = int(n);
              return true;
-         }},
+         },
+         "a whole number from 1 to 100000"},
         {"--script", "FILE", "headless: press and release the touch at the times listed in FILE",
          [](Options& o, const std::string& v) { return !(o.ScriptPath = v).empty(); }},
         {"--data-dir", "DIR", "keep saved progress in DIR instead of the user data directory",
@@ -103,7 +109,8 @@ const std::vector<OptionSpec>& Specs()
         {"--sdk-scenario", "FILE", "the sandbox SDK's answers, chosen ahead (JSON, see README)",
          [](Options& o, const std::string& v) { return !(o.SdkScenario = v).empty(); }},
         {"--size", "WxH", "window size in screen coordinates, 16 to 16384 each (default 540x960)",
-         [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); }},
+         [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); },
+         "WIDTHxHEIGHT, each a whole number from 16 to 16384"},
         {"--fullscreen", nullptr, "fill the screen", [](Options& o, const std::string&) { return o.Fullscreen = true; }},
         {"--fps", nullptr, "show display refreshes and simulation ticks per second",
          [](Options& o, const std::string&) { return o.ShowFps = true; }},
@@ -122,7 +129,8 @@ const std::vector<OptionSpec>& Specs()
                  return false;
              o.Runs = int(n);
              return true;
-         }},
+         },
+         "a whole number from 1 to 100000"},
         {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
          [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
         {"--seeds", "K", "verifier: runs per level, seeds 1 to K (default 5)",
@@ -132,9 +140,11 @@ const std::vector<OptionSpec>& Specs()
                  return false;
              o.Seeds = int(n);
              return true;
-         }},
+         },
+         "a whole number from 1 to 10000"},
         {"--threshold", "T", "verifier: fail when a level's win rate is below T, 0 to 1 (default 0.2)",
-         [](Options& o, const std::string& v) { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; }},
+         [](Options& o, const std::string& v) { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; },
+         "a number from 0 to 1"},
         {"--jobs", "J", "verifier: runs at once (default: one per core)",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
@@ -142,7 +152,8 @@ const std::vector<OptionSpec>& Specs()
                  return false;
              o.Jobs = int(n);
              return true;
-         }},
+         },
+         "a whole number from 1 to 1024"},
         {"--levels", "A-B", "verifier: only these levels (a range, or a list such as 1,2,11-20)",
          [](Options& o, const std::string& v) { return !(o.LevelsSpec = v).empty(); }},
     };
@@ -185,7 +196,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args)
         if (!spec->Apply(result.Values, value))
         {
             result.Error = "option " + name + ": bad value '" + value + "'";
-            if (spec->Argument)
+            if (spec->Expected)
+                result.Error += std::string(" (expected ") + spec->Expected + ")";
+            else if (spec->Argument)
                 result.Error += std::string(" (expected ") + spec->Argument + ")";
             return result;
         }
@@ -205,6 +218,8 @@ std::string HelpText()
             left += "  ";
         text += left + s.Help + "\n";
     }
+    text += "\nExit status: 0 done; 1 the run failed (a level or file it needed, a write); 2 a command line\n"
+            "that cannot run (a value out of range, a file or folder it cannot use); 3 no window.\n";
     return text;
 }
 } // namespace loopway::app

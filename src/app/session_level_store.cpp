@@ -5,64 +5,41 @@
 namespace loopway::app
 {
 SessionLevelStore::SessionLevelStore(std::unique_ptr<engine::PreferenceStore> inner, int levelIndex)
-    : mInner(std::move(inner)), mCurrentLevel(levelIndex),
-      mBestLevel(mInner->Get(ProfileState::BEST_LEVEL_KEY))
+    : mInner(std::move(inner))
 {
-}
-
-std::optional<engine::PreferenceValue>* SessionLevelStore::Slot(std::string_view key)
-{
-    if (key == ProfileState::CURRENT_LEVEL_KEY)
-        return &mCurrentLevel;
-    if (key == ProfileState::BEST_LEVEL_KEY)
-        return &mBestLevel;
-    return nullptr;
-}
-
-const std::optional<engine::PreferenceValue>* SessionLevelStore::Slot(std::string_view key) const
-{
-    return const_cast<SessionLevelStore*>(this)->Slot(key);
+    mWrites[std::string(ProfileState::CURRENT_LEVEL_KEY)] = engine::PreferenceValue(levelIndex);
 }
 
 std::optional<engine::PreferenceValue> SessionLevelStore::Get(std::string_view key) const
 {
-    if (const auto* slot = Slot(key))
-        return *slot;
+    if (auto it = mWrites.find(key); it != mWrites.end())
+        return it->second;
+    if (mCleared || !mInner)
+        return std::nullopt;
     return mInner->Get(key);
 }
 
 bool SessionLevelStore::Set(std::string_view key, const engine::PreferenceValue& value)
 {
-    if (auto* slot = Slot(key))
-    {
-        *slot = value;
-        return true;
-    }
-    return mInner->Set(key, value);
+    mWrites.insert_or_assign(std::string(key), value);
+    return true;
 }
 
 bool SessionLevelStore::HasKey(std::string_view key) const
 {
-    if (const auto* slot = Slot(key))
-        return slot->has_value();
-    return mInner->HasKey(key);
+    return Get(key).has_value();
 }
 
 bool SessionLevelStore::DeleteKey(std::string_view key)
 {
-    if (auto* slot = Slot(key))
-    {
-        slot->reset();
-        return true;
-    }
-    return mInner->DeleteKey(key);
+    mWrites.insert_or_assign(std::string(key), std::nullopt);
+    return true;
 }
 
 bool SessionLevelStore::DeleteAll()
 {
-    // A reset of everything reaches the player's store too: only the level keys stay this process's.
-    mCurrentLevel.reset();
-    mBestLevel.reset();
-    return mInner->DeleteAll();
+    mWrites.clear();
+    mCleared = true;
+    return true;
 }
 } // namespace loopway::app

@@ -1,18 +1,22 @@
 #pragma once
-// A preference store over the player's own that keeps the current and best level in memory: a
-// process started on a chosen level (--level) plays it, and the levels it goes on to, without
-// moving the player's stored place in the game. Every other key goes to the store underneath.
+// A preference store over the player's own that keeps every write of this process in memory: a
+// process started on a chosen level (--level) plays it, and the levels it goes on to, with the
+// player's skins, coins and progress as they are, but stores nothing. Jumping ahead to level 120
+// so unlocks no skin, achievement or mission for good, and the player's place in the game stays.
+// Reads see this process's writes first, then the player's store.
 
 #include "engine/prefs/preference_store.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace loopway::app
 {
 class SessionLevelStore final : public engine::PreferenceStore
 {
   public:
-    /// Reads the stored best level from `inner` once; the current level is `levelIndex` (zero-based).
+    /// The current level is `levelIndex` (zero-based) for this process; `inner` is only read.
     SessionLevelStore(std::unique_ptr<engine::PreferenceStore> inner, int levelIndex);
 
     std::optional<engine::PreferenceValue> Get(std::string_view key) const override;
@@ -22,12 +26,9 @@ class SessionLevelStore final : public engine::PreferenceStore
     bool DeleteAll() override;
 
   private:
-    /// The in-memory slot of a level key; null for every other key.
-    std::optional<engine::PreferenceValue>* Slot(std::string_view key);
-    const std::optional<engine::PreferenceValue>* Slot(std::string_view key) const;
-
     std::unique_ptr<engine::PreferenceStore> mInner;
-    std::optional<engine::PreferenceValue> mCurrentLevel;
-    std::optional<engine::PreferenceValue> mBestLevel;
+    /// This process's writes; nullopt marks a key deleted here.
+    std::map<std::string, std::optional<engine::PreferenceValue>, std::less<>> mWrites;
+    bool mCleared = false; // DeleteAll: the player's values are hidden, not deleted
 };
 } // namespace loopway::app

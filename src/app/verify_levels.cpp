@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -139,14 +140,23 @@ bool ParseLevelList(const std::string& text, int levelCount, std::vector<int>& l
     {
         size_t comma = text.find(',', pos);
         std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        // Whole numbers only, read without overflow: "7", "3-9".
+        auto number = [](std::string_view text, int& out) {
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+            return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+        };
         int a = 0, b = 0;
-        char tail = 0;
-        if (std::sscanf(part.c_str(), "%d-%d%c", &a, &b, &tail) == 2)
+        const std::size_t dash = part.find('-');
+        bool ok = false;
+        if (dash == std::string::npos)
         {
-        }
-        else if (std::sscanf(part.c_str(), "%d%c", &a, &tail) == 1)
+            ok = number(part, a);
             b = a;
+        }
         else
+            ok = number(std::string_view(part).substr(0, dash), a) &&
+                 number(std::string_view(part).substr(dash + 1), b);
+        if (!ok)
         {
             error = "--levels: '" + part + "' is neither a level number nor a range A-B";
             return false;

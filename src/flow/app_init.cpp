@@ -20,6 +20,7 @@
 #include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
 #include "progression/coin_config.h"
+#include "progression/option_sets.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/harmless_spree_mission.h"
@@ -149,9 +150,7 @@ void AppInit::RenderSkinPictures(engine::SceneRenderer* renderer)
 
 void AppInit::ApplyConfigs()
 {
-    ReviveConfig::Instance().LoadOptions();
-    CoinConfig::Instance().LoadOptions();
-    MissionConfig::Instance().LoadOptions();
+    LoadOptionSets();
 }
 
 void AppInit::InstallAnalyticsSink(const std::string& path)

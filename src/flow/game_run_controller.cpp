@@ -247,6 +247,7 @@ void GameRunController::StartLevelImpl(int levelIndex, LevelMode levelMode, Chal
             "GameRunController::StartLevel",
             engine::Format("level {0} could not be built; the run does not start", levelIndex + 1));
         mScene->GetEntityManager().DestroyAllEntities();
+        OnLevelStartFailed.Raise(levelIndex);
         return;
     }
     NotifyLevelStarted(levelMode, challengeType);

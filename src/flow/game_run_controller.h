@@ -89,6 +89,9 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     engine::Event<> OnGameOver;
     /// The run was abandoned (StopLevel).
     engine::Event<> OnGameCancelled;
+    /// Raised with the zero-based level when a start was refused because the level could not be
+    /// built (its file's fault is already reported); the screen that asked stays up.
+    engine::Event<int> OnLevelStartFailed;
 
     /// Takes the scene's shared objects and subscribes to the simulation's events; initialises the
     /// standard outcome handler. Called once by start-up.

@@ -2,6 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
+#include "engine/prefs/preferences.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "flow/narrative.h"
@@ -61,8 +62,35 @@ void StandardRunOutcomeHandler::Unsubscribe()
         mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
     mIsTransitionSubscribed = false;
     if (mGameRunController)
+    {
         mGameRunController->OnGameCancelled.Remove(mCancelledHandle);
+        mGameRunController->OnLevelSuccessful.Remove(mSuccessfulHandle);
+    }
     mGameRunController = nullptr;
+}
+
+void StandardRunOutcomeHandler::ApplyOwedAdvance()
+{
+    if (!engine::Preferences::HasKey(OWED_ADVANCE_KEY))
+        return;
+    const int won = engine::Preferences::GetInt(OWED_ADVANCE_KEY, -1);
+    const LevelData& levels = LevelData::Instance();
+    // Only for the level it was owed for: a current level moved since has had its advance.
+    if (levels.IsValid() && levels.LevelCount() > 0 && won >= 0 && won == ProfileState::CurrentLevel())
+    {
+        if (won < levels.LevelCount() - 1)
+            ProfileState::SetCurrentLevel(won + 1);
+        else if (ProfileState::BestLevel() < levels.LevelCount())
+            ProfileState::SetBestLevel(levels.LevelCount());
+    }
+    engine::Preferences::DeleteKey(OWED_ADVANCE_KEY);
+}
+
+void StandardRunOutcomeHandler::OnLevelSuccessful(ChallengeType challengeType)
+{
+    // Stored with the win, as the statistics, skins and mission count it.
+    if (challengeType == ChallengeType::Regular)
+        engine::Preferences::SetInt(OWED_ADVANCE_KEY, ProfileState::CurrentLevel());
 }
 
 void StandardRunOutcomeHandler::Init(Scene& scene)
@@ -72,6 +100,9 @@ void StandardRunOutcomeHandler::Init(Scene& scene)
     mGameRunController = &scene.GetObject<GameRunController>();
     mNarrative = &scene.GetObject<Narrative>();
     mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { OnGameCancelled(); });
+    mSuccessfulHandle = mGameRunController->OnLevelSuccessful.Add(
+        [this](ChallengeType challengeType, int) { OnLevelSuccessful(challengeType); });
+    ApplyOwedAdvance();
 }
 
 void StandardRunOutcomeHandler::ShowPendingNotifications(std::function<void()> completion)
@@ -169,6 +200,7 @@ void StandardRunOutcomeHandler::OnLevelTransitionComplete()
         {
             const int levelCount = LevelData::Instance().LevelCount();
             ProfileState::SetCurrentLevel((ProfileState::CurrentLevel() + 1) % levelCount);
+            engine::Preferences::DeleteKey(OWED_ADVANCE_KEY);
             GameStateManager::SetState(GameState::LevelSuccessful);
             NotifySuccessfulRunCompletion();
         });
@@ -181,6 +213,7 @@ engine::Sequence StandardRunOutcomeHandler::HandleGameCompleted()
     co_await engine::EndOfFrame{};
     // Every level counts as reached.
     ProfileState::SetBestLevel(LevelData::Instance().LevelCount());
+    engine::Preferences::DeleteKey(OWED_ADVANCE_KEY);
     GameStateManager::SetState(GameState::LevelSuccessful);
     NotifySuccessfulRunCompletion();
 }
@@ -217,6 +250,8 @@ void StandardRunOutcomeHandler::OnGameCancelled()
     if (mIsReviveSubscribed)
         RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
     mIsReviveSubscribed = false;
+    // A win already counted keeps its advance (Back in the second after the win).
+    ApplyOwedAdvance();
     // The controller has stopped waiting: what was pending is never invoked.
     ++mPassGeneration;
     mSuccessfulRunCallback = nullptr;

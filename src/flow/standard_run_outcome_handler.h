@@ -11,6 +11,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "flow/run_outcome_handler.h"
+#include "progression/preference_keys.h"
 
 #include <memory>
 #include <vector>
@@ -46,8 +47,17 @@ class StandardRunOutcomeHandler final
     StandardRunOutcomeHandler(const StandardRunOutcomeHandler& other);
     ~StandardRunOutcomeHandler() override;
 
-    /// Takes GameRunController and Narrative from the scene; listens for cancellations.
+    /// The stored mark of a regular win whose level advance is not stored yet: the current level
+    /// that was won. Written with the win, cleared when the success flow advances the level; a run
+    /// cancelled (Back) or a game quit in between still gets its advance (ApplyOwedAdvance).
+    static constexpr std::string_view OWED_ADVANCE_KEY = PreferenceKeys::LEVEL_ADVANCE_OWED;
+
+    /// Takes GameRunController and Narrative from the scene; listens for wins and cancellations.
+    /// An advance owed by the last session (quit in the second after a win) is stored first.
     void Init(Scene& scene);
+    /// Stores the advance of a win whose success flow did not get to it, if one is owed: the next
+    /// level, or every level reached after the last one.
+    static void ApplyOwedAdvance();
 
     void OnRunSuccessful(int levelIndex, SuccessfulRunCallback successfulRunCallback) override;
     void OnRunFailed(int levelIndex, FailedRunCallback failedRunCallback) override;
@@ -68,6 +78,7 @@ class StandardRunOutcomeHandler final
     void OnReviveResult(ReviveResult result);
     void OnLevelTransitionComplete();
     void OnGameCancelled();
+    void OnLevelSuccessful(ChallengeType challengeType);
     void ShowPendingNotifications(std::function<void()> completion);
     void FinishFailure();
     void Unsubscribe();
@@ -82,7 +93,7 @@ class StandardRunOutcomeHandler final
     Scene* mScene = nullptr;
     GameRunController* mGameRunController = nullptr;
     Narrative* mNarrative = nullptr;
-    engine::EventHandle mCancelledHandle, mReviveResultHandle, mTransitionHandle;
+    engine::EventHandle mCancelledHandle, mSuccessfulHandle, mReviveResultHandle, mTransitionHandle;
     bool mIsReviveSubscribed = false;
     bool mIsTransitionSubscribed = false;
     // Bumped on cancel: a queue pass of the cancelled run that completes later does nothing.

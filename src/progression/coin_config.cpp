@@ -25,7 +25,12 @@ CoinConfig& CoinConfig::Instance()
 {
     auto& slot = Slot();
     if (!slot)
+    {
         slot.reset(new CoinConfig());
+        // Never without a set: the built-in one until the file is loaded at start-up, so a mode that
+        // starts no option sets (or starts them late) reads the built-in values, not an assert.
+        slot->SetAbOptions(BuiltInOptions());
+    }
     return *slot;
 }
 

@@ -1,6 +1,8 @@
 #include "progression/mission_state.h"
 
 #include "engine/core/assert.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
 #include "progression/mission_config.h"
@@ -166,7 +168,24 @@ void MissionState::SetActiveMissionId(std::optional<MissionId> id)
 engine::LocalDateTime MissionState::TimeWhenMissionEnds()
 {
     if (!mTimeWhenMissionEnds)
-        mTimeWhenMissionEnds = Stored::GetDate(END_OF_MISSION_KEY, engine::LocalDateTime::MinValue());
+    {
+        engine::LocalDateTime end = Stored::GetDate(END_OF_MISSION_KEY, engine::LocalDateTime::MinValue());
+        // No period lasts longer than one: an end further ahead (a hand-edited save, a clock set
+        // back) is clamped to a period from now, with one warning, and the clamp is stored.
+        const engine::LocalDateTime latest = engine::LocalClock::Now().AddSeconds(
+            MISSION_DURATION_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
+        if (end > latest)
+        {
+            const engine::LocalDateTime clamped = engine::LocalDateTime::Parse(latest.ToString()).value_or(latest);
+            engine::Log::Warning("MissionState",
+                                 engine::Format("stored \"{0}\" {1} is more than one period ahead; the period "
+                                                "ends at {2} instead",
+                                                END_OF_MISSION_KEY, end.ToString(), clamped.ToString()));
+            end = clamped;
+            Stored::SetDate(END_OF_MISSION_KEY, end);
+        }
+        mTimeWhenMissionEnds = end;
+    }
     return *mTimeWhenMissionEnds;
 }
 
@@ -231,12 +250,29 @@ std::optional<MissionId> MissionState::FindMissionToActivate() const
     int count = 0;
     const MissionHolder* holder = MissionHolder::TryInstance();
     for (MissionId id : ALL_MISSION_IDS)
-        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock && holder &&
+        // A won chest not opened yet is not reset by a new period: it waits for its tap.
+        if (GetMissionStatus(id) > MissionStatus::ReadyToUnlock &&
+            GetMissionStatus(id) != MissionStatus::ReadyToAwardPrice && holder &&
             holder->GetMission(id).HasMoreMissions())
             candidates[std::size_t(count++)] = id;
     if (count == 0)
         return std::nullopt;
     return candidates[std::size_t(count == 1 ? 0 : engine::Random::Range(0, count))];
+}
+
+std::optional<MissionId> MissionState::UnclaimedPrizeMission() const
+{
+    for (MissionId id : ALL_MISSION_IDS)
+        if (GetMissionStatus(id) == MissionStatus::ReadyToAwardPrice)
+            return id;
+    return std::nullopt;
+}
+
+std::optional<MissionId> MissionState::ShownMissionId() const
+{
+    if (std::optional<MissionId> id = UnclaimedPrizeMission())
+        return id;
+    return mActiveMissionId;
 }
 
 void MissionState::ActivatePendingMission()

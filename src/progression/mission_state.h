@@ -118,6 +118,12 @@ class MissionState final : public engine::Cloneable<MissionState, engine::Behavi
     void SetMissionStatus(MissionId id, MissionStatus status);
 
     std::optional<MissionId> ActiveMissionId() const { return mActiveMissionId; }
+    /// The first mission whose four levels were won and whose chest was not opened yet: its prize
+    /// stays claimable until it is granted, also after its period ended or the game restarted.
+    std::optional<MissionId> UnclaimedPrizeMission() const;
+    /// The mission the popups and the indicator are about: an unclaimed prize first, else the
+    /// active mission; nullopt when neither.
+    std::optional<MissionId> ShownMissionId() const;
     /// Stores the value and raises OnActiveMissionChanged, unless it equals the current one.
     void SetActiveMissionId(std::optional<MissionId> id);
     bool HasActiveMission() const { return mActiveMissionId.has_value(); }
@@ -140,7 +146,7 @@ class MissionState final : public engine::Cloneable<MissionState, engine::Behavi
     /// Unlocks and activates the mission FindMissionToActivate picks, if any.
     void ActivatePendingMission();
     /// The first mission ReadyToAnnounce, else the first ReadyToUnlock, else a random one above
-    /// ReadyToUnlock that has more missions; nullopt when none qualifies.
+    /// ReadyToUnlock that has more missions and no unclaimed prize; nullopt when none qualifies.
     std::optional<MissionId> FindMissionToActivate() const;
 
     // --- Transitions of the state machine -------------------------------------------------------

@@ -30,6 +30,7 @@ namespace PreferenceKeys
 // --- profile and settings (ProfileState, Settings)
 inline constexpr std::string_view CURRENT_LEVEL = "currentLevel";
 inline constexpr std::string_view BEST_LEVEL = "bestLevel";
+inline constexpr std::string_view LEVEL_ADVANCE_OWED = "levelAdvanceOwed";
 inline constexpr std::string_view SOUND = "sound";
 inline constexpr std::string_view MUSIC = "music";
 inline constexpr std::string_view VIBRATION = "vibration";
@@ -86,9 +87,11 @@ struct PreferenceKeyInfo
 };
 
 /// Every key the game stores. The publisher SDK keeps further keys of its own in the same store.
-inline constexpr std::array<PreferenceKeyInfo, 38> PREFERENCE_KEY_TABLE{{
+inline constexpr std::array<PreferenceKeyInfo, 39> PREFERENCE_KEY_TABLE{{
     {PreferenceKeys::CURRENT_LEVEL, PreferenceType::Int, "0", "ProfileState"},
     {PreferenceKeys::BEST_LEVEL, PreferenceType::Int, "0", "ProfileState"},
+    {PreferenceKeys::LEVEL_ADVANCE_OWED, PreferenceType::Int, "absent (no win waits for its advance)",
+     "StandardRunOutcomeHandler"},
     {PreferenceKeys::SOUND, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::MUSIC, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::VIBRATION, PreferenceType::Bool, "1 (on)", "Settings"},

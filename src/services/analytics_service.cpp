@@ -147,6 +147,7 @@ std::unique_ptr<FileAnalyticsService> FileAnalyticsService::Open(const std::stri
     if (cutOff && (std::fputc('\n', file) == EOF || std::fflush(file) != 0))
     {
         service->mHasReportedWriteFailure = true;
+        smAnyWriteFailed = true;
         engine::Log::Error("FileAnalyticsService::Open",
                            engine::Format("cannot write to \"{0}\": {1}", path, std::strerror(errno)));
     }
@@ -174,7 +175,10 @@ void FileAnalyticsService::LogEvent(const std::string& eventName, const EventPar
 {
     const std::string line = FormatLine(Now(), eventName, eventParameters) + "\n";
     const bool written = std::fwrite(line.data(), 1, line.size(), mFile) == line.size();
-    if ((!written || std::fflush(mFile) != 0) && !mHasReportedWriteFailure)
+    const bool failed = !written || std::fflush(mFile) != 0;
+    if (failed)
+        smAnyWriteFailed = true;
+    if (failed && !mHasReportedWriteFailure)
     {
         mHasReportedWriteFailure = true;
         engine::Log::Error("FileAnalyticsService::LogEvent",

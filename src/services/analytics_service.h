@@ -70,9 +70,14 @@ class FileAnalyticsService final : public AnalyticsService
     static std::optional<std::vector<LoggedAnalyticsEvent>> ReadLog(const std::string& path);
 
     const std::string& Path() const { return mPath; }
+    /// True once any file service of this process failed to write an event (the run that asked for
+    /// the log ends with an error: a record with holes passes for a whole one otherwise).
+    static bool AnyWriteFailed() { return smAnyWriteFailed; }
+    static void ClearWriteFailure() { smAnyWriteFailed = false; }
 
   private:
     FileAnalyticsService(std::string path, std::FILE* file) : mPath(std::move(path)), mFile(file) {}
+    static inline bool smAnyWriteFailed = false;
 
     std::string mPath;
     std::FILE* mFile = nullptr;

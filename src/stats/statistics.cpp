@@ -203,6 +203,8 @@ void Statistics::IncreaseDeathCountForLevel(int levelIndex)
     if (deaths.size() < std::size_t(levelIndex) + 1)
         deaths.resize(std::size_t(levelIndex) + 1, 0);
     const int count = ++deaths[std::size_t(levelIndex)];
+    // Stored as it is counted: it feeds skin unlocks, and a quit right after a death must not lose it.
+    Save();
     OnDeathsByLevelChanged.Raise(count, levelIndex);
 }
 

@@ -22,6 +22,7 @@
 #include "simulation/spawner_component.h"
 
 #include <cmath>
+#include <optional>
 
 namespace loopway
 {
@@ -144,7 +145,10 @@ void InteractiveTutorialSystem::WaitAndShowTapMessage()
     if (mReappearances.GetCount() == 0)
         return; // the first obstacle has not appeared yet
     ScaleEntityDefinition(LARGE_OBSTACLE_SCALE);
-    if (GetDistanceToObstacle() >= TAP_WINDOW_FAR && IsPlayerGrounded())
+    // A level 1 of other content may show no obstacle to jump (a rebounder first): the step is
+    // passed over without its hint, and the next state sees no obstacle either and moves on.
+    const std::optional<float> d = DistanceToObstacle();
+    if (d && *d >= TAP_WINDOW_FAR && IsPlayerGrounded())
     {
         ShowMessage(TAP_TO_JUMP_MESSAGE);
         ShowTapAnimation();
@@ -157,7 +161,7 @@ void InteractiveTutorialSystem::WaitAndShowTapMessage()
 void InteractiveTutorialSystem::FreezeBeforeObstacle()
 {
     // An obstacle that is gone already cannot be jumped: the lesson is over.
-    const float d = mKills.GetCount() > 0 ? GetDistanceToObstacle() : 0.0f;
+    const float d = DistanceToObstacle().value_or(0.0f);
     if (d >= TAP_WINDOW_NEAR && d <= TAP_WINDOW_FAR && IsPlayerGrounded())
     {
         ShowMessage(TAP_TO_JUMP_MESSAGE);
@@ -196,7 +200,9 @@ void InteractiveTutorialSystem::WaitForObstacleToDisappear()
     if (mSpawners.GetCount() > 0)
     {
         const Entity sign = mSpawners.GetOwner(SpawnerComponent::Index{0});
-        mPositions.mPositions[mPositions.GetComponentIndex(sign)].x = GetPlayerPosition() + SPAWNER_OFFSET;
+        const PositionComponent::Index at = mPositions.GetComponentIndexOptional(sign);
+        if (at.IsValid())
+            mPositions.mPositions[at].x = GetPlayerPosition() + SPAWNER_OFFSET;
     }
     SetState(State::WaitAndShowLongTapMessage);
 }
@@ -205,7 +211,7 @@ void InteractiveTutorialSystem::WaitAndShowLongTapMessage()
 {
     if (mReappearances.GetCount() == 0)
         return; // the obstacle has not reappeared yet
-    if (IsPlayerGrounded())
+    if (DistanceToObstacle() && IsPlayerGrounded())
     {
         ShowMessage(TAP_AND_HOLD_MESSAGE);
         ShowLongTapAnimation();
@@ -217,7 +223,7 @@ void InteractiveTutorialSystem::WaitAndShowLongTapMessage()
 
 void InteractiveTutorialSystem::FreezeBeforeLargeObstacle()
 {
-    const float d = mKills.GetCount() > 0 ? GetDistanceToObstacle() : 0.0f;
+    const float d = DistanceToObstacle().value_or(0.0f);
     if (d >= LONG_TAP_WINDOW_NEAR && d <= LONG_TAP_WINDOW_FAR && IsPlayerGrounded())
     {
         ShowMessage(TAP_AND_HOLD_MESSAGE);
@@ -353,14 +359,19 @@ Entity InteractiveTutorialSystem::GetPlayerEntity() const
 
 float InteractiveTutorialSystem::GetPlayerPosition() const
 {
-    return mPositions.mPositions[mPositions.GetComponentIndex(GetPlayerEntity())].x;
+    const PositionComponent::Index at = mPositions.GetComponentIndexOptional(GetPlayerEntity());
+    return at.IsValid() ? mPositions.mPositions[at].x : 0.0f;
 }
 
-float InteractiveTutorialSystem::GetDistanceToObstacle() const
+std::optional<float> InteractiveTutorialSystem::DistanceToObstacle() const
 {
+    if (mKills.GetCount() == 0)
+        return std::nullopt;
     const Entity obstacle = mKills.GetOwner(KillComponent::Index{0});
-    const float angle = mPositions.mPositions[mPositions.GetComponentIndex(obstacle)].x;
-    return utils::Math::Wrap(angle - GetPlayerPosition(), utils::Math::TWO_PI);
+    const PositionComponent::Index at = mPositions.GetComponentIndexOptional(obstacle);
+    if (!at.IsValid())
+        return std::nullopt;
+    return utils::Math::Wrap(mPositions.mPositions[at].x - GetPlayerPosition(), utils::Math::TWO_PI);
 }
 
 bool InteractiveTutorialSystem::IsPlayerGrounded() const
@@ -428,6 +439,8 @@ void InteractiveTutorialSystem::SetObstacleRemainingLifeTime(float seconds)
 
 void InteractiveTutorialSystem::ScaleEntityDefinition(float factor)
 {
+    if (mReappearances.GetCount() == 0)
+        return;
     const Entity definition = mReappearances.mDefinitionEntities[ReappearanceComponent::Index{0}];
     const EntityDefinitionComponent::Index d = mDefinitions.GetComponentIndexOptional(definition);
     if (!d.IsValid())

@@ -31,6 +31,7 @@
 #include "tutorial/interactive_tutorial_component.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace loopway
@@ -157,7 +158,9 @@ class InteractiveTutorialSystem : public Processor
     void SetState(State state);
     Entity GetPlayerEntity() const;
     float GetPlayerPosition() const;
-    float GetDistanceToObstacle() const;
+    /// How far ahead the obstacle (the first killing element) is, in radians [0, 2π); nullopt when
+    /// there is none with a position (gone already, or a level 1 without one).
+    std::optional<float> DistanceToObstacle() const;
     bool IsPlayerGrounded() const;
     bool PlayerHasInput() const;
     void RemoveInput();

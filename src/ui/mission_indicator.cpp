@@ -63,12 +63,12 @@ void MissionIndicator::OnGameStateChanged(GameState state)
 void MissionIndicator::Refresh()
 {
     MissionState* missions = MissionState::TryInstance();
-    const bool shown = mIsActive && missions && missions->HasActiveMission();
+    const bool shown = mIsActive && missions && missions->ShownMissionId();
     if (mHolder)
         mHolder->SetActive(shown);
     if (!shown || !mImage)
         return;
-    const MissionStatus status = missions->GetMissionStatus(*missions->ActiveMissionId());
+    const MissionStatus status = missions->GetMissionStatus(*missions->ShownMissionId());
     const bool announced = status == MissionStatus::ReadyToAnnounce || status == MissionStatus::Announced;
     mImage->SetSprite(announced ? mImageAnnounced : mImageUnlocked);
 }
@@ -77,9 +77,9 @@ void MissionIndicator::OnClick()
 {
     ButtonSound::Play();
     MissionState* missions = MissionState::TryInstance();
-    if (!missions || !missions->HasActiveMission())
+    if (!missions || !missions->ShownMissionId())
         return;
-    switch (missions->GetMissionStatus(*missions->ActiveMissionId()))
+    switch (missions->GetMissionStatus(*missions->ShownMissionId()))
     {
     case MissionStatus::ReadyToUnlock:
     case MissionStatus::Unlocked:

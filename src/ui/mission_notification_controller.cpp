@@ -9,13 +9,21 @@ namespace loopway
 bool MissionNotificationController::Show(NotificationCallback callback)
 {
     MissionState* state = MissionState::TryInstance();
-    if (!state || !state->HasActiveMission())
+    const std::optional<MissionId> shown = state ? state->ShownMissionId() : std::nullopt;
+    if (!shown)
         return false;
-    const MissionId id = *state->ActiveMissionId();
+    const MissionId id = *shown;
     const MissionStatus status = state->GetMissionStatus(id);
     bool announced = false;
     bool progressShown = false;
-    if (status == MissionStatus::ReadyToAnnounce)
+    PopupManager& popups = PopupManager::Instance();
+    if (status == MissionStatus::ReadyToAwardPrice)
+    {
+        // A won chest left shut (the game quit, the period over) is offered again.
+        if (!popups.IsOpen(Popup::MissionProgress))
+            progressShown = MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto);
+    }
+    else if (status == MissionStatus::ReadyToAnnounce)
         announced = MissionAnnouncementPopup::ShowIfMissionIsActive(PopupOpenMode::Auto);
     else if (status == MissionStatus::ReadyToUnlock ||
              (status == MissionStatus::Unlocked &&
@@ -30,7 +38,7 @@ bool MissionNotificationController::Show(NotificationCallback callback)
     mClosedHandle = mPopups->OnPopupClosed.Add([this](Popup popup) { OnPopupClosed(popup); });
     if (announced)
         state->MarkMissionAnnounced(id);
-    else
+    else if (status != MissionStatus::ReadyToAwardPrice)
         state->MarkMissionUnlocked(id);
     return true;
 }

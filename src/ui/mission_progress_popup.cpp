@@ -76,17 +76,19 @@ void MissionProgressPopup::OnDestroy()
 bool MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode popupOpenMode)
 {
     MissionState* state = MissionState::TryInstance();
-    if (!state || !state->HasActiveMission())
+    const std::optional<MissionId> shown = state ? state->ShownMissionId() : std::nullopt;
+    if (!shown)
         return false;
-    const MissionId id = *state->ActiveMissionId();
+    const MissionId id = *shown;
     PopupManager::Instance().OpenPopup(Popup::MissionProgress);
     UiEventDispatcher::NotifyPopupOpen(LOCATION, popupOpenMode, MISSION_TYPE);
     MissionProgressPopup* popup = smInstance;
     LOOPWAY_ASSERT(popup != nullptr, "popup MissionProgress has no MissionProgressPopup on its root object");
     popup->mIsMissionCompleted = state->GetMissionStatus(id) == MissionStatus::ReadyToAwardPrice;
     popup->mWasChestOpened = false;
-    if (popup->mIsMissionCompleted)
-        state->MarkPriceAwarded(id);
+    // The prize is marked awarded when the chest is opened and the prize granted, not here: a
+    // popup closed or a game quit before the tap leaves it claimable.
+    popup->mMission = id;
     popup->RefreshView();
     return true;
 }
@@ -179,6 +181,7 @@ void MissionProgressPopup::OpenChest()
     {
         CoinManager& coins = CoinManager::Instance();
         coins.SetTotalCoins(coins.TotalCoins() + CHEST_COINS);
+        MarkPrizeGranted();
         UnsubscribeChest();
         mChestHandle = ChestOpenAnimationEvent::OnChestOpenAnimation.Add([this] { OnChestOpened(); });
         mIsChestSubscribed = true;
@@ -191,11 +194,19 @@ void MissionProgressPopup::OpenChest()
     SkinState::UnlockSkin(Skin::Astronaut);
     // The chest itself is the announcement of this skin.
     SkinState::ResetPendingSkin();
+    MarkPrizeGranted();
     if (mChestAnimator)
         mChestAnimator->SetTrigger(OPEN_TRIGGER);
     SetShown(mChestItem, true);
     SetShown(mUseSkinButton, true);
     SetShown(mCloseButton, true);
+}
+
+void MissionProgressPopup::MarkPrizeGranted()
+{
+    // Granted just before: the mark and the prize are stored one after the other, never the mark alone.
+    if (MissionState* state = MissionState::TryInstance())
+        state->MarkPriceAwarded(mMission);
 }
 
 void MissionProgressPopup::OnChestOpened()

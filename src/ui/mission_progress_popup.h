@@ -13,6 +13,7 @@
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "progression/mission_state.h"
 #include "ui/popup_behaviour.h"
 
 namespace loopway
@@ -60,9 +61,10 @@ class MissionProgressPopup final : public engine::Cloneable<MissionProgressPopup
 
     /// The popup behaviour, or null before its popup was first opened.
     static MissionProgressPopup* TryInstance() { return smInstance; }
-    /// False when no mission is active. Otherwise opens the popup, reports the impression, notes
-    /// whether the mission is completed (and then awards it at once, which ends the mission),
-    /// refreshes the view and returns true.
+    /// False when no mission is active and no won chest waits (MissionState::ShownMissionId).
+    /// Otherwise opens the popup, reports the impression, notes whether the mission is completed
+    /// (its chest then waits for a tap, which grants the prize and ends the mission), refreshes the
+    /// view and returns true.
     static bool ShowIfMissionIsActive(PopupOpenMode popupOpenMode);
 
     bool IsMissionCompleted() const { return mIsMissionCompleted; }
@@ -86,12 +88,14 @@ class MissionProgressPopup final : public engine::Cloneable<MissionProgressPopup
     void RefreshView();
     void OpenChest();
     void OnChestOpened();
+    void MarkPrizeGranted();
     void Close();
     void UnsubscribeChest();
     engine::Sequence CloseAfterDelay();
 
     bool mIsMissionCompleted = false;
     bool mWasChestOpened = false;
+    MissionId mMission = MissionId::HarmlessSpree; // the mission the popup was opened for
     engine::EventHandle mChestHandle;
     bool mIsChestSubscribed = false;
     static inline MissionProgressPopup* smInstance = nullptr;

@@ -102,6 +102,11 @@ void TitleScreen::RevertStateOvercome(int levelCount)
 {
     if (ProfileState::CurrentLevel() > levelCount - 1)
         ProfileState::SetCurrentLevel(levelCount - 1);
+    // A negative stored level (a hand-edited save) has no level to play or show: the first one.
+    if (ProfileState::CurrentLevel() < 0)
+        ProfileState::SetCurrentLevel(0);
+    if (ProfileState::BestLevel() < 0)
+        ProfileState::SetBestLevel(0);
     // Equal to the count means the game was completed; only beyond it is out of range.
     if (ProfileState::BestLevel() > levelCount)
         ProfileState::SetBestLevel(levelCount);
@@ -131,8 +136,17 @@ void TitleScreen::OnLevelColorsChanged()
 
 void TitleScreen::UpdateView()
 {
-    if (mBestLevelText)
-        mBestLevelText->SetText(std::to_string(ProfileState::BestLevel() + 1));
+    if (!mBestLevelText)
+        return;
+    // The best level is one past the last once the game is completed: the title never shows a
+    // level beyond the last one (nor one before the first).
+    long long shown = (long long)ProfileState::BestLevel() + 1;
+    const LevelData& levels = LevelData::Instance();
+    if (levels.IsValid() && levels.LevelCount() > 0 && shown > levels.LevelCount())
+        shown = levels.LevelCount();
+    if (shown < 1)
+        shown = 1;
+    mBestLevelText->SetText(std::to_string(shown));
 }
 
 float TitleScreen::WorldPositionForBand(float bottomAnchor, float topAnchor, float cameraSize,
@@ -185,9 +199,11 @@ void TitleScreen::OnGameStateChanged(GameState state)
     if (mWorld)
         mWorld->SetActive(true);
     SetInterfaceVisible(true);
-    if (mIsFirstActivation)
+    // The first activation's popups, or those held because the title had gone before they came up.
+    if (mIsFirstActivation || mHasHeldNotifications)
         StartSequence(WaitFrameAndInitializeTitleLevel());
     mIsFirstActivation = false;
+    mHasHeldNotifications = false;
     OnTitleScreenActivated.Raise();
 }
 
@@ -207,6 +223,13 @@ engine::Sequence TitleScreen::WaitFrameAndInitializeTitleLevel()
     if (mIsTitleScreenActive)
         InitializeTitleLevel();
     co_await engine::EndOfFrame{};
+    // A level started meanwhile (--level, a quick tap): the title's popups must not open over the
+    // run; they wait for the title's next activation.
+    if (!mIsTitleScreenActive || GameStateManager::GetTopLevelState() != GameState::Title)
+    {
+        mHasHeldNotifications = true;
+        co_return;
+    }
     mNotificationQueue->ShowPendingNotifications([] {});
 }
 

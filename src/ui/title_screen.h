@@ -108,6 +108,7 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     LevelColors* mLevelColors = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     bool mIsFirstActivation = true;
+    bool mHasHeldNotifications = false; // the first activation's popups wait for the title
     bool mIsTitleScreenActive = false;
     std::unique_ptr<NotificationQueue> mNotificationQueue;
     engine::EventHandle mColorsHandle, mBestLevelHandle, mStateHandle;

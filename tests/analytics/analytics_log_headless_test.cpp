@@ -2,6 +2,8 @@
 // it leaves read back as the game's events in order.
 
 #include "progression/prefs_fixture.h"
+
+#include "app/loopway_process.h"
 #include "services/analytics_service.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
     /// Runs the game; returns its exit code and fills the run outcomes from its JSON lines.
     int RunLoopway(const std::string& args, std::vector<std::string>& outcomes) const
     {
-        const std::string command = std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
+        const std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
                                     LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" +
                                     (mDir / "data").string() + "' --analytics-log '" + mLogPath + "' " +
                                     args + " 2>/dev/null";

@@ -1,5 +1,8 @@
 // End-to-end: the loopway binary's headless level runner.
 
+#include "app/loopway_process.h"
+#include "engine/prefs/sqlite_preference_store.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,23 +23,14 @@ struct Result
     std::string out;
 };
 
-Result RunLoopway(const std::string& args)
+Result RunLoopway(const std::string& args, const std::string& dataDirOverride = "")
 {
     // One data folder per test: tests run in parallel processes.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dataDir =
-        (std::filesystem::temp_directory_path() / (std::string("loopway-headless-") + info->name() + "-" + std::to_string(::getpid()))).string();
-    std::string command = std::string(LOOPWAY_BINARY) + " --headless --data-dir '" + dataDir + "' " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        r.out += buffer;
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::string dataDir = !dataDirOverride.empty() ? dataDirOverride
+        : (std::filesystem::temp_directory_path() / (std::string("loopway-headless-") + info->name() + "-" + std::to_string(::getpid()))).string();
+    loopway::testing::ProcessResult p = loopway::testing::RunLoopwayProcess("--headless --data-dir '" + dataDir + "' " + args);
+    return Result{p.Code, p.Output};
 }
 
 std::string Fixtures() { return std::string(LOOPWAY_TEST_FIXTURES) + "/levels"; }
@@ -70,18 +64,88 @@ TEST(HeadlessLevel, ABrokenLevelFileIsOneClearErrorAndAFailure)
     auto dir = std::filesystem::temp_directory_path() / ("loopway-broken-levels-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "level_info.json") << R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"]}]})";
-    std::ofstream(dir / "level_1.json") << R"({"player": {"speed": [60], "scale": [0.1, 0.1]}})";
-    Result r = RunLoopway("--assets '" + dir.string() + "' --level 1");
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("level_1: player.speed: a range needs two entries"), std::string::npos) << r.out;
+    // The list names two levels; only level 1 has a file.
+    std::ofstream(dir / "level_info.json")
+        << R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"]}, {"radius": 0.7, "shapeColor": ["#fff", "#000"]}]})";
+    struct Case
+    {
+        std::string File; // level_1's text; empty: the case is level 2, which has no file
+        std::string Message;
+    };
+    const Case cases[] = {
+        {R"({"player": {"speed": [60], "scale": [0.1, 0.1]}})", "level_1: player.speed: a range needs two entries"},
+        {"{ not json", "level_1: not valid JSON"},
+        {R"({"player": {"speed": [60, 60], "scale": [0.1, 0.1], "jump": {"timeToApex": 0.3, "timeToGround": 0.3,
+            "maxHeight": 0.2, "terminationVelocity": 0.6}}, "gameElements": [{"item": "dragon"}]})",
+         "dragon"},
+        {"", "level_2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Message);
+        if (!c.File.empty())
+            std::ofstream(dir / "level_1.json") << c.File;
+        Result r = RunLoopway("--assets '" + dir.string() + "' --level " + (c.File.empty() ? "2" : "1"));
+        // Exit 1 of the program's own: a sanitizer report would end with its own code, an abort with none.
+        EXPECT_EQ(r.code, 1) << r.out;
+        // The level's message is the last thing said: nothing runs after it.
+        std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+        EXPECT_NE(last.find("[error] LevelData: "), std::string::npos) << r.out;
+        EXPECT_NE(last.find(c.Message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("assert"), std::string::npos) << r.out;
+    }
 
-    std::ofstream(dir / "level_1.json") << "{ not json";
-    r = RunLoopway("--assets '" + dir.string() + "' --level 1");
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("level_1: not valid JSON"), std::string::npos) << r.out;
-
-    r = RunLoopway("--assets '" + dir.string() + "' --level 2");
+    Result r = RunLoopway("--assets '" + dir.string() + "' --level 3");
     EXPECT_EQ(r.code, 2) << r.out;
-    EXPECT_NE(r.out.find("there are 1 levels"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "loopway: --level 3: there are 2 levels\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessLevel, AStoredSkinThatNeedsTheOptionSetsPlaysAsInTheWholeGame)
+{
+    loopway::testing::ScratchFolder data("astronaut");
+    {
+        auto store = loopway::engine::SqlitePreferenceStore::Open(data.Path() / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        ASSERT_TRUE(store);
+        store->Set("currentSkin", std::string("Astronaut"));
+    }
+    Result r = RunLoopway("--assets '" + Fixtures() + "' --level 1 --seed 7", data.Path().string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(R"("outcome":"won")"), std::string::npos) << r.out;
+}
+
+TEST(HeadlessLevel, TheFirstLessonCopesWithAnyValidFirstLevel)
+{
+    loopway::testing::ScratchFolder assets("lesson-levels");
+    std::filesystem::copy_file(Fixtures() + "/level_info.json", assets.Path() / "level_info.json");
+    const std::string common = R"("difficulty": 2, "lifespan": [3, 4],
+        "indicator": {"delay": 0.5, "lifespan": [0.5, 0.5], "blinkSpeed": [0.15, 0.1]},
+        "scale": {"width": [0.075, 0.075], "height": [0.09, 0.09]})";
+    const std::string reappearing = R"(, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]})";
+    struct Case
+    {
+        const char* What;
+        std::string Elements;
+    };
+    const Case cases[] = {
+        {"no element", ""},
+        {"only a rebounder", R"({"item": "rebound", "position": [60, 60], )" + common + reappearing + "}"},
+        {"a rebounder before a triangle",
+         R"({"item": "rebound", "position": [40, 40], )" + common + reappearing + R"(}, {"item": "triangle", "position": [200, 200], )" + common + "}"},
+        {"a cannon", R"({"item": "cannon", "position": [90, 90], )" + common + reappearing + "}"},
+        {"one triangle that never comes back", R"({"item": "triangle", "position": [90, 90], )" + common + "}"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        std::ofstream(assets.Path() / "level_1.json") << R"({"player": {"speed": [80, 80], "scale": [0.09, 0.09],
+            "jump": {"timeToApex": 0.32, "timeToGround": 0.28, "maxHeight": 0.18, "terminationVelocity": 0.6}},
+            "gameElements": [)" + c.Elements + "]}";
+        Result r = RunLoopway("--assets '" + assets.Path().string() + "' --level 1 --autoplay --seed 3 --frames 3000");
+        ASSERT_EQ(r.code, 0) << r.out;
+        auto last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+        auto report = nlohmann::json::parse(last, nullptr, false);
+        ASSERT_TRUE(report.is_object()) << r.out;
+        EXPECT_EQ(report["level"], 1);
+    }
 }

@@ -1,5 +1,6 @@
 // End-to-end: the loopway binary playing the whole game from the title, headless, with the bot.
 
+#include "app/loopway_process.h"
 #include "engine/prefs/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -33,7 +35,7 @@ std::string DataDir()
 
 Result RunLoopway(const std::string& args)
 {
-    std::string command = std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
                           LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" + DataDir() + "' " + args +
                           " 2>/dev/null";
     Result r;
@@ -92,9 +94,13 @@ TEST(HeadlessRuns, PlaysFromTheTitleThroughThePostRunScreenAndKeepsProgressAcros
 
 TEST(HeadlessRuns, RunsNeedsTheBotAndTakesNoLevel)
 {
-    const std::string base = std::string(LOOPWAY_BINARY) + " --headless --runs 1";
-    EXPECT_NE(std::system((base + " >/dev/null 2>&1").c_str()), 0) << "--runs without --autoplay";
-    EXPECT_NE(std::system((base + " --autoplay --level 1 >/dev/null 2>&1").c_str()), 0);
+    // The command line's own refusal, exit 2 with its message; a sanitizer report would end with 86.
+    loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess("--headless --runs 1");
+    EXPECT_EQ(r.Code, 2) << r.Output;
+    EXPECT_EQ(r.Output, "loopway: --runs needs --autoplay\n");
+    r = loopway::testing::RunLoopwayProcess("--headless --runs 1 --autoplay --level 1");
+    EXPECT_EQ(r.Code, 2) << r.Output;
+    EXPECT_EQ(r.Output, "loopway: --runs plays from the title; it takes no --level\n");
 }
 
 TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
@@ -115,4 +121,45 @@ TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
     ASSERT_EQ(r.lines.size(), 3u) << "both runs are played: " << r.out;
     EXPECT_EQ(r.lines[2]["runs"], 2);
     std::filesystem::remove_all(DataDir());
+}
+
+TEST(HeadlessRuns, ALevelThatCannotLoadStopsTheRunsWithAFailure)
+{
+    loopway::testing::ScratchFolder assets("runs-broken");
+    for (const char* name : {"level_info.json", "level_1.json", "coin_settings.json", "revive_settings.json",
+                             "mission_settings.json"})
+        std::filesystem::copy_file(std::string(LOOPWAY_TEST_FIXTURES) + "/levels/" + name, assets.Path() / name);
+    std::ofstream(assets.Path() / "level_2.json") << "{ not json";
+    loopway::testing::ScratchFolder data("runs-broken-data");
+    loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess(
+        "--headless --autoplay --runs 5 --seed 7 --assets '" + assets.Path().string() + "' --data-dir '" +
+        data.Path().string() + "'");
+    EXPECT_EQ(r.Code, 1) << r.Output;
+    EXPECT_NE(r.Output.find("[error] LevelData: level_2: not valid JSON"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("loopway: level 2 cannot be loaded; stopped after 1 of 5 runs\n"), std::string::npos)
+        << r.Output;
+    // The won first level, then the summary; the refused start is asked for once, not retried until
+    // the frame budget is gone.
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(r.Output);
+    for (std::string line; std::getline(in, line);)
+        if (auto json = nlohmann::json::parse(line, nullptr, false); json.is_object())
+            lines.push_back(json);
+    ASSERT_EQ(lines.size(), 2u) << r.Output;
+    EXPECT_EQ(lines[0]["outcome"], "won");
+    EXPECT_EQ(lines[1]["runs"], 1);
+    EXPECT_LT(lines[1]["frames"].get<int>(), 5000) << "one lap and the screens around it";
+}
+
+TEST(HeadlessRuns, AnAnalyticsLogThatCannotBeWrittenIsAFailure)
+{
+    loopway::testing::ScratchFolder data("runs-full-log");
+    loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess(
+        "--headless --autoplay --runs 3 --seed 7 --assets '" + std::string(LOOPWAY_TEST_FIXTURES) +
+        "/levels' --data-dir '" + data.Path().string() + "' --analytics-log /dev/full");
+    EXPECT_EQ(r.Code, 1) << r.Output;
+    EXPECT_NE(r.Output.find("to \"/dev/full\": No space left on device"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
+              std::string::npos)
+        << r.Output;
 }

@@ -3,6 +3,8 @@
 // pictures), on throw-away data, and --level starting a level without moving the stored one.
 
 #include "engine/prefs/sqlite_preference_store.h"
+
+#include "app/loopway_process.h"
 #include "progression/profile_state.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ class Scratch
 
 Result RunLoopway(const std::string& environment, const std::string& args)
 {
-    std::string command = environment + std::string(LOOPWAY_BINARY) + " " + args + " 2>&1";
+    std::string command = loopway::testing::SanitizerEnvironment() + environment + std::string(LOOPWAY_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

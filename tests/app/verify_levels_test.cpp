@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loopway_process.h"
+
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -16,7 +18,7 @@ struct Result
 
 Result Verify(const std::string& args)
 {
-    std::string command = std::string(LOOPWAY_BINARY) + " --verify-levels " + args + " 2>&1";
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --verify-levels " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -44,7 +46,7 @@ TEST(VerifyLevels, PlaysASampleOfTheShippedLevelsAndReports)
 
 TEST(VerifyLevels, ABadLevelListIsOneClearError)
 {
-    for (const char* spec : {"0", "5-3", "1-100000", "a", "1,", "1-2x"})
+    for (const char* spec : {"0", "5-3", "1-100000", "a", "1,", "1-2x", "99999999999", "-3", "1--2", " 4", "+4"})
     {
         Result r = Verify(std::string("--levels '") + spec + "'");
         EXPECT_EQ(r.code, 2) << spec << "\n" << r.out;

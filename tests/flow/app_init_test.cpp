@@ -204,6 +204,34 @@ TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
     EXPECT_EQ(events, (std::vector<std::string>{"started:New", "successful:0", "started:New"}));
 }
 
+TEST_F(AppInitTest, AWinKeepsItsLevelAdvanceWhenBackOrAQuitComesInTheSecondAfterIt)
+{
+    for (const bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit ? "quit" : "back");
+        ProfileState::SetCurrentLevel(0);
+        bool won = false;
+        auto handle = mApp->Controller().OnLevelSuccessful.Add([&](ChallengeType, int) { won = true; });
+        Play();
+        ASSERT_TRUE(RunUntil([&] { return won; })) << "level 1 is won by one lap";
+        mApp->Controller().OnLevelSuccessful.Remove(handle);
+        Frames(30); // inside the second before the success flow stores the advance
+        ASSERT_EQ(Top(), GameState::InGame);
+        if (quit)
+            Restart();
+        else
+        {
+            PressBack();
+            RunUntil([] { return Top() == GameState::Title; }, 2);
+        }
+        EXPECT_EQ(Top(), GameState::Title);
+        EXPECT_EQ(ProfileState::CurrentLevel(), 1) << "the level the game says was passed is not replayed";
+        EXPECT_EQ(ProfileState::BestLevel(), 1);
+        Restart();
+        EXPECT_EQ(ProfileState::CurrentLevel(), 1) << "stored, not only in this session";
+    }
+}
+
 TEST_F(AppInitTest, ADeclinedReviveEndsOnThePostRunScreenWhoseStartButtonRetries)
 {
     std::vector<std::string> events;

@@ -242,5 +242,7 @@ TEST_F(StandardRunOutcomeHandlerTest, CancellingDuringTheEndOfGameWaitLeavesNoth
     Tap();
     Seconds(1);
     EXPECT_EQ(mEvents, std::vector<std::string>{});
-    EXPECT_EQ(ProfileState::BestLevel(), 1);
+    // The win was counted before the wait: its advance (every level reached) is kept.
+    EXPECT_EQ(ProfileState::BestLevel(), 2);
+    EXPECT_EQ(ProfileState::CurrentLevel(), 1);
 }

@@ -98,9 +98,15 @@ TEST_F(AbTestConfigTest, UseOptionAndDefaultStoreIdAndVariant)
     EXPECT_EQ(CoinConfig::Instance().GetVariantName(), "default");
 }
 
+TEST_F(AbTestConfigTest, AConfigAnswersWithItsBuiltInSetBeforeAnyFileIsLoaded)
+{
+    // A mode that never loads the files (or reads a value first) gets the built-in values.
+    EXPECT_EQ(CoinConfig::Instance().GetCoinsRewardedFromRv(), CoinConfig::BuiltInOptions().options[0].coinsRewardedFromRv);
+    EXPECT_EQ(CoinConfig::Instance().GetActiveOptionIndex(), 0);
+}
+
 TEST_F(AbTestConfigTest, MisuseFailsLoudly)
 {
-    EXPECT_DEATH(CoinConfig::Instance().GetActiveOptionIndex(), "before the option set was attached");
     EXPECT_DEATH(CoinConfig::Instance().SetAbOptions(Options("Z", {{"A", 1}})), "unusable option set");
     EXPECT_DEATH(CoinConfig::Instance().SetAbOptions(Options("A", {})), "unusable option set");
 }

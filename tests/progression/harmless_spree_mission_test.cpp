@@ -182,12 +182,13 @@ TEST_F(HarmlessSpreeMissionTest, AFreshPlayerMeetsTheMissionAndWinsItsChest)
     // The fourth win: the chest, with only its button; the first chest holds the Astronaut.
     MissionProgressPopup& popup = *mApp->MissionProgressView().Popup;
     EXPECT_TRUE(popup.IsMissionCompleted());
-    EXPECT_EQ(Status(), MissionStatus::PriceAwarded);
-    EXPECT_FALSE(mApp->Missions().HasActiveMission());
+    EXPECT_EQ(Status(), MissionStatus::ReadyToAwardPrice) << "awarded when the chest is opened";
     EXPECT_FALSE(mApp->MissionProgressView().RunButton->Owner().ActiveInHierarchy());
     EXPECT_FALSE(mApp->MissionProgressView().CloseButton->Owner().ActiveInHierarchy());
     const int coins = mApp->Coins().TotalCoins();
     TapPopupButton(mApp->MissionProgressView().OpenChestButton);
+    EXPECT_EQ(Status(), MissionStatus::PriceAwarded);
+    EXPECT_FALSE(mApp->Missions().HasActiveMission());
     EXPECT_TRUE(SkinState::IsSkinUnlocked(Skin::Astronaut));
     EXPECT_EQ(mApp->Coins().TotalCoins(), coins);
     Frames(120);
@@ -214,6 +215,25 @@ TEST_F(HarmlessSpreeMissionTest, TheTitleOffersARunningMissionAtStartUp)
     TapScreenButton(*mApp->Title().MissionButton.Button);
     EXPECT_TRUE(IsOpen(Popup::MissionProgress));
     EXPECT_EQ(Top(), GameState::Title) << "a tap on the button does not also start the game";
+}
+
+TEST_F(HarmlessSpreeMissionTest, TheTitlesStartUpPopupWaitsWhenALevelStartsBeforeIt)
+{
+    StoreRunningMission(0, mClock.Now().AddSeconds(3600));
+    Start();
+    // As --level N does: the level starts once the title has had its first frame.
+    Frames(1);
+    mApp->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular, nullptr);
+    ASSERT_EQ(Top(), GameState::InGame);
+    Frames(10);
+    EXPECT_FALSE(Popups().IsAnyPopupOpen()) << "no title popup over a running level";
+    EXPECT_EQ(Top(), GameState::InGame);
+
+    // Back on the title, the held popup comes up.
+    PressBack();
+    RunUntil([] { return Top() == GameState::Title; }, 2);
+    Frames(4);
+    EXPECT_TRUE(IsOpen(Popup::MissionProgress));
 }
 
 TEST_F(HarmlessSpreeMissionTest, ADeathInAMissionRunOffersTheMissionReviveOnlyWithEnoughCovered)

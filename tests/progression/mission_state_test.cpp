@@ -14,6 +14,7 @@
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_unlock_controller.h"
+#include "progression/stored.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,27 @@ TEST_F(MissionStateTest, ARestartOnTheSameStoreKeepsThePeriodAndItsProgress)
     // Whole seconds, as the store keeps them, so a restart reads back the same end.
     EXPECT_EQ(mState->TimeWhenMissionEnds().ToString(), mClock.Now().AddSeconds(18 * HOUR).ToString());
     EXPECT_EQ(mState->TimeWhenMissionEnds().Microsecond(), 0);
+}
+
+TEST_F(MissionStateTest, AStoredEndMoreThanOnePeriodAheadIsClampedToAPeriodWithOneWarning)
+{
+    ClearRegularLevel(7);
+    ASSERT_TRUE(mState->HasActiveMission());
+    mLog.clear();
+    // A hand-edited save: the period would end a year from now ("8777:57:44" on the timer).
+    Stored::SetDate("timeWhenMissionEnds", mClock.Now().AddSeconds(365 * 24 * HOUR));
+    Restart();
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1);
+    EXPECT_LE(mState->RemainingTime(), 18 * HOUR);
+    EXPECT_GE(mState->RemainingTime(), 18 * HOUR - 1);
+    EXPECT_EQ(engine::Preferences::GetString("timeWhenMissionEnds"), mClock.Now().AddSeconds(18 * HOUR).ToString())
+        << "the clamp is stored";
+    Restart();
+    EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1) << "one warning, not one per start";
+    // An end within one period is taken as it is.
+    mClock.Advance(HOUR);
+    Restart();
+    EXPECT_NEAR(mState->RemainingTime(), 17 * HOUR, 1.0);
 }
 
 TEST_F(MissionStateTest, TheFifteenthPeriodPlaysTheFirstGroupAgain)

@@ -2,6 +2,7 @@
 
 #include "engine/prefs/preferences.h"
 #include "progression/prefs_fixture.h"
+#include "progression/stored.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,23 @@ TEST_F(ProfileStateTest, BestLevelIsStoredAndAnnouncedEvenWhenLower)
     EXPECT_EQ(mEvents, (std::vector<std::string>{"best=9", "best=3", "best=3"}));
     EXPECT_EQ(ProfileState::BestLevel(), 3);
     EXPECT_EQ(ProfileState::CurrentLevel(), 0);
+}
+
+TEST_F(ProfileStateTest, AStoredLevelOutOfRangeReadsAsTheNearestEndWithOneWarning)
+{
+    const std::pair<int, int> cases[] = {
+        {-2147483647, 0}, {-1, 0}, {2147483647, ProfileState::MAX_LEVEL_INDEX}, {ProfileState::MAX_LEVEL_INDEX, ProfileState::MAX_LEVEL_INDEX}};
+    for (auto [stored, read] : cases)
+    {
+        SCOPED_TRACE(stored);
+        Stored::ResetWarnings();
+        mLog.clear();
+        Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, stored);
+        Preferences::SetInt(ProfileState::BEST_LEVEL_KEY, stored);
+        EXPECT_EQ(ProfileState::CurrentLevel(), read);
+        EXPECT_EQ(ProfileState::BestLevel(), read);
+        EXPECT_EQ(ProfileState::CurrentLevel() + 1, read + 1) << "one more never overflows";
+        EXPECT_EQ(CountLines(engine::LogLevel::Warning), stored == read ? 0 : 2) << "one per key";
+        EXPECT_EQ(Preferences::GetInt(ProfileState::CURRENT_LEVEL_KEY, 0), stored) << "the stored value is kept";
+    }
 }

@@ -290,10 +290,9 @@ TEST_F(StatisticsTest, DeathsCountInTotalByKindAndByTheCurrentLevel)
     EXPECT_EQ(statistics.GetDeathCountForLevel(7), 2);
     EXPECT_EQ(statistics.GetDeathCountForLevel(50), 0);
     EXPECT_EQ(statistics.GetDeathCountForLevel(-1), 0);
-    // The per-level count rides on the next save (the previous death's total-count save).
-    EXPECT_EQ(StoredRecord().deathsByLevel, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 2}));
-    statistics.Save();
+    // Every counted death is stored as it is counted: the last one too, with no later save to carry it.
     EXPECT_EQ(StoredRecord().deathsByLevel, statistics.Data().deathsByLevel);
+    EXPECT_EQ(StoredRecord().totalDeathCount, 3);
 
     // A tampered negative current level is not counted per level, and nothing breaks.
     ProfileState::SetCurrentLevel(-3);

@@ -64,7 +64,9 @@ TEST_F(MissionNotificationControllerTest, EachStatusShowsItsPopupOnceAndMovesOn)
         {S::ReadyToUnlock, M::ShowProgressUnconditionally, Popup::MissionProgress, S::Unlocked},
         {S::Unlocked, M::ShowProgressOnce, std::nullopt, S::Unlocked},
         {S::Unlocked, M::ShowProgressUnconditionally, Popup::MissionProgress, S::Unlocked},
-        {S::ReadyToAwardPrice, M::ShowProgressUnconditionally, std::nullopt, S::ReadyToAwardPrice},
+        // A won chest left shut is offered again, and stays claimable until it is tapped.
+        {S::ReadyToAwardPrice, M::ShowProgressOnce, Popup::MissionProgress, S::ReadyToAwardPrice},
+        {S::ReadyToAwardPrice, M::ShowProgressUnconditionally, Popup::MissionProgress, S::ReadyToAwardPrice},
     };
     for (const Case& c : cases)
     {

@@ -85,14 +85,15 @@ TEST_F(MissionProgressPopupTest, TheFirstChestHoldsTheAstronautAndLaterChestsFiv
 
         ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto));
         Frames(1);
-        // Awarded at once: the period is over, only the open-chest button is left.
+        // Only the open-chest button is left; the prize is not marked awarded before it is granted.
         EXPECT_TRUE(Popup().IsMissionCompleted());
-        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::PriceAwarded);
-        EXPECT_FALSE(mState->HasActiveMission());
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::ReadyToAwardPrice);
         EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false, false, false, false}));
         EXPECT_EQ(Popup().mDescriptionLabel->GetText(), HarmlessSpreeMission::MISSION_SUCCESS_TEXT);
 
         Popup().OnOpenChestButtonClicked();
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::PriceAwarded);
+        EXPECT_FALSE(mState->HasActiveMission()) << "the prize granted ends the period";
         EXPECT_TRUE(Popup().WasChestOpened());
         EXPECT_FALSE(Shown(mProgress.OpenChestButton));
         EXPECT_EQ(mCoins->TotalCoins(), 20 + c.coinsAdded);
@@ -157,6 +158,52 @@ TEST_F(MissionProgressPopupTest, BackOnAShutChestOpensItAndBackAfterThatCloses)
     ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto));
     Popups().ClosePopupDueToBackButton();
     EXPECT_FALSE(Popups().IsAnyPopupOpen());
+}
+
+TEST_F(MissionProgressPopupTest, AWonChestStaysClaimableUntilItIsOpenedAcrossPeriods)
+{
+    SkinState::UnlockSkin(Skin::Astronaut);
+    struct Case
+    {
+        const char* name;
+        bool expiresBeforeTheWin; // the fourth level won just after the period ran out
+    };
+    for (const Case& c : {Case{"shut chest, then the period ends", false}, Case{"won after the end", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Activate(MissionStatus::Unlocked);
+        if (c.expiresBeforeTheWin)
+        {
+            mClock.Advance(18 * 3600 + 5);
+            mState->CheckExpiry();
+            ASSERT_FALSE(mState->HasActiveMission());
+        }
+        mState->MarkReadyToAwardPrice(MissionId::HarmlessSpree);
+        ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto)) << "the chest is offered";
+        EXPECT_TRUE(Popup().IsMissionCompleted());
+        Popups().ClosePopup(); // the game left with the chest shut
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::ReadyToAwardPrice);
+
+        // A new period begins: it does not take the chest away.
+        mClock.Advance(25 * 3600);
+        mState->CheckExpiry();
+        mState->OnApplicationPause(false);
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::ReadyToAwardPrice);
+        const int coins = mCoins->TotalCoins();
+        ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto));
+        EXPECT_TRUE(Popup().IsMissionCompleted());
+        Popup().OnOpenChestButtonClicked();
+        EXPECT_EQ(mCoins->TotalCoins(), coins + MissionProgressPopup::CHEST_COINS);
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::PriceAwarded);
+        Frames(3 * 120);
+        ASSERT_FALSE(Popups().IsAnyPopupOpen());
+        // Claimed: the next period runs as usual.
+        mClock.Advance(25 * 3600);
+        mState->CheckExpiry();
+        mState->OnApplicationPause(false);
+        EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::Unlocked);
+        EXPECT_TRUE(mState->HasActiveMission());
+    }
 }
 
 TEST_F(MissionProgressPopupTest, ReopeningAfterAnOpenedChestShowsItShutAgain)

@@ -4,6 +4,7 @@
 #include "screens_fixture.h"
 
 #include "engine/ui/text.h"
+#include "level/level_data.h"
 #include "geometry/level_shape.h"
 #include "simulation/level_progress.h"
 #include "simulation/movement_component.h"
@@ -91,8 +92,15 @@ TEST_F(TitleScreenTest, ReturningFromTheSelectorRebuildsTheDemonstrationButRunsT
 TEST_F(TitleScreenTest, TheBestLevelShowsOneMoreAndFollowsEveryChange)
 {
     EXPECT_EQ(mTitle.Screen->mBestLevelText->GetText(), std::to_string(ProfileState::BestLevel() + 1));
-    ProfileState::SetBestLevel(7);
-    EXPECT_EQ(mTitle.Screen->mBestLevelText->GetText(), "8");
+    // The game completed: the best level is the count, and the last level is shown, not one more.
+    const int count = LevelData::Instance().LevelCount();
+    ASSERT_GE(count, 2);
+    const std::pair<int, int> cases[] = {{0, 1}, {count - 2, count - 1}, {count - 1, count}, {count, count}};
+    for (auto [best, shown] : cases)
+    {
+        ProfileState::SetBestLevel(best);
+        EXPECT_EQ(mTitle.Screen->mBestLevelText->GetText(), std::to_string(shown)) << best;
+    }
 }
 
 TEST_F(TitleScreenTest, StoredProgressFromABuildWithMoreLevelsIsBroughtIntoRange)
@@ -105,6 +113,7 @@ TEST_F(TitleScreenTest, StoredProgressFromABuildWithMoreLevelsIsBroughtIntoRange
         {150, 130, 119, 120}, // beyond the end
         {119, 120, 119, 120}, // the game completed: best equal to the count stays
         {4, 9, 4, 9},         // in range
+        {-5, -2, 0, 0},       // negative: a hand-edited save
     };
     for (const Case& c : cases)
     {

@@ -1,4 +1,5 @@
 #include "engine/io/resources.h"
+#include "engine/io/bounded_file.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -66,26 +67,21 @@ TextResource Resources::Load(std::string_view name)
     }
     std::filesystem::path file = PathOf(name);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    if (!std::filesystem::exists(file, ec))
     {
-        bool exists = std::filesystem::exists(file, ec);
-        result.Status = exists ? ResourceStatus::ReadFailed : ResourceStatus::NotFound;
-        result.Error = exists ? Format("Resource file '{0}' is not a regular file", file.string())
-                              : Format("No resource '{0}' (looked for '{1}')", name, file.string());
+        result.Status = ResourceStatus::NotFound;
+        result.Error = Format("No resource '{0}' (looked for '{1}')", name, file.string());
         return result;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad())
+    BoundedRead read = ReadBoundedFile(file, Resources::MAX_BYTES);
+    if (!read.Ok())
     {
         result.Status = ResourceStatus::ReadFailed;
-        result.Error = Format("Cannot read resource file '{0}': {1}", file.string(), std::strerror(errno));
+        result.Error = "Resource file " + read.Error;
         return result;
     }
     result.Status = ResourceStatus::Ok;
-    result.Text = std::move(text).str();
+    result.Text = std::move(read.Text);
     return result;
 }
 

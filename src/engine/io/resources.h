@@ -3,6 +3,7 @@
 // "<assets>/level_1.json". The assets folder is, in order: the one set with SetAssetsDirectory
 // (--assets), an "assets" folder beside the executable (an installed build), the source tree's.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ struct TextResource
 class Resources
 {
   public:
+    /// The largest resource read (the level list, the biggest, is some 20 KiB); a larger file is
+    /// refused as unreadable rather than read without bound.
+    static constexpr std::size_t MAX_BYTES = std::size_t(4) << 20;
+
     /// The resource's text; nullopt when there is none. A refused name or a failed read is logged
     /// as an error; a missing resource is not, since each caller decides what that means.
     static std::optional<std::string> LoadText(std::string_view name);

@@ -1,11 +1,10 @@
 #include "platform/headless/input_script.h"
 
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace loopway::platform
 {
@@ -75,14 +74,12 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
 
 std::optional<InputScript> LoadInputScript(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    engine::BoundedRead read = engine::ReadBoundedFile(path, MAX_SCRIPT_BYTES);
+    if (!read.Ok())
     {
-        engine::Log::Error("InputScript", path + ": cannot open the input script");
+        engine::Log::Error("InputScript", "input script " + read.Error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), path);
+    return ParseInputScript(read.Text, path);
 }
 } // namespace loopway::platform

@@ -10,6 +10,7 @@
 // Blank lines and everything after '#' are ignored. Times are seconds >= 0, never decreasing;
 // presses and releases alternate, starting with a press. A final press may stay unreleased.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct InputScript
 
 /// Parses script text; on a bad line logs one error "<file>:<line>: <fault>" and returns nothing.
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string_view fileName);
-/// Reads and parses a script file; a missing file is an error naming it.
+/// A script is a few lines per touch; a larger file is refused rather than read without bound.
+inline constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t(1) << 20;
+
+/// Reads and parses a script file; a missing file, one that is not a regular file (a directory, a
+/// device) or one over MAX_SCRIPT_BYTES is an error naming it.
 std::optional<InputScript> LoadInputScript(const std::string& path);
 } // namespace loopway::platform

@@ -3,6 +3,9 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 // The one definition of stb_image_write in the program.
@@ -33,9 +36,32 @@ bool WritePng(const std::string& path, int width, int height, std::span<const st
     // A negative stride walks the rows from the last one up: top row first, as PNG wants.
     const int stride = width * 4;
     const std::uint8_t* lastRow = bottomUpRgba.data() + size_t(height - 1) * size_t(stride);
-    if (!stbi_write_png(path.c_str(), width, height, 4, lastRow, -stride))
+    std::vector<std::uint8_t> png;
+    auto append = [](void* context, void* data, int size)
     {
-        Log::Error("Screenshot", Format("cannot write '{0}'", path));
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, lastRow, -stride))
+    {
+        Log::Error("Screenshot", Format("cannot encode '{0}'", path));
+        return false;
+    }
+    // The encoder's own file writer ignores failed writes: a full disk would pass for a saved picture.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        Log::Error("Screenshot", Format("cannot write '{0}': {1}", path, std::strerror(errno)));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+    {
+        Log::Error("Screenshot",
+                   Format("cannot write '{0}': {1}", path, std::strerror(written ? errno : writeError)));
         return false;
     }
     return true;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace loopway;
@@ -68,9 +71,33 @@ TEST(InputScript, BadLinesNameTheFileAndLine)
     }
 }
 
-TEST(InputScript, MissingFileIsAnError)
+TEST(InputScript, AFileThatIsNotASmallRegularFileIsRefusedByName)
 {
-    ErrorCapture errors;
-    EXPECT_FALSE(platform::LoadInputScript("/nonexistent/loopway/script.txt"));
-    EXPECT_EQ(errors.Lines, (std::vector<std::string>{"/nonexistent/loopway/script.txt: cannot open the input script"}));
+    const auto dir = std::filesystem::temp_directory_path() / ("loopway-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto big = dir / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line = "# a comment line that is long enough to fill the file quickly......\n";
+        for (std::size_t written = 0; written <= platform::MAX_SCRIPT_BYTES; written += line.size())
+            out << line;
+    }
+    struct Case
+    {
+        std::string Path;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"/nonexistent/loopway/script.txt", "input script '/nonexistent/loopway/script.txt': no such file"},
+        {dir.string(), "input script '" + dir.string() + "' is a directory, not a file"},
+        {"/dev/zero", "input script '/dev/zero' is not a regular file (a device, a pipe or a socket)"},
+        {big.string(), "input script '" + big.string() + "' is larger than 1 MiB"},
+    };
+    for (const Case& c : cases)
+    {
+        ErrorCapture errors;
+        EXPECT_FALSE(platform::LoadInputScript(c.Path)) << c.Path;
+        EXPECT_EQ(errors.Lines, (std::vector<std::string>{c.Error})) << c.Path;
+    }
+    std::filesystem::remove_all(dir);
 }

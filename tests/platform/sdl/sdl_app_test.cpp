@@ -3,6 +3,8 @@
 
 #include "platform/sdl/sdl_app.h"
 
+#include "app/loopway_process.h"
+
 #include "engine/core/log.h"
 #include "engine/io/test_temp_directory.h"
 #include "engine/io/user_data_directory.h"
@@ -232,7 +234,7 @@ TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheFirstLevel)
 {
     loopway::test::TempDirectory dir;
     const std::filesystem::path shot = dir / "level.png";
-    std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
+    std::string command = loopway::testing::SanitizerEnvironment() + "SDL_VIDEODRIVER=offscreen " + std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
                           " --assets '" LOOPWAY_TEST_FIXTURES "/levels' --level 1" + " --data-dir '" +
                           dir.Path().string() + "' --screenshot '" + shot.string() + "' 2>&1";
     std::string out;
@@ -272,15 +274,15 @@ TEST(LoopwayDesktop, BadWindowOptionsAreOneClearMessage)
         const char* Message;
     };
     const Case cases[] = {
-        {"--size 12x7", "option --size: bad value '12x7' (expected WxH)"},
-        {"--size 540", "option --size: bad value '540' (expected WxH)"},
+        {"--size 12x7", "option --size: bad value '12x7' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
+        {"--size 540", "option --size: bad value '540' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
         {"--size", "option --size needs a value WxH"},
         {"--screenshot", "option --screenshot needs a value FILE"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Args);
-        std::string command = std::string(LOOPWAY_BINARY) + " " + c.Args + " 2>&1";
+        std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " " + c.Args + " 2>&1";
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
