@@ -100,7 +100,7 @@ TEST(CommandLine, EveryMissingZeroNegativeHugeOrNonNumericValueIsRefused)
         {"--headless --show nowhere", 2,
          "loopway: --show nowhere: no such screen (one of: title, run, revive, success, failure, store, "
          "statistics, "
-         "menu, exit, lesson, levels, skins, starter, tutorial)"},
+         "menu, exit, lesson, levels, skins, starter, tutorial, ad, purchase, leaderboard)"},
     };
     ExpectCases(cases);
 }
