@@ -1,0 +1,236 @@
+// The game in a browser page: the same start-up as on a phone (AppInit from the title), in the
+// WebShell. The page's glue (page/loopway-page.js) synthesises the sounds in a worker and hands
+// them over, unlocks audio with the first touch, and reads the game's state through a small hook.
+
+#include "app/game_environment.h"
+#include "app/screenshot_director.h"
+#include "audio/audio_clips.h"
+#include "audio/audio_clips_codec.h"
+#include "engine/core/log.h"
+#include "engine/io/resources.h"
+#include "engine/prefs/blob_preference_store.h"
+#include "engine/prefs/memory_preference_store.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/font.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "flow/app_init.h"
+#include "flow/game_context.h"
+#include "flow/game_run_controller.h"
+#include "flow/game_state_manager.h"
+#include "level/level_data.h"
+#include "platform/web/local_storage.h"
+#include "platform/web/web_shell.h"
+#include "progression/profile_state.h"
+#include "render/level_colors.h"
+#include "simulation/level_progress.h"
+#include "ui/popup_manager.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace loopway::web
+{
+namespace
+{
+constexpr const char* PREFERENCES_KEY = "loopway.prefs";
+
+std::unique_ptr<platform::WebShell> gShell;
+std::unique_ptr<AppInit> gGame;
+std::unique_ptr<AudioClips> gClips;
+engine::BlobPreferenceStore* gStore = nullptr; // owned by Preferences
+bool gRunPaused = false; // the run was paused when the page came back; the page shows it
+
+// clang-format off: JavaScript, which the formatter would break
+EM_JS(void, PageVibrate, (), {
+    if (navigator.vibrate)
+        navigator.vibrate(40);
+});
+EM_JS(void, PageOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(void, PageQuit, (), {
+    // A page cannot close its tab: leave the game as the browser's Back would, past its own entry.
+    if (history.length > 2)
+        history.go(-2);
+});
+EM_JS(void, PageShowRunPaused, (), {
+    if (Module.onRunPaused)
+        Module.onRunPaused();
+});
+EM_JS(void, PageFatal, (const char* message), {
+    if (Module.onFatal)
+        Module.onFatal(UTF8ToString(message));
+});
+// clang-format on
+
+// Keeps the track framed when the canvas changes shape and the UI clear of notches.
+class WebLoop : public engine::Cloneable<WebLoop, engine::Behaviour>
+{
+  public:
+    GameContext* Context = nullptr;
+
+    void Update() override
+    {
+        const engine::Vec2 screen = GetWorld().Input().ScreenSize();
+        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+        // Canvases come and go with screens: each new one, and all on a change of the safe area.
+        const engine::RectInt safe = gShell->SafeArea();
+        std::size_t canvases = 0;
+        for (engine::Canvas& canvas : GetWorld().Components<engine::Canvas>())
+        {
+            (void)canvas;
+            ++canvases;
+        }
+        if (safe == mAppliedSafeArea && canvases == mCanvasCount)
+            return;
+        mAppliedSafeArea = safe;
+        mCanvasCount = canvases;
+        for (engine::Canvas& canvas : GetWorld().Components<engine::Canvas>())
+            canvas.SetSafeArea({float(safe.X), float(safe.Y)},
+                               {float(safe.X + safe.Width), float(safe.Y + safe.Height)});
+    }
+
+  private:
+    engine::RectInt mAppliedSafeArea{};
+    std::size_t mCanvasCount = 0;
+};
+
+bool Build(platform::AppLoop& loop)
+{
+    engine::World& world = loop.GetWorld();
+    // The first tick has not run yet: hand the screen size over now so the camera and the level's
+    // textures are sized for this canvas.
+    loop.Queue().Tick(world.Input());
+    if (!LevelData::Instance().IsValid())
+        return false; // level_info's fault is already reported
+    app::PrepareServices();
+    AppInitOptions options;
+    options.SceneRenderer = &loop.Scene();
+    options.Mixer = &loop.Mixer();
+    options.Quit = [] { PageQuit(); };
+    options.OpenUrl = [](const std::string& url) { PageOpenUrl(url.c_str()); };
+    gGame = std::make_unique<AppInit>(world, std::move(options));
+    gGame->Controller().mVibrate = [] { PageVibrate(); };
+    world.CreateObject("WebLoop").AddComponent<WebLoop>().Context = &gGame->Context();
+    return true;
+}
+
+void OnReturn()
+{
+    // Back from another tab or app: a run waits, paused, until the player is ready again.
+    if (!gGame || GameStateManager::GetTopLevelState() != GameState::InGame)
+        return;
+    gGame->Controller().Pause();
+    gRunPaused = true;
+    PageShowRunPaused();
+}
+} // namespace
+} // namespace loopway::web
+
+using namespace loopway;
+
+extern "C"
+{
+    /// The sounds, synthesised by the page's worker (EncodeAudioClips); the page frees the buffer.
+    EMSCRIPTEN_KEEPALIVE int loopway_take_clips(const std::uint8_t* data, int size)
+    {
+        auto clips = DecodeAudioClips(data, std::size_t(size > 0 ? size : 0));
+        if (!clips)
+        {
+            engine::Log::Error("WebMain", "the synthesised sounds arrived damaged; the game stays silent");
+            return 0;
+        }
+        web::gClips = std::make_unique<AudioClips>(std::move(*clips));
+        AudioClips::Instance = web::gClips.get();
+        return 1;
+    }
+
+    /// The player tapped the page's pause notice: the run goes on.
+    EMSCRIPTEN_KEEPALIVE void loopway_resume_run()
+    {
+        if (web::gGame && web::gRunPaused)
+            web::gGame->Controller().Resume();
+        web::gRunPaused = false;
+    }
+
+    /// The game as a test or the page sees it, as JSON text (valid until the next call).
+    EMSCRIPTEN_KEEPALIVE const char* loopway_test_state()
+    {
+        static std::string text;
+        nlohmann::json states = nlohmann::json::array();
+        for (GameState state : GameStateManager::States())
+            states.push_back(std::string(app::GameStateName(state)));
+        PopupManager& popups = PopupManager::Instance();
+        const bool ready = web::gGame != nullptr;
+        nlohmann::json state = {
+            {"ready", ready},
+            {"states", states},
+            {"state", states.empty() ? nlohmann::json() : states.back()},
+            {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
+                                              : nlohmann::json()},
+            {"level", ProfileState::CurrentLevel() + 1},
+            {"best", ProfileState::BestLevel() + 1},
+            {"painted", ready ? web::gGame->Context().Progress().TotalFillPercentage() : 0.0f},
+            {"ticks", web::gShell ? web::gShell->Loop().TicksRun() : 0},
+            {"paused", web::gShell && web::gShell->Loop().IsPaused()},
+            {"runPaused", web::gRunPaused},
+            {"sound", AudioClips::Instance != nullptr},
+            {"durableStore", web::gStore && web::gStore->IsDurable()},
+        };
+        if (ready && web::gShell)
+        {
+            // Where the track is on the canvas (pixels, origin top-left) and the level's colours.
+            GameContext& context = web::gGame->Context();
+            const engine::Camera& camera = context.MainCamera().mCamera;
+            const engine::Vec2 screen = web::gShell->Loop().ScreenSize();
+            const float ppu = screen.y / (2 * camera.OrthographicSize);
+            auto rgb = [](engine::Color c) {
+                return nlohmann::json::array(
+                    {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)});
+            };
+            const LevelColors& colors = context.Colors();
+            state["track"] = {{"x", screen.x / 2 - camera.Position.x * ppu},
+                              {"y", screen.y / 2 + camera.Position.y * ppu},
+                              {"radius", context.Shape().Radius() * ppu}};
+            state["screen"] = {screen.x, screen.y};
+            state["colors"] = {{"color1", rgb(colors.Color1())},
+                               {"color2", rgb(colors.Color2())},
+                               {"line", rgb(colors.LineColor())},
+                               {"background", rgb(colors.BackgroundColor())}};
+        }
+        text = state.dump();
+        return text.c_str();
+    }
+}
+
+int main()
+{
+    // Everything the page packages sits in its data file, mounted at the root.
+    engine::Resources::SetAssetsDirectory("/assets");
+    engine::Font::SetDefaultFiles("/fonts/regular.ttf", "/fonts/bold.ttf");
+    auto store =
+        engine::BlobPreferenceStore::Open(std::make_unique<platform::LocalStorageBlob>(web::PREFERENCES_KEY));
+    web::gStore = store.get();
+    engine::Preferences::SetStore(std::move(store));
+
+    platform::AppLoopConfig config;
+    web::gShell = platform::WebShell::Create(config);
+    if (!web::gShell)
+    {
+        web::PageFatal("This browser has no WebGL, which the game needs.");
+        return 1;
+    }
+    web::gShell->OnReturn = web::OnReturn;
+    platform::GameHooks hooks;
+    hooks.Build = web::Build;
+    if (!web::gShell->Start(hooks))
+    {
+        web::PageFatal("The game's data did not load.");
+        return 1;
+    }
+    return 0;
+}
