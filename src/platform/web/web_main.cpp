@@ -25,12 +25,21 @@
 #include "platform/web/web_shell.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
+#include "simulation/blink_component.h"
+#include "simulation/kill_component.h"
 #include "simulation/level_progress.h"
+#include "simulation/movement_component.h"
+#include "simulation/physics_component.h"
+#include "simulation/player_component.h"
+#include "simulation/position_component.h"
+#include "simulation/spawner_component.h"
+#include "tutorial/interactive_tutorial_component.h"
 #include "ui/popup_manager.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -197,6 +206,50 @@ extern "C"
                               {"y", screen.y / 2 + camera.Position.y * ppu},
                               {"radius", context.Shape().Radius() * ppu}};
             state["screen"] = {screen.x, screen.y};
+            // The lesson's step, as its prompts tell a player (-1: no lesson running).
+            auto& lessons = context.GetScene().GetComponent<InteractiveTutorialComponent>();
+            state["lesson"] =
+                lessons.GetCount() > 0 ? int(lessons.mStates[InteractiveTutorialComponent::Index{0}]) : -1;
+            // What a player sees coming: the angle from the runner to the nearest obstacle ahead of it.
+            Scene& scene = context.GetScene();
+            auto& players = scene.GetComponent<PlayerComponent>();
+            auto& positions = scene.GetComponent<PositionComponent>();
+            auto& movement = scene.GetComponent<MovementComponent>();
+            auto& physics = scene.GetComponent<PhysicsComponent>();
+            if (players.GetComponentCount() != PlayerComponent::Index{0})
+            {
+                const Entity runner = players.GetOwner(PlayerComponent::Index{0});
+                const auto pos = positions.GetComponentIndexOptional(runner);
+                const auto mov = movement.GetComponentIndexOptional(runner);
+                const auto phy = physics.GetComponentIndexOptional(runner);
+                if (pos.IsValid() && mov.IsValid() && phy.IsValid())
+                {
+                    const float angle = positions.mPositions[pos].x;
+                    const float direction = movement.mPerimeterVelocities[mov] < 0 ? -1.0f : 1.0f;
+                    float ahead = -1;
+                    auto consider = [&](Entity e)
+                    {
+                        const auto at = positions.GetComponentIndexOptional(e);
+                        if (!at.IsValid() || e.Id == runner.Id)
+                            return;
+                        float gap = std::fmod((positions.mPositions[at].x - angle) * direction, 6.2831853f);
+                        if (gap < 0)
+                            gap += 6.2831853f;
+                        if (ahead < 0 || gap < ahead)
+                            ahead = gap;
+                    };
+                    auto& kills = scene.GetComponent<KillComponent>();
+                    for (auto i = KillComponent::Index{0}; i < kills.GetComponentCount(); ++i)
+                        consider(kills.GetOwner(i));
+                    // A blinking sign is where an obstacle is about to appear.
+                    auto& spawners = scene.GetComponent<SpawnerComponent>();
+                    auto& blinks = scene.GetComponent<BlinkComponent>();
+                    for (auto i = SpawnerComponent::Index{0}; i < spawners.GetComponentCount(); ++i)
+                        if (blinks.HasComponent(spawners.GetOwner(i)))
+                            consider(spawners.GetOwner(i));
+                    state["runner"] = {{"grounded", bool(physics.mIsGrounded[phy])}, {"ahead", ahead}};
+                }
+            }
             state["colors"] = {{"color1", rgb(colors.Color1())},
                                {"color2", rgb(colors.Color2())},
                                {"line", rgb(colors.LineColor())},
