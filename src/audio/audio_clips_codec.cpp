@@ -121,31 +121,83 @@ std::vector<std::uint8_t> EncodeAudioClips(const AudioClips& clips)
     return std::move(writer.mBytes);
 }
 
+struct AudioClipsDecoder::State
+{
+    Reader In;
+    AudioClips Clips;
+    std::vector<std::vector<engine::AudioClip>*> Lists;
+    std::size_t List = 0; // the list being read; Lists.size(): the two single clips, then the end
+    std::size_t Clip = 0; // the next clip of that list
+    bool Counted = false; // the list's count was read
+    int Singles = 0;      // single clips read
+    bool Started = false;
+    Status Outcome = Status::More;
+
+    State(const std::uint8_t* data, std::size_t size) : In(data, size)
+    {
+        ForEachList(Clips, [&](std::vector<engine::AudioClip>& list) { Lists.push_back(&list); });
+    }
+};
+
+AudioClipsDecoder::AudioClipsDecoder(const std::uint8_t* data, std::size_t size)
+    : mState(std::make_unique<State>(data, data ? size : 0))
+{
+}
+
+AudioClipsDecoder::~AudioClipsDecoder() = default;
+
+AudioClipsDecoder::Status AudioClipsDecoder::Step()
+{
+    State& s = *mState;
+    if (s.Outcome != Status::More)
+        return s.Outcome;
+    auto fail = [&] { return s.Outcome = Status::Failed; };
+    if (!s.Started)
+    {
+        s.Started = true;
+        std::uint32_t magic = 0, version = 0;
+        if (!s.In.Word(magic) || magic != MAGIC || !s.In.Word(version) || version != VERSION)
+            return fail();
+    }
+    // Lists' counts cost nothing: read on until one clip has been decoded.
+    while (s.List < s.Lists.size())
+    {
+        std::vector<engine::AudioClip>& list = *s.Lists[s.List];
+        if (!s.Counted)
+        {
+            std::uint32_t count = 0;
+            if (!s.In.Word(count) || count > 4096)
+                return fail();
+            list.resize(count);
+            s.Counted = true;
+        }
+        if (s.Clip < list.size())
+            return s.In.Clip(list[s.Clip++]) ? Status::More : fail();
+        ++s.List;
+        s.Clip = 0;
+        s.Counted = false;
+    }
+    if (s.Singles < 2)
+        return s.In.Clip(s.Singles++ == 0 ? s.Clips.Steps : s.Clips.Rebound) ? Status::More : fail();
+    return s.Outcome = s.In.AtEnd() ? Status::Done : Status::Failed;
+}
+
+AudioClips AudioClipsDecoder::Take()
+{
+    return std::move(mState->Clips);
+}
+
 std::optional<AudioClips> DecodeAudioClips(const std::uint8_t* data, std::size_t size)
 {
     if (!data)
         return std::nullopt;
-    Reader reader(data, size);
-    std::uint32_t magic = 0, version = 0;
-    if (!reader.Word(magic) || magic != MAGIC || !reader.Word(version) || version != VERSION)
+    AudioClipsDecoder decoder(data, size);
+    AudioClipsDecoder::Status status;
+    while ((status = decoder.Step()) == AudioClipsDecoder::Status::More)
+    {
+    }
+    if (status != AudioClipsDecoder::Status::Done)
         return std::nullopt;
-    AudioClips clips;
-    bool ok = true;
-    ForEachList(clips,
-                [&](std::vector<engine::AudioClip>& list)
-                {
-                    std::uint32_t count = 0;
-                    if (!ok || !reader.Word(count) || count > 4096)
-                    {
-                        ok = false;
-                        return;
-                    }
-                    list.resize(count);
-                    for (engine::AudioClip& clip : list)
-                        ok = ok && reader.Clip(clip);
-                });
-    if (!ok || !reader.Clip(clips.Steps) || !reader.Clip(clips.Rebound) || !reader.AtEnd())
-        return std::nullopt;
-    return clips;
+    return decoder.Take();
 }
 } // namespace loopway

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,4 +17,29 @@ namespace loopway
 {
 std::vector<std::uint8_t> EncodeAudioClips(const AudioClips& clips);
 std::optional<AudioClips> DecodeAudioClips(const std::uint8_t* data, std::size_t size);
+
+/// The same decoding one clip per Step, so a page can spread tens of megabytes of samples over
+/// several tasks and never block for long. The buffer must outlive the decoder.
+class AudioClipsDecoder
+{
+  public:
+    enum class Status
+    {
+        More,   // call Step again
+        Done,   // Take the clips
+        Failed, // the buffer is short, too long or foreign
+    };
+    AudioClipsDecoder(const std::uint8_t* data, std::size_t size);
+    ~AudioClipsDecoder();
+    AudioClipsDecoder(const AudioClipsDecoder&) = delete;
+    AudioClipsDecoder& operator=(const AudioClipsDecoder&) = delete;
+
+    Status Step();
+    /// The clips, once Step said Done.
+    AudioClips Take();
+
+  private:
+    struct State;
+    std::unique_ptr<State> mState;
+};
 } // namespace loopway

@@ -43,6 +43,15 @@ TEST(AudioClipsCodec, RoundTripsEveryListAndSingleClipExactly)
     ExpectSame(decoded->Steps, clips.Steps);
     EXPECT_TRUE(decoded->Rebound.IsEmpty());
     EXPECT_TRUE(decoded->LevelWin.empty());
+
+    // Step by step, no step decodes more than one clip (here five, the empty Rebound among them).
+    loopway::AudioClipsDecoder decoder(bytes.data(), bytes.size());
+    int steps = 0;
+    while (decoder.Step() == loopway::AudioClipsDecoder::Status::More)
+        ++steps;
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(decoder.Step(), loopway::AudioClipsDecoder::Status::Done);
+    EXPECT_EQ(decoder.Take().Music.size(), 2u);
 }
 
 TEST(AudioClipsCodec, AShortOrForeignBufferIsRefusedWithoutReadingPastIt)

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace loopway::web
 {
@@ -52,6 +53,9 @@ constexpr const char* PREFERENCES_KEY = "loopway.prefs";
 std::unique_ptr<platform::WebShell> gShell;
 std::unique_ptr<AppInit> gGame;
 std::unique_ptr<AudioClips> gClips;
+std::unique_ptr<std::uint8_t[]> gClipBuffer; // not zeroed first: the page fills all of it
+std::size_t gClipBufferSize = 0;
+std::unique_ptr<AudioClipsDecoder> gClipDecoder;
 engine::BlobPreferenceStore* gStore = nullptr; // owned by Preferences
 bool gRunPaused = false; // the run was paused when the page came back; the page shows it
 
@@ -144,18 +148,37 @@ using namespace loopway;
 
 extern "C"
 {
-    /// The sounds, synthesised by the page's worker (EncodeAudioClips); the page frees the buffer.
-    EMSCRIPTEN_KEEPALIVE int loopway_take_clips(const std::uint8_t* data, int size)
+    /// The sounds arrive from the page's worker as one buffer (EncodeAudioClips) of some 40 MB. The page
+    /// copies it into this staging buffer in slices, then decodes it one clip per call of
+    /// loopway_clips_step, each in its own task, so the page never blocks for long.
+    EMSCRIPTEN_KEEPALIVE std::uint8_t* loopway_clips_buffer(int size)
     {
-        auto clips = DecodeAudioClips(data, std::size_t(size > 0 ? size : 0));
-        if (!clips)
+        web::gClipDecoder.reset();
+        web::gClipBufferSize = std::size_t(size > 0 ? size : 0);
+        web::gClipBuffer.reset(new std::uint8_t[web::gClipBufferSize]);
+        return web::gClipBuffer.get();
+    }
+
+    /// 1: call again; 0: the sounds are in the game; -1: they arrived damaged (the game stays silent).
+    EMSCRIPTEN_KEEPALIVE int loopway_clips_step()
+    {
+        if (!web::gClipDecoder)
+            web::gClipDecoder =
+                std::make_unique<AudioClipsDecoder>(web::gClipBuffer.get(), web::gClipBufferSize);
+        const AudioClipsDecoder::Status status = web::gClipDecoder->Step();
+        if (status == AudioClipsDecoder::Status::More)
+            return 1;
+        if (status == AudioClipsDecoder::Status::Done)
         {
-            engine::Log::Error("WebMain", "the synthesised sounds arrived damaged; the game stays silent");
-            return 0;
+            web::gClips = std::make_unique<AudioClips>(web::gClipDecoder->Take());
+            AudioClips::Instance = web::gClips.get();
         }
-        web::gClips = std::make_unique<AudioClips>(std::move(*clips));
-        AudioClips::Instance = web::gClips.get();
-        return 1;
+        else
+            engine::Log::Error("WebMain", "the synthesised sounds arrived damaged; the game stays silent");
+        web::gClipDecoder.reset();
+        web::gClipBuffer.reset();
+        web::gClipBufferSize = 0;
+        return status == AudioClipsDecoder::Status::Done ? 0 : -1;
     }
 
     /// The player tapped the page's pause notice: the run goes on.

@@ -17,14 +17,24 @@
     handOverClips();
   };
 
-  function handOverClips() {
+  // Some 40 MB of samples: copied in slices and decoded a clip at a time, each in its own task, so
+  // the page never stops answering while the sounds move in.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  async function handOverClips() {
     if (!clips || !runtimeReady) return;
-    const pointer = Module._malloc(clips.length);
-    Module.HEAPU8.set(clips, pointer);
-    Module._loopway_take_clips(pointer, clips.length);
-    Module._free(pointer);
+    const bytes = clips;
     clips = null;
+    const started = performance.now();
+    timing.clipsBytes = bytes.length;
+    const SLICE = 2 << 20;
+    const pointer = Module._loopway_clips_buffer(bytes.length);
+    for (let at = 0; at < bytes.length; at += SLICE) {
+      Module.HEAPU8.set(bytes.subarray(at, Math.min(bytes.length, at + SLICE)), pointer + at);
+      await nextTask();
+    }
+    while (Module._loopway_clips_step() === 1) await nextTask();
     timing.clipsArrived = performance.now();
+    timing.clipsHandOverMs = timing.clipsArrived - started;
   }
 
   // Audio starts inside the first touch, click or key: browsers allow sound only from a gesture.
