@@ -1,5 +1,6 @@
 #include "audio/audio_clips_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace
 constexpr std::uint32_t MAGIC = 0x4341574c; // "LWAC" read as a little-endian word
 constexpr std::uint32_t VERSION = 1;
 constexpr std::uint32_t MAX_NAME = 256;
+// At most this many samples (1 MB) are copied per decoding step.
+constexpr std::size_t SAMPLES_PER_STEP = std::size_t(1) << 18;
 
 // Every list in a fixed order; single clips travel as lists of one.
 template <typename Visit> void ForEachList(AudioClips& clips, Visit&& visit)
@@ -70,28 +73,64 @@ class Reader
         mAt += 4;
         return true;
     }
-    bool Clip(engine::AudioClip& out)
+    // A clip being read: its header first, then its samples in as many pieces as the caller likes.
+    struct PendingClip
     {
-        std::uint32_t nameLength = 0, channels = 0, samples = 0;
+        std::string Name;
+        std::uint32_t Channels = 0;
+        std::uint32_t Samples = 0;
+        std::vector<float> Values;
+    };
+    bool BeginClip(PendingClip& clip)
+    {
+        std::uint32_t nameLength = 0;
         if (!Word(nameLength) || nameLength > MAX_NAME || mSize - mAt < nameLength)
             return false;
-        std::string name(reinterpret_cast<const char*>(mData + mAt), nameLength);
+        clip.Name.assign(reinterpret_cast<const char*>(mData + mAt), nameLength);
         mAt += nameLength;
-        if (!Word(channels) || !Word(samples))
+        if (!Word(clip.Channels) || !Word(clip.Samples))
             return false;
-        if (channels == 0 && samples == 0)
+        if (clip.Channels == 0 && clip.Samples == 0)
+            return true; // an empty clip travels as no channels and no samples
+        if ((clip.Channels != 1 && clip.Channels != 2) || clip.Samples % clip.Channels != 0 ||
+            (mSize - mAt) / 4 < clip.Samples)
+            return false;
+        clip.Values.clear();
+        clip.Values.reserve(clip.Samples);
+        return true;
+    }
+    /// Copies up to `most` more samples; true once all are there. The format is little-endian, as
+    /// WebAssembly and x86 are.
+    bool ContinueClip(PendingClip& clip, std::size_t most)
+    {
+        const std::size_t n = std::min<std::size_t>(most, clip.Samples - clip.Values.size());
+        if (n == 0)
+            return clip.Values.size() == clip.Samples;
+        const float* from = reinterpret_cast<const float*>(mData + mAt);
+        if (reinterpret_cast<std::uintptr_t>(from) % alignof(float) == 0)
+            clip.Values.insert(clip.Values.end(), from, from + n);
+        else
         {
-            out = engine::AudioClip(); // an empty clip travels as no channels and no samples
-            return true;
+            const std::size_t at = clip.Values.size();
+            clip.Values.resize(at + n);
+            std::memcpy(clip.Values.data() + at, mData + mAt, n * 4);
         }
-        if ((channels != 1 && channels != 2) || samples % channels != 0 || (mSize - mAt) / 4 < samples)
+        mAt += n * 4;
+        return clip.Values.size() == clip.Samples;
+    }
+    static engine::AudioClip Finish(PendingClip& clip)
+    {
+        if (clip.Samples == 0)
+            return engine::AudioClip();
+        return engine::AudioClip(std::move(clip.Name), int(clip.Channels), std::move(clip.Values));
+    }
+    bool Clip(engine::AudioClip& out)
+    {
+        PendingClip clip;
+        if (!BeginClip(clip))
             return false;
-        std::vector<float> values(samples);
-        std::memcpy(values.data(), mData + mAt,
-                    std::size_t(samples) * 4); // the format is little-endian, as wasm and x86
-        mAt += std::size_t(samples) * 4;
-        out = samples == 0 ? engine::AudioClip()
-                           : engine::AudioClip(std::move(name), int(channels), std::move(values));
+        ContinueClip(clip, clip.Samples);
+        out = Finish(clip);
         return true;
     }
     bool AtEnd() const { return mAt == mSize; }
@@ -132,6 +171,24 @@ struct AudioClipsDecoder::State
     int Singles = 0;      // single clips read
     bool Started = false;
     Status Outcome = Status::More;
+    Reader::PendingClip Pending;
+    engine::AudioClip* Target = nullptr; // where the pending clip goes; null: none pending
+
+    // Reads into `target` up to a step's worth of samples; More until the clip is complete.
+    Status Read(engine::AudioClip& target)
+    {
+        if (!Target)
+        {
+            if (!In.BeginClip(Pending))
+                return Outcome = Status::Failed;
+            Target = &target;
+        }
+        if (!In.ContinueClip(Pending, SAMPLES_PER_STEP))
+            return Status::More;
+        *Target = Reader::Finish(Pending);
+        Target = nullptr;
+        return Status::More;
+    }
 
     State(const std::uint8_t* data, std::size_t size) : In(data, size)
     {
@@ -172,13 +229,23 @@ AudioClipsDecoder::Status AudioClipsDecoder::Step()
             s.Counted = true;
         }
         if (s.Clip < list.size())
-            return s.In.Clip(list[s.Clip++]) ? Status::More : fail();
+        {
+            const Status status = s.Read(list[s.Clip]);
+            if (!s.Target)
+                ++s.Clip;
+            return status;
+        }
         ++s.List;
         s.Clip = 0;
         s.Counted = false;
     }
     if (s.Singles < 2)
-        return s.In.Clip(s.Singles++ == 0 ? s.Clips.Steps : s.Clips.Rebound) ? Status::More : fail();
+    {
+        const Status status = s.Read(s.Singles == 0 ? s.Clips.Steps : s.Clips.Rebound);
+        if (!s.Target)
+            ++s.Singles;
+        return status;
+    }
     return s.Outcome = s.In.AtEnd() ? Status::Done : Status::Failed;
 }
 

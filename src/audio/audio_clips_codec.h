@@ -18,8 +18,8 @@ namespace loopway
 std::vector<std::uint8_t> EncodeAudioClips(const AudioClips& clips);
 std::optional<AudioClips> DecodeAudioClips(const std::uint8_t* data, std::size_t size);
 
-/// The same decoding one clip per Step, so a page can spread tens of megabytes of samples over
-/// several tasks and never block for long. The buffer must outlive the decoder.
+/// The same decoding one clip (or 1 MB of one long clip) per Step, so a page can spread tens of megabytes of
+/// samples over several tasks and never block for long. The buffer must outlive the decoder.
 class AudioClipsDecoder
 {
   public:

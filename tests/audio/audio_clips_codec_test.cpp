@@ -44,7 +44,8 @@ TEST(AudioClipsCodec, RoundTripsEveryListAndSingleClipExactly)
     EXPECT_TRUE(decoded->Rebound.IsEmpty());
     EXPECT_TRUE(decoded->LevelWin.empty());
 
-    // Step by step, no step decodes more than one clip (here five, the empty Rebound among them).
+    // Step by step, no step decodes more than one clip (here five, the empty Rebound among them; a
+    // clip longer than a step's worth of samples takes more steps).
     loopway::AudioClipsDecoder decoder(bytes.data(), bytes.size());
     int steps = 0;
     while (decoder.Step() == loopway::AudioClipsDecoder::Status::More)
@@ -73,4 +74,22 @@ TEST(AudioClipsCodec, AShortOrForeignBufferIsRefusedWithoutReadingPastIt)
     hugeCount[8] = hugeCount[9] = hugeCount[10] = hugeCount[11] = 0xff; // the first list's count
     EXPECT_FALSE(DecodeAudioClips(hugeCount.data(), hugeCount.size()));
     EXPECT_FALSE(DecodeAudioClips(nullptr, 0));
+}
+
+TEST(AudioClipsCodec, ALongClipIsDecodedOverSeveralStepsToTheSameSamples)
+{
+    AudioClips clips;
+    std::vector<float> samples((std::size_t(1) << 19) + 6); // two steps' worth and a little more
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(i % 1000) / 1000.0f - 0.5f;
+    clips.DeathMusic = {AudioClip("calm", 2, samples)};
+    const std::vector<std::uint8_t> bytes = EncodeAudioClips(clips);
+    loopway::AudioClipsDecoder decoder(bytes.data(), bytes.size());
+    int steps = 0;
+    while (decoder.Step() == loopway::AudioClipsDecoder::Status::More)
+        ++steps;
+    EXPECT_EQ(steps, 3 + 2); // three pieces of the long clip, then Steps and Rebound
+    const AudioClips decoded = decoder.Take();
+    ASSERT_EQ(decoded.DeathMusic.size(), 1u);
+    ExpectSame(decoded.DeathMusic[0], clips.DeathMusic[0]);
 }

@@ -26,13 +26,21 @@
     clips = null;
     const started = performance.now();
     timing.clipsBytes = bytes.length;
-    const SLICE = 2 << 20;
-    const pointer = Module._loopway_clips_buffer(bytes.length);
+    const SLICE = 1 << 20;
+    let longest = 0;
+    const timed = (work) => {
+      const from = performance.now();
+      const result = work();
+      longest = Math.max(longest, performance.now() - from);
+      return result;
+    };
+    const pointer = timed(() => Module._loopway_clips_buffer(bytes.length));
     for (let at = 0; at < bytes.length; at += SLICE) {
-      Module.HEAPU8.set(bytes.subarray(at, Math.min(bytes.length, at + SLICE)), pointer + at);
+      timed(() => Module.HEAPU8.set(bytes.subarray(at, Math.min(bytes.length, at + SLICE)), pointer + at));
       await nextTask();
     }
-    while (Module._loopway_clips_step() === 1) await nextTask();
+    while (timed(() => Module._loopway_clips_step()) === 1) await nextTask();
+    timing.clipsLongestSliceMs = longest;
     timing.clipsArrived = performance.now();
     timing.clipsHandOverMs = timing.clipsArrived - started;
   }
