@@ -183,3 +183,35 @@ test("a reload keeps the progress", async () => {
     if (!/date|time/i.test(key)) assert.deepEqual(withoutStamps(values(stored)[key]), withoutStamps(value), key);
   assert.deepEqual(pageErrors, [], "no errors on the page");
 });
+
+test("the browser's Back is the back button, and a hidden page pauses the run until the player is back", async () => {
+  await waitForState(page, (s) => s.ready && s.state === "Title" && s.popup === null, 30000, "the title");
+  await page.evaluate(() => history.back());
+  let state = await waitForState(page, (s) => s.popup === "ExitConfirmation", 10000, "the exit question");
+  await page.evaluate(() => history.back()); // the page keeps its own entry: Back works again
+  state = await waitForState(page, (s) => s.popup === null, 10000, "the exit question to close");
+  assert.equal(state.state, "Title");
+
+  await tap(PHONE.width / 2, PHONE.height / 2);
+  await waitForState(page, (s) => s.state === "InGame", 15000, "a run");
+  const setHidden = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await setHidden(true);
+  state = await page.evaluate(() => window.loopwayTest.state());
+  assert.equal(state.paused, true, "a hidden page runs no ticks");
+  const ticks = state.ticks;
+  await sleep(300);
+  assert.equal((await page.evaluate(() => window.loopwayTest.state())).ticks, ticks);
+  await setHidden(false);
+  state = await waitForState(page, (s) => !s.paused, 5000, "the page to come back");
+  assert.equal(state.runPaused, true, "the run waits for the player");
+  assert.equal(await page.$eval("#paused", (e) => getComputedStyle(e).display), "flex");
+  await tap(PHONE.width / 2, PHONE.height / 2); // on the pause notice
+  state = await waitForState(page, (s) => !s.runPaused, 5000, "the run to go on");
+  assert.equal(await page.$eval("#paused", (e) => getComputedStyle(e).display), "none");
+  assert.equal(state.state, "InGame");
+});
