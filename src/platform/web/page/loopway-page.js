@@ -6,7 +6,7 @@
   const loading = document.getElementById("loading");
   const pausedNotice = document.getElementById("paused");
   const fatal = document.getElementById("fatal");
-  const timing = { navigationStart: performance.timeOrigin, firstFrame: null, clipsArrived: null };
+  const timing = { navigationStart: performance.timeOrigin, runtimeReady: null, firstFrame: null, clipsArrived: null };
 
   // Sounds: made in a worker from the first moment, so the page never waits for them.
   let clips = null;
@@ -108,6 +108,7 @@
     printErr: (text) => console.warn(text),
     onRuntimeInitialized() {
       runtimeReady = true;
+      timing.runtimeReady = performance.now();
       sendSafeArea();
       handOverClips();
     },
