@@ -38,7 +38,7 @@ public:
 GameHooks BusyScene()
 {
     GameHooks hooks;
-    hooks.Build = [](SdlApp& app) {
+    hooks.Build = [](AppLoop& app) {
         World& world = app.GetWorld();
         auto& camera = world.CreateObject("Camera").AddComponent<CameraComponent>();
         camera.mCamera.OrthographicSize = 1;

@@ -35,7 +35,7 @@ void BM_LevelFrame(benchmark::State& state)
     std::unique_ptr<GameContext> context;
     LevelSession* session = nullptr;
     platform::GameHooks hooks;
-    hooks.Build = [&](platform::SdlApp& a) {
+    hooks.Build = [&](platform::AppLoop& a) {
         a.Queue().Tick(a.GetWorld().Input());
         GameContextOptions options;
         options.SceneRenderer = &a.Scene();

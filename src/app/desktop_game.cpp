@@ -78,22 +78,22 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 };
 
 // The director's ticks in the window: the shell's World, fed from the shell's input queue.
-class SdlScreenDriver final : public ScreenDriver
+class LoopScreenDriver final : public ScreenDriver
 {
   public:
-    explicit SdlScreenDriver(platform::SdlApp& app) : mApp(app) {}
+    explicit LoopScreenDriver(platform::AppLoop& app) : mApp(app) {}
     void Tick() override
     {
         // As the shell ticks: the frame, then its capture for drawing.
-        mApp.GetWorld().RunFrame(float(mApp.Config().TickSeconds));
+        mApp.GetWorld().RunFrame(float(mApp.TickSeconds()));
         mApp.Scene().CaptureTick(mApp.GetWorld());
     }
     engine::InputQueue& Queue() override { return mApp.Queue(); }
     engine::Vec2 ScreenSize() const override { return mApp.ScreenSize(); }
-    double TickSeconds() const override { return mApp.Config().TickSeconds; }
+    double TickSeconds() const override { return mApp.TickSeconds(); }
 
   private:
-    platform::SdlApp& mApp;
+    platform::AppLoop& mApp;
 };
 
 // Process-wide state a game leaves behind, cleared so the next game starts as a fresh process would.
@@ -121,7 +121,7 @@ struct DesktopGame::State
     bool LevelStarted = false;
     bool Built = false; // a game was built before: the process-wide state needs a reset
 
-    void TearDown(platform::SdlApp& app)
+    void TearDown(platform::AppLoop& app)
     {
         // The loop first, then the whole game, while the World lives; then its data.
         if (Driver)
@@ -136,7 +136,7 @@ struct DesktopGame::State
         Data.reset();
     }
 
-    bool Build(platform::SdlApp& app)
+    bool Build(platform::AppLoop& app)
     {
         TearDown(app);
         if (Built)
@@ -188,12 +188,12 @@ struct DesktopGame::State
         LevelStarted = false;
         if (!Shot)
             return true;
-        SdlScreenDriver screen(app);
+        LoopScreenDriver screen(app);
         ShotDirector director(*Game, screen, Settings.Seed.value_or(1));
         return director.Reach(*Shot);
     }
 
-    void AfterTick(platform::SdlApp&)
+    void AfterTick(platform::AppLoop&)
     {
         // --level N: the level starts as a tap on the title would start it, once the title has had
         // its first frame; the current level is N for this process only (ApplyLevelSession).
@@ -221,9 +221,9 @@ void DesktopGame::SetShot(const ShotScreen* screen)
 platform::GameHooks DesktopGame::Hooks()
 {
     platform::GameHooks hooks;
-    hooks.Build = [state = mState](platform::SdlApp& app) { return state->Build(app); };
-    hooks.AfterTick = [state = mState](platform::SdlApp& app) { state->AfterTick(app); };
-    hooks.Teardown = [state = mState](platform::SdlApp& app) { state->TearDown(app); };
+    hooks.Build = [state = mState](platform::AppLoop& app) { return state->Build(app); };
+    hooks.AfterTick = [state = mState](platform::AppLoop& app) { state->AfterTick(app); };
+    hooks.Teardown = [state = mState](platform::AppLoop& app) { state->TearDown(app); };
     return hooks;
 }
 } // namespace loopway::app

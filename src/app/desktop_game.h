@@ -3,7 +3,7 @@
 // --level N, straight into level N), or driven by the screenshot director to a named screen.
 
 #include "app/options.h"
-#include "platform/sdl/sdl_app.h"
+#include "platform/shell/app_loop.h"
 
 #include <memory>
 

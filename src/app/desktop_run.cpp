@@ -3,6 +3,7 @@
 #include "app/desktop_game.h"
 #include "app/environment.h"
 #include "app/screenshot_director.h"
+#include "platform/sdl/sdl_app.h"
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -85,7 +86,7 @@ int RunDesktop(const Options& options, DesktopGame& game)
         else
             code = app->Run(hooks);
         if (app && hooks.Teardown)
-            hooks.Teardown(*app);
+            hooks.Teardown(app->Loop());
     }
     if (code == 0 && FileAnalyticsService::AnyWriteFailed())
     {

@@ -1,7 +1,5 @@
 #include "app/environment.h"
 
-#include "app/session_level_store.h"
-
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
@@ -9,7 +7,6 @@
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
-#include "services/iap_service.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,24 +24,6 @@ void ApplyEnvironment(const Options& options)
     // A scripted run opens its own store for every game it builds, most often throw-away.
     if (!IsScripted(options))
         engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
-}
-
-bool IsScripted(const Options& options)
-{
-    return !options.ShowScreen.empty() || !options.ScreenshotsDir.empty();
-}
-
-void PrepareServices()
-{
-    IapService::Instance();
-}
-
-void ApplyLevelSession(const Options& options)
-{
-    if (!options.Level)
-        return;
-    auto stored = engine::Preferences::SetStore(nullptr);
-    engine::Preferences::SetStore(std::make_unique<SessionLevelStore>(std::move(stored), *options.Level - 1));
 }
 
 ThrowAwayData::ThrowAwayData(std::filesystem::path previous) : mPrevious(std::move(previous))

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game reads its data and keeps the player's progress, from the command line.
 
+#include "app/game_environment.h"
 #include "app/options.h"
 
 #include <filesystem>
@@ -11,19 +12,6 @@ namespace loopway::app
 /// preference store there (not for a scripted run, see IsScripted). Call once, before anything reads
 /// a level or a stored value.
 void ApplyEnvironment(const Options& options);
-/// True for runs the screenshot director drives (--show, --screenshots): they open their store per
-/// game, on throw-away data unless --data-dir is given.
-bool IsScripted(const Options& options);
-
-/// Makes the null services the game starts with before any screen listens to them. The null store
-/// service announces itself ready as it is made; made lazily from inside the store popup's own
-/// ready handler, it would re-enter its own construction.
-void PrepareServices();
-
-/// With --level N: the store is wrapped so the process starts on level N and never stores the
-/// current or best level (see SessionLevelStore). Call after ApplyEnvironment; nothing without --level.
-void ApplyLevelSession(const Options& options);
-
 /// A fresh data directory of its own for one scripted run (screenshots), with the preference store
 /// opened in it; on destruction the store is closed, the directory removed and the user data
 /// directory pointed back where it was. Scripted runs so never touch the player's progress.

@@ -16,6 +16,7 @@
 #include "engine/core/event.h"
 #include "engine/core/local_clock.h"
 #include "engine/scene/behaviour.h"
+#include "progression/stored_record.h"
 #include "engine/scene/component.h"
 #include "progression/preference_keys.h"
 
@@ -68,14 +69,14 @@ struct MissionEntry
     std::string missionId; // the MissionId name
     int missionStatus = 0; // the MissionStatus value
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(MissionEntry, missionId, missionStatus)
+LOOPWAY_STORED_RECORD(MissionEntry, missionId, missionStatus)
 
 /// Every mission's status; a mission without an entry is Unannounced.
 struct MissionData
 {
     std::vector<MissionEntry> entries;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(MissionData, entries)
+LOOPWAY_STORED_RECORD(MissionData, entries)
 
 class MissionState final : public engine::Cloneable<MissionState, engine::Behaviour>
 {

@@ -10,7 +10,7 @@
 #include "progression/preference_keys.h"
 #include "progression/skin.h"
 
-#include <nlohmann/json.hpp>
+#include "progression/stored_record.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +22,8 @@ namespace loopway
 struct SkinLockState
 {
     std::vector<std::string> unlockedSkins;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SkinLockState, unlockedSkins)
 };
+LOOPWAY_STORED_RECORD(SkinLockState, unlockedSkins)
 
 class SkinState
 {

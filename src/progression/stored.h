@@ -9,12 +9,12 @@
 // value on purpose. The warning is given once per key and text, so a value read every frame does
 // not flood the log.
 //
-// Records read through nlohmann::json's from_json; define it with
-// NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT (or ..._NON_INTRUSIVE_WITH_DEFAULT) so that a field
-// missing from the text keeps its default value.
+// Records are defined with LOOPWAY_STORED_RECORD (stored_record.h): a field missing from the text
+// keeps its default value, and a text of the wrong shape is found without any exception.
 
 #include "engine/core/local_clock.h"
 #include "engine/prefs/preferences.h"
+#include "progression/stored_record.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,20 +62,20 @@ class Stored
             ReportUnreadable(key, text, "valid JSON");
             return fallback;
         }
-        try
+        T record{};
+        if (!ReadRecord(json, record))
         {
-            return json.get<T>();
-        }
-        catch (const nlohmann::json::exception& error)
-        {
-            ReportUnreadable(key, text, std::string("the expected record (") + error.what() + ")");
+            ReportUnreadable(key, text, "the expected record");
             return fallback;
         }
+        return record;
     }
     /// Stores the whole record as JSON text.
     template <typename T> static bool SetRecord(std::string_view key, const T& record)
     {
-        return engine::Preferences::SetString(key, nlohmann::json(record).dump());
+        // Text that is not UTF-8 is stored with replacement characters rather than refused.
+        return engine::Preferences::SetString(
+            key, nlohmann::json(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
 
     /// The stored point in time; nullopt when missing (silently) or unreadable (one warning).

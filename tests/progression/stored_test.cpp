@@ -18,7 +18,7 @@ struct Record
     std::vector<std::string> names;
     bool operator==(const Record&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, count, names)
+LOOPWAY_STORED_RECORD(Record, count, names)
 
 class StoredTest : public test::PrefsFixture
 {
@@ -111,6 +111,18 @@ TEST_F(StoredTest, UnreadableValuesFallBackWarnOnceAndKeepTheText)
         {"recordArray", "[1, 2]",
          [] {
              return Stored::GetRecord("recordArray", Record{1, {}}) == Record{1, {}};
+         }},
+        {"recordElement", R"({"count": 2, "names": ["Ninja", 7]})",
+         [] {
+             return Stored::GetRecord("recordElement", Record{1, {}}) == Record{1, {}};
+         }},
+        {"recordFraction", R"({"count": 2.5})",
+         [] {
+             return Stored::GetRecord("recordFraction", Record{1, {}}) == Record{1, {}};
+         }},
+        {"recordRange", R"({"count": 9999999999})",
+         [] {
+             return Stored::GetRecord("recordRange", Record{1, {}}) == Record{1, {}};
          }},
         {"dateJunk", "yesterday",
          [] { return Stored::GetDate("dateJunk", LocalDateTime::MinValue()) == LocalDateTime::MinValue(); }},

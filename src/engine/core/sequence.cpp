@@ -10,14 +10,19 @@ namespace loopway::engine
 {
 // [SECTION] Sequence
 
-std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept
+void Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept
 {
     promise_type& promise = finished.promise();
+    if (!promise.mTask)
+        return;
     if (promise.mContinuation)
-        return promise.mContinuation; // a child finished: its parent goes on right now
-    if (promise.mTask)
-        promise.mTask->Done = true;
-    return std::noop_coroutine();
+    {
+        // A child finished: its parent goes on right now, from the runner's loop.
+        promise.mTask->Leaf = promise.mContinuation;
+        promise.mTask->Continue = true;
+        return;
+    }
+    promise.mTask->Done = true;
 }
 
 void Sequence::promise_type::unhandled_exception() const noexcept
@@ -26,12 +31,16 @@ void Sequence::promise_type::unhandled_exception() const noexcept
                  __LINE__);
 }
 
-std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) noexcept
+void Sequence::ChildAwaiter::await_suspend(Handle parent) noexcept
 {
     LOOPWAY_ASSERT(!mChild.promise().mTask, "this Sequence is already running; await a fresh one");
-    mChild.promise().mTask = parent.promise().mTask;
+    detail::SequenceTask* task = parent.promise().mTask;
+    LOOPWAY_ASSERT(task, "a Sequence awaited a child without being started on a runner");
+    mChild.promise().mTask = task;
     mChild.promise().mContinuation = parent;
-    return mChild;
+    // The child starts at once: the runner's loop resumes it as soon as the parent has suspended.
+    task->Leaf = mChild;
+    task->Continue = true;
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept
@@ -220,8 +229,14 @@ void SequenceRunner::ResumeTask(detail::SequenceTask& task)
 {
     ++mDepth;
     task.Wait = detail::WaitKind::None;
-    std::coroutine_handle<> leaf = std::exchange(task.Leaf, {});
-    leaf.resume(); // runs until the next wait, the end, or a stop followed by the next wait
+    // Runs until the next wait, the end, or a stop followed by the next wait. A frame that starts or
+    // finishes a child suspends with Continue set, and the frame it names goes on here.
+    do
+    {
+        task.Continue = false;
+        std::coroutine_handle<> leaf = std::exchange(task.Leaf, {});
+        leaf.resume();
+    } while (task.Continue);
     if (task.Done || task.Stopped)
         mNeedsSweep = true;
     --mDepth;

@@ -61,10 +61,13 @@ public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
+    // Neither awaiter hands control to another frame by symmetric transfer: each records which frame
+    // goes on next and returns to the runner, whose loop resumes it. Symmetric transfer needs tail
+    // calls, which some targets lack or get wrong (WebAssembly with LLVM 14).
     struct FinalAwaiter
     {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        void await_suspend(Handle finished) noexcept;
         void await_resume() const noexcept {}
     };
 
@@ -84,7 +87,7 @@ public:
     {
         Handle mChild;
         bool await_ready() const noexcept { return mChild.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        void await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
     };
 
@@ -121,6 +124,7 @@ struct SequenceTask
 {
     Sequence Root;
     std::coroutine_handle<> Leaf; // the innermost suspended frame, resumed when the wait is over
+    bool Continue = false;        // Leaf goes on at once (a child started or finished), not after a wait
     WaitKind Wait = WaitKind::None;
     std::uint64_t Frame = 0; // NextFrame/EndOfFrame: the frame it resumes on; Seconds/Until: frame awaited
     double Seconds = 0;

@@ -87,13 +87,28 @@ std::shared_ptr<Font> Font::Load(const std::string& path)
     return font;
 }
 
+namespace
+{
+#ifdef LOOPWAY_FONT_PATH
+std::string smDefaultFiles[2] = {LOOPWAY_FONT_PATH, LOOPWAY_FONT_BOLD_PATH};
+#else
+std::string smDefaultFiles[2];
+#endif
+} // namespace
+
+void Font::SetDefaultFiles(std::string regular, std::string bold)
+{
+    smDefaultFiles[0] = std::move(regular);
+    smDefaultFiles[1] = std::move(bold);
+}
+
 std::shared_ptr<Font> Font::Default(bool bold)
 {
     // Loaded once each, also when missing, so a missing file is reported once, not every frame.
     static std::shared_ptr<Font> fonts[2];
     static std::once_flag loaded[2];
     const int i = bold ? 1 : 0;
-    std::call_once(loaded[i], [&] { fonts[i] = Load(bold ? LOOPWAY_FONT_BOLD_PATH : LOOPWAY_FONT_PATH); });
+    std::call_once(loaded[i], [&] { fonts[i] = Load(smDefaultFiles[i]); });
     return fonts[i];
 }
 

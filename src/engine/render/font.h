@@ -19,6 +19,9 @@ class Font
     static std::shared_ptr<Font> Load(const std::string& path);
     /// The game's fonts (DejaVu Sans, regular or bold), loaded on first use; null if missing.
     static std::shared_ptr<Font> Default(bool bold = false);
+    /// Where Default loads from (the desktop's installed fonts unless a shell sets its own, as the
+    /// browser's packaged subsets); only before the first Default.
+    static void SetDefaultFiles(std::string regular, std::string bold);
 
     ~Font();
     Font(const Font&) = delete;

@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/io/bounded_file.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace loopway::platform
 {
@@ -17,6 +17,42 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
+}
+
+// A plain decimal: [-]digits[.digits][e[+-]digits], nothing else (no sign '+', no hex, no spaces,
+// no "inf"). Checked here and converted by strtod, since some standard libraries have no
+// floating-point from_chars; the game never changes the C locale, so '.' is the decimal point.
+std::optional<double> ParseDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.')
+    {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const std::string copy(text); // strtod needs a terminated string
+    return std::strtod(copy.c_str(), nullptr);
 }
 
 std::optional<InputScript> Fail(std::string_view file, int line, const std::string& fault)
@@ -54,10 +90,10 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
             return Fail(fileName, lineNumber, "unknown event '" + std::string(word) + "' (expected press or release)");
         if (number.empty())
             return Fail(fileName, lineNumber, std::string(word) + " needs a time in seconds");
-        double time = 0;
-        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), time);
-        if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(time))
+        const std::optional<double> parsed = ParseDecimal(number);
+        if (!parsed || !std::isfinite(*parsed))
             return Fail(fileName, lineNumber, "bad time '" + std::string(number) + "'");
+        const double time = *parsed;
         if (time < 0)
             return Fail(fileName, lineNumber, "time " + std::string(number) + " is negative");
         if (!script.Events.empty() && time < script.Events.back().Time)

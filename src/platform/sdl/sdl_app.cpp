@@ -53,16 +53,14 @@ void KeepGlDriverLoaded()
 }
 } // namespace
 
-SdlApp::SdlApp(const SdlAppConfig& config)
-    : mConfig(config), mClock(config.TickSeconds, config.MaxTicksPerRefresh, config.MaxStallSeconds)
-{
-}
+SdlApp::SdlApp(const SdlAppConfig& config) : mConfig(config) {}
 
 SdlApp::~SdlApp()
 {
     // The World first (its behaviours may still use the device and the mixer), then the drawing
     // objects while the context is current, then the audio device before its mixer.
-    mWorld.reset();
+    mInput.reset();
+    mLoop.reset();
     if (mWindow)
         mWindow->MakeCurrent();
     mScene.reset();
@@ -94,8 +92,13 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
         return nullptr;
     }
     app->mScene = std::make_unique<engine::SceneRenderer>(*app->mRenderer);
-    app->mWorld = std::make_unique<engine::World>();
-    app->mWorld->SetStage(engine::StageSlot::Input, &app->mInputStage);
+    AppLoopConfig loop;
+    loop.TickSeconds = config.TickSeconds;
+    loop.MaxTicksPerRefresh = config.MaxTicksPerRefresh;
+    loop.MaxStallSeconds = config.MaxStallSeconds;
+    loop.TickLimit = config.TickLimit;
+    app->mLoop = std::make_unique<AppLoop>(loop, *app->mDevice, *app->mScene, app->mMixer);
+    app->mInput = std::make_unique<SdlInput>(app->mLoop->Queue());
     app->UpdateScreen();
     if (config.Audio)
         app->mAudio.Open(); // silent without a device; Open logged why
@@ -116,8 +119,8 @@ void SdlApp::UpdateScreen()
     mWindow->DrawableSize(dw, dh);
     mWindow->WindowSize(ww, wh);
     mDpi = DisplayDpi(mWindow->Handle(), dw, ww);
-    mDevice->SetDefaultFramebufferSize(dw, dh);
-    mInput.SetScreen(dw, dh, ww, wh, mDpi);
+    mLoop->SetScreen(dw, dh, mDpi);
+    mInput->SetScreen(dw, dh, ww, wh, mDpi);
     if (!mSafeAreaFixed)
         mSafeArea = {0, 0, dw, dh};
 }
@@ -125,22 +128,18 @@ void SdlApp::UpdateScreen()
 void SdlApp::UpdatePause()
 {
     bool paused = !mFocused || mHidden;
-    if (paused == mWorld->IsPaused())
-        return;
-    mWorld->SetPaused(paused);
-    mAudio.SetPaused(paused);
-    if (!paused)
-        mResumed = true; // the loop restarts its clock: paused time is never ticked
+    if (mLoop->SetPaused(paused))
+        mAudio.SetPaused(paused);
 }
 
 void SdlApp::HandleEvent(const SDL_Event& event)
 {
-    switch (mInput.Translate(event))
+    switch (mInput->Translate(event))
     {
     case SdlInputAction::None:
         break;
     case SdlInputAction::Quit:
-        mQuit = true;
+        mLoop->RequestQuit();
         break;
     case SdlInputAction::FocusLost:
         mFocused = false;
@@ -169,46 +168,14 @@ void SdlApp::HandleEvent(const SDL_Event& event)
 
 bool SdlApp::Build(const GameHooks& hooks)
 {
-    engine::Time::Reset(static_cast<float>(mConfig.TickSeconds));
-    if (hooks.Build && !hooks.Build(*this))
-    {
-        Log::Error(LOG_SOURCE, "the game could not build its scene");
-        return false;
-    }
-    // What was built is drawn where it stands until the first tick moves it.
-    mScene->CaptureTick(*mWorld);
-    return true;
-}
-
-void SdlApp::Tick(const GameHooks& hooks)
-{
-    mWorld->RunFrame(static_cast<float>(mConfig.TickSeconds));
-    if (hooks.AfterTick)
-        hooks.AfterTick(*this);
-    mScene->CaptureTick(*mWorld);
-    ++mTicks;
-    ++mFpsTicks;
-}
-
-void SdlApp::DrawRefresh(float alpha)
-{
-    mDevice->BeginFrame();
-    // The window is cleared once so that a scene without a full-screen camera shows black, not
-    // whatever the last frame left.
-    mDevice->SetRenderTarget({});
-    mDevice->SetScissor(std::nullopt);
-    mDevice->SetViewport(mDevice->TargetBounds({}));
-    mDevice->Clear(engine::Color::Black());
-    mScene->Render(*mWorld, alpha);
-    mDevice->SetRenderTarget({});
-    ++mFpsRefreshes;
+    return mLoop->Build(hooks);
 }
 
 void SdlApp::DrawFps(engine::Renderer2D& r)
 {
     // The overlay draws in the space of the topmost window camera: find its view.
     const engine::CameraComponent* top = nullptr;
-    for (const engine::CameraComponent& c : mWorld->Components<engine::CameraComponent>())
+    for (const engine::CameraComponent& c : GetWorld().Components<engine::CameraComponent>())
         if (c.Owner().ActiveInHierarchy() && !c.mCamera.RenderOnRequest && !c.mCamera.Target.IsValid() &&
             (!top || c.mCamera.Depth >= top->mCamera.Depth))
             top = &c;
@@ -258,55 +225,43 @@ int SdlApp::Run(const GameHooks& hooks)
 {
     if (!Build(hooks))
         return 1;
-    mQuit = false;
+    mLoop->ClearQuit();
     const double frequency = double(SDL_GetPerformanceFrequency());
     const double refreshSeconds = DisplayRefreshSeconds(mWindow->Handle());
     std::uint64_t last = SDL_GetPerformanceCounter();
     double fpsStart = double(last) / frequency;
+    std::uint64_t fpsTicks = mLoop->TicksRun(), fpsRefreshes = mLoop->RefreshesDrawn();
 
-    while (!mQuit)
+    while (!mLoop->QuitRequested())
     {
         // 1. Events. While paused, sleep until something happens instead of spinning.
         SDL_Event event;
-        if (mWorld->IsPaused() && SDL_WaitEventTimeout(&event, PAUSED_WAIT_MS))
+        if (mLoop->IsPaused() && SDL_WaitEventTimeout(&event, PAUSED_WAIT_MS))
             HandleEvent(event);
         while (SDL_PollEvent(&event))
             HandleEvent(event);
-        if (mQuit)
+        if (mLoop->QuitRequested())
             break;
 
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        double elapsed = double(now - last) / frequency;
+        const double elapsed = double(now - last) / frequency;
         last = now;
-        if (mResumed)
-        {
-            mResumed = false;
-            mClock.Reset();
-            elapsed = 0;
-        }
 
         // 2. Fixed ticks.
-        if (!mWorld->IsPaused())
-        {
-            int ticks = mClock.Advance(elapsed);
-            for (int i = 0; i < ticks && !mQuit; ++i)
-            {
-                Tick(hooks);
-                if (mConfig.TickLimit && mTicks >= *mConfig.TickLimit)
-                    mQuit = true;
-            }
-        }
+        mLoop->Advance(hooks, elapsed);
 
         // 3–5. Draw once, screenshot, swap.
         const double nowSeconds = double(now) / frequency;
         if (nowSeconds - fpsStart >= 1.0)
         {
             double span = nowSeconds - fpsStart;
-            mFpsText = Format("{0} fps  {1} ticks/s", int(mFpsRefreshes / span + 0.5), int(mFpsTicks / span + 0.5));
-            mFpsRefreshes = mFpsTicks = 0;
+            mFpsText = Format("{0} fps  {1} ticks/s", int(double(mLoop->RefreshesDrawn() - fpsRefreshes) / span + 0.5),
+                              int(double(mLoop->TicksRun() - fpsTicks) / span + 0.5));
+            fpsRefreshes = mLoop->RefreshesDrawn();
+            fpsTicks = mLoop->TicksRun();
             fpsStart = nowSeconds;
         }
-        DrawRefresh(mWorld->IsPaused() ? 1.0f : mClock.Alpha());
+        mLoop->Draw(mLoop->Alpha());
         if (mScreenshotRequested)
         {
             mScreenshotRequested = false;
@@ -328,8 +283,8 @@ int SdlApp::Run(const GameHooks& hooks)
 void SdlApp::RunRefresh(const GameHooks& hooks, int ticks, float alpha)
 {
     for (int i = 0; i < ticks; ++i)
-        Tick(hooks);
-    DrawRefresh(alpha);
+        mLoop->Tick(hooks);
+    mLoop->Draw(alpha);
     mWindow->SwapBuffers();
 }
 
@@ -338,12 +293,12 @@ bool SdlApp::RunScreenshot(const GameHooks& hooks, std::uint64_t ticks, const st
     if (!Build(hooks))
         return false;
     for (std::uint64_t i = 0; i < ticks; ++i)
-        Tick(hooks);
-    DrawRefresh(1.0f);
+        mLoop->Tick(hooks);
+    mLoop->Draw(1.0f);
     bool saved = SaveScreenshot(*mDevice, path);
     mWindow->SwapBuffers();
     if (saved)
-        Log::Info(LOG_SOURCE, Format("screenshot of tick {0} saved to '{1}'", mTicks, path));
+        Log::Info(LOG_SOURCE, Format("screenshot of tick {0} saved to '{1}'", mLoop->TicksRun(), path));
     return saved;
 }
 } // namespace loopway::platform

@@ -1,17 +1,14 @@
 #pragma once
 // SdlApp: the desktop shell. Owns the window (GLES 2 context), the render device, Renderer2D,
-// SceneRenderer, the audio output and the World, and runs the World in real time.
+// SceneRenderer and the audio output, and drives an AppLoop (the World, its input queue and tick
+// clock) in real time.
 //
 // One display refresh of Run, in order:
 //   1. events        SDL events → InputQueue (SdlInput); focus, resize, quit, screenshot requests
-//   2. ticks         as many fixed ticks as real time asks for (TickClock, capped after a stall);
-//                    each tick: World::RunFrame (its input stage hands the queue to the World),
-//                    then GameHooks::AfterTick, then SceneRenderer::CaptureTick
-//   3. render        SceneRenderer::Render(world, alpha) once, alpha = accumulated time / tick,
-//                    then the frame-rate overlay (--fps)
+//   2. ticks         AppLoop::Advance: as many fixed ticks as real time asks for
+//   3. render        AppLoop::Draw once, then the frame-rate overlay (--fps)
 //   4. screenshot    when one was asked for, read back before the swap
 //   5. swap          SwapBuffers (vsync; without vsync the loop sleeps to the display's rate)
-// The World's render stage stays empty: drawing follows the display, not the ticks.
 //
 // While the window has no focus or is minimized, held touches are cancelled, the World is paused
 // (behaviours hear OnApplicationPause), no ticks run and the audio device pauses; the time spent
@@ -19,18 +16,17 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/input/input_queue.h"
+#include "platform/shell/app_loop.h"
 #include "engine/render/font.h"
 #include "engine/render/render_types.h"
 #include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/scene/frame_stage.h"
 #include "engine/scene/world.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot_series.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/tick_clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +36,6 @@
 
 namespace loopway::platform
 {
-class SdlApp;
-
 struct SdlAppConfig
 {
     WindowOptions Window;
@@ -52,19 +46,6 @@ struct SdlAppConfig
     bool ShowFps = false;
     bool Audio = true;
     std::optional<std::uint64_t> TickLimit; // Run quits after this many ticks
-};
-
-/// What the game plugs into the shell.
-struct GameHooks
-{
-    /// Builds the game's objects into app.GetWorld() once the window, device and renderers exist.
-    /// False aborts start-up (the game logs why). May be empty (an empty world).
-    std::function<bool(SdlApp& app)> Build;
-    /// Called after every tick's World::RunFrame, before the tick is captured for drawing.
-    std::function<void(SdlApp& app)> AfterTick;
-    /// Called once after the run, while the World and the device still exist (the game releases
-    /// what it built there).
-    std::function<void(SdlApp& app)> Teardown;
 };
 
 class SdlApp
@@ -89,23 +70,24 @@ public:
     /// For benchmarks and frame-stepped tests, after Build.
     void RunRefresh(const GameHooks& hooks, int ticks, float alpha = 1.0f);
     /// Makes Run return after the refresh in progress (callable from game code).
-    void RequestQuit() { mQuit = true; }
+    void RequestQuit() { mLoop->RequestQuit(); }
 
     /// Saves the window's current picture as the next screenshot-NNNN.png in the user data
     /// directory; the path, or nullopt when it could not be written (logged).
     std::optional<std::filesystem::path> SaveNumberedScreenshot();
 
-    engine::World& GetWorld() { return *mWorld; }
+    AppLoop& Loop() { return *mLoop; }
+    engine::World& GetWorld() { return mLoop->GetWorld(); }
     engine::RenderDevice& Device() { return *mDevice; }
     engine::Renderer2D& Renderer() { return *mRenderer; }
     engine::SceneRenderer& Scene() { return *mScene; }
     engine::AudioMixer& Mixer() { return mMixer; }
-    engine::InputQueue& Queue() { return mQueue; }
+    engine::InputQueue& Queue() { return mLoop->Queue(); }
     SdlWindow& Window() { return *mWindow; }
     const SdlAppConfig& Config() const { return mConfig; }
 
     /// Drawable size in pixels (what the game calls the screen size).
-    engine::Vec2 ScreenSize() const { return mInput.ScreenSize(); }
+    engine::Vec2 ScreenSize() const { return mLoop->ScreenSize(); }
     float Dpi() const { return mDpi; }
     /// The part of the screen clear of notches and rounded corners, in pixels, origin bottom-left.
     /// SDL reports no insets on the desktop, so it is the whole screen, renewed on resize, until
@@ -118,24 +100,11 @@ public:
     }
 
     /// Ticks run so far.
-    std::uint64_t TicksRun() const { return mTicks; }
-    bool IsPaused() const { return mWorld->IsPaused(); }
+    std::uint64_t TicksRun() const { return mLoop->TicksRun(); }
+    bool IsPaused() const { return mLoop->IsPaused(); }
 
 private:
-    // Hands the queued events to the World at the input step of its frame.
-    class InputStage final : public engine::FrameStage
-    {
-    public:
-        explicit InputStage(engine::InputQueue& queue) : mQueue(queue) {}
-        void Run(engine::World& world) override { mQueue.Tick(world.Input()); }
-
-    private:
-        engine::InputQueue& mQueue;
-    };
-
     explicit SdlApp(const SdlAppConfig& config);
-    void Tick(const GameHooks& hooks);
-    void DrawRefresh(float alpha);
     void HandleEvent(const SDL_Event& event);
     void UpdateScreen();
     void UpdatePause();
@@ -148,15 +117,13 @@ private:
     std::unique_ptr<GlesRenderDevice> mDevice;
     std::unique_ptr<engine::Renderer2D> mRenderer;
     std::unique_ptr<engine::SceneRenderer> mScene;
-    engine::InputQueue mQueue;
-    SdlInput mInput{mQueue};
-    InputStage mInputStage{mQueue};
-    TickClock mClock;
+    // Declared last of the game's objects so it goes first: its World's behaviours may still use
+    // the renderers and the mixer.
+    std::unique_ptr<AppLoop> mLoop;
+    std::unique_ptr<SdlInput> mInput;
     std::optional<ScreenshotSeries> mScreenshots;
     std::shared_ptr<engine::Font> mFpsFont;
     std::string mFpsText;
-    // Declared last so it goes first: its behaviours may still use the renderers and the mixer.
-    std::unique_ptr<engine::World> mWorld;
 
     float mDpi = 160;
     engine::RectInt mSafeArea;
@@ -164,11 +131,6 @@ private:
     bool mVsync = false;
     bool mFocused = true; // the offscreen driver never reports focus, so start focused
     bool mHidden = false;
-    bool mResumed = false;
-    bool mQuit = false;
     bool mScreenshotRequested = false;
-    std::uint64_t mTicks = 0;
-    int mFpsTicks = 0, mFpsRefreshes = 0;
-    double mFpsWindow = 0;
 };
 } // namespace loopway::platform

@@ -1,6 +1,6 @@
 #pragma once
-// SdlInput: SDL events turned into InputQueue calls, as a plain function of the event and a little
-// state, so it is tested without a window.
+// SdlInput: SDL events turned into InputRouter calls (the input rules shared with the browser),
+// as a plain function of the event, so it is tested without a window.
 //
 //  - Touch-screen fingers are touches 1, 2, … (normalized positions → drawable pixels, origin
 //    bottom-left). Touch events SDL makes from the mouse are dropped.
@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/input/input_queue.h"
 #include "engine/input/input_state.h"
+#include "platform/shell/input_router.h"
 
 #include <SDL2/SDL_events.h>
 
@@ -40,51 +41,29 @@ class SdlInput
 {
 public:
     /// Finger id of the mouse / Space / Enter touch; touch-screen fingers get 1 and up.
-    static constexpr int DESKTOP_FINGER = 0;
+    static constexpr int DESKTOP_FINGER = InputRouter::DESKTOP_FINGER;
 
-    explicit SdlInput(engine::InputQueue& queue) : mQueue(queue) {}
+    explicit SdlInput(engine::InputQueue& queue) : mRouter(queue) {}
 
     /// Drawable size in pixels, window size in screen coordinates (mouse events come in those),
     /// and dots per inch; passed on to the queue.
-    void SetScreen(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight, float dpi);
+    void SetScreen(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight, float dpi)
+    {
+        mRouter.SetScreen(drawableWidth, drawableHeight, windowWidth, windowHeight, dpi);
+    }
     /// Queues what the event means and tells the caller what else to do.
     SdlInputAction Translate(const SDL_Event& event);
     /// Cancels every held touch and releases the back button (focus lost).
-    void ReleaseAll();
+    void ReleaseAll() { mRouter.ReleaseAll(); }
 
     /// True while any touch (desktop or touch screen) is down.
-    bool IsTouchHeld() const { return mDesktopSources != 0 || mFingerCount > 0; }
-    engine::Vec2 ScreenSize() const { return {float(mDrawableWidth), float(mDrawableHeight)}; }
+    bool IsTouchHeld() const { return mRouter.IsTouchHeld(); }
+    engine::Vec2 ScreenSize() const { return mRouter.ScreenSize(); }
 
 private:
-    enum DesktopSource : std::uint8_t
-    {
-        MOUSE = 1,
-        SPACE = 2,
-        ENTER = 4,
-    };
-    struct Finger
-    {
-        std::int64_t TouchId = 0;
-        std::int64_t SdlFingerId = 0;
-        int Id = 0; // 0: slot free
-    };
-
-    void DesktopDown(std::uint8_t source, engine::Vec2 position);
-    void DesktopUp(std::uint8_t source, engine::Vec2 position);
-    engine::Vec2 FromWindow(float x, float y) const;
-    engine::Vec2 FromNormalized(float x, float y) const;
-    Finger* FindFinger(std::int64_t touchId, std::int64_t fingerId);
     SdlInputAction Key(const SDL_KeyboardEvent& key, bool down);
     SdlInputAction Window(const SDL_WindowEvent& window);
 
-    engine::InputQueue& mQueue;
-    std::array<Finger, engine::InputState::MAX_TOUCHES> mFingers{};
-    int mFingerCount = 0;
-    std::uint8_t mDesktopSources = 0;
-    engine::Vec2 mDesktopPosition{};
-    bool mBackHeld = false;
-    int mDrawableWidth = 540, mDrawableHeight = 960;
-    float mScaleX = 1, mScaleY = 1; // drawable pixels per window coordinate
+    InputRouter mRouter;
 };
 } // namespace loopway::platform

@@ -43,6 +43,16 @@ TEST(InputScript, ParsesEventsCommentsAndBlankLines)
     EXPECT_DOUBLE_EQ(script->Events[1].Time, 1.40);
     EXPECT_DOUBLE_EQ(script->Events[2].Time, 3);
     EXPECT_TRUE(ParseInputScript("", "empty.txt"));
+
+    // Every decimal form a person writes reads as that number.
+    auto forms = ParseInputScript("press .5\nrelease 2.\npress 2.5e1\nrelease 3E+1\npress 4e+1\n", "f.txt");
+    ASSERT_TRUE(forms);
+    ASSERT_EQ(forms->Events.size(), 5u);
+    EXPECT_DOUBLE_EQ(forms->Events[0].Time, 0.5);
+    EXPECT_DOUBLE_EQ(forms->Events[1].Time, 2);
+    EXPECT_DOUBLE_EQ(forms->Events[2].Time, 25);
+    EXPECT_DOUBLE_EQ(forms->Events[3].Time, 30);
+    EXPECT_DOUBLE_EQ(forms->Events[4].Time, 40);
 }
 
 TEST(InputScript, BadLinesNameTheFileAndLine)
@@ -58,6 +68,11 @@ TEST(InputScript, BadLinesNameTheFileAndLine)
         {"press 1x\n", "s.txt:1: bad time '1x'"},
         {"press 1 2\n", "s.txt:1: bad time '1 2'"},
         {"press nan\n", "s.txt:1: bad time 'nan'"},
+        {"press +1\n", "s.txt:1: bad time '+1'"},
+        {"press 0x1\n", "s.txt:1: bad time '0x1'"},
+        {"press 1e\n", "s.txt:1: bad time '1e'"},
+        {"press .\n", "s.txt:1: bad time '.'"},
+        {"press 1e999\n", "s.txt:1: bad time '1e999'"},
         {"press -1\n", "s.txt:1: time -1 is negative"},
         {"press 2\nrelease 1\n", "s.txt:2: time 1 is earlier than the line before"},
         {"press 1\npress 2\n", "s.txt:2: press while already pressed (release first)"},

@@ -117,7 +117,7 @@ protected:
     GameHooks Scene(float step)
     {
         GameHooks hooks;
-        hooks.Build = [this, step](SdlApp& app) {
+        hooks.Build = [this, step](AppLoop& app) {
             World& world = app.GetWorld();
             auto& camera = world.CreateObject("Camera").AddComponent<CameraComponent>();
             camera.mCamera.OrthographicSize = 1;
@@ -130,7 +130,7 @@ protected:
             mClimber->Step = step;
             return true;
         };
-        hooks.AfterTick = [this](SdlApp&) { ++mAfterTicks; };
+        hooks.AfterTick = [this](AppLoop&) { ++mAfterTicks; };
         return hooks;
     }
 

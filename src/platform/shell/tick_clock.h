@@ -10,8 +10,9 @@ namespace loopway::platform
 {
 class TickClock
 {
-public:
-    /// tickSeconds > 0; at most maxTicksPerRefresh ticks and maxElapsedSeconds of real time count per refresh.
+  public:
+    /// tickSeconds > 0; at most maxTicksPerRefresh ticks and maxElapsedSeconds of real time count per
+    /// refresh.
     explicit TickClock(double tickSeconds, int maxTicksPerRefresh = 8, double maxElapsedSeconds = 0.25);
 
     /// Adds the real time since the last refresh; returns how many ticks to run now.
@@ -26,7 +27,7 @@ public:
     /// Real time dropped by the caps so far.
     double DroppedSeconds() const { return mDropped; }
 
-private:
+  private:
     double mTick;
     int mMaxTicks;
     double mMaxElapsed;

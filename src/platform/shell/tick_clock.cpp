@@ -1,4 +1,4 @@
-#include "platform/sdl/tick_clock.h"
+#include "platform/shell/tick_clock.h"
 
 #include "engine/core/assert.h"
 
