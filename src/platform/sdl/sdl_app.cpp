@@ -302,7 +302,10 @@ int SdlApp::Run(const GameHooks& hooks)
         if (nowSeconds - fpsStart >= 1.0)
         {
             double span = nowSeconds - fpsStart;
-            mFpsText = Format("{0} fps  {1} ticks/s", int(mFpsRefreshes / span + 0.5), int(mFpsTicks / span + 0.5));
+            // Formatting allocates: only when the counter is on screen.
+            if (mConfig.ShowFps)
+                mFpsText = Format("{0} fps  {1} ticks/s", int(mFpsRefreshes / span + 0.5),
+                                  int(mFpsTicks / span + 0.5));
             mFpsRefreshes = mFpsTicks = 0;
             fpsStart = nowSeconds;
         }
