@@ -30,6 +30,12 @@
 #include "ui/presentation/animation_event_relays.h"
 #include "platform/sdl/open_url.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -52,6 +58,10 @@ std::shared_ptr<PendingAudioClips> StartLoadingAudioClips()
     std::thread(
         [pending]
         {
+#ifdef __linux__
+            // Below the main thread and the renderer's: the first frames come first.
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+#endif
             pending->Result = LoadOrBuildAudioClips(ClipCacheDirectory());
             pending->Ready.store(true, std::memory_order_release);
         })

@@ -169,6 +169,8 @@ private:
     bool mScreenshotRequested = false;
     std::uint64_t mTicks = 0;
     int mFpsTicks = 0, mFpsRefreshes = 0;
+    bool mFirstFramePresented = false;
+    void ReportFirstFrame();
     double mFpsWindow = 0;
 };
 } // namespace loopway::platform
