@@ -193,6 +193,7 @@ static void BM_PlainArrayPass64(benchmark::State& state)
             p.position.x = utils::Math::Wrap(p.position.x + p.velocity * DT, utils::Math::TWO_PI);
             p.rotation = p.position.x - engine::PI;
         }
+        benchmark::DoNotOptimize(items.data()); // the array escapes: its writes are kept
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Config::MAX_ENTITIES);
