@@ -200,14 +200,27 @@ void SdlApp::DrawRefresh(float alpha)
 {
     mDevice->BeginFrame();
     // The window is cleared once so that a scene without a full-screen camera shows black, not
-    // whatever the last frame left.
-    mDevice->SetRenderTarget({});
-    mDevice->SetScissor(std::nullopt);
-    mDevice->SetViewport(mDevice->TargetBounds({}));
-    mDevice->Clear(engine::Color::Black());
+    // whatever the last frame left; a window camera that clears covers all of it anyway, and a
+    // second full-screen pass costs a software renderer a whole screen of fill.
+    if (!WindowIsClearedByACamera())
+    {
+        mDevice->SetRenderTarget({});
+        mDevice->SetScissor(std::nullopt);
+        mDevice->SetViewport(mDevice->TargetBounds({}));
+        mDevice->Clear(engine::Color::Black());
+    }
     mScene->Render(*mWorld, alpha);
     mDevice->SetRenderTarget({});
     ++mFpsRefreshes;
+}
+
+bool SdlApp::WindowIsClearedByACamera() const
+{
+    for (const engine::CameraComponent& c : mWorld->Components<engine::CameraComponent>())
+        if (c.Owner().ActiveInHierarchy() && !c.mCamera.RenderOnRequest &&
+            !c.mCamera.Target.IsValid() && c.mCamera.ClearMode == engine::CameraClearMode::SolidColor)
+            return true;
+    return false;
 }
 
 void SdlApp::DrawFps(engine::Renderer2D& r)

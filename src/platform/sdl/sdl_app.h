@@ -171,6 +171,8 @@ private:
     int mFpsTicks = 0, mFpsRefreshes = 0;
     bool mFirstFramePresented = false;
     void ReportFirstFrame();
+    // True when a camera drawing this refresh clears the whole window (SceneRenderer::Render).
+    bool WindowIsClearedByACamera() const;
     double mFpsWindow = 0;
 };
 } // namespace loopway::platform
