@@ -49,7 +49,8 @@ std::map<std::string, double> RunGame(const std::vector<std::string>& args)
 {
     const std::string tag = std::to_string(getpid());
     const std::filesystem::path report = std::filesystem::temp_directory_path() / ("loopway-frames-" + tag);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("loopway-frames-data-" + tag);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("loopway-frames-data-" + tag);
     std::filesystem::remove(report);
     const pid_t child = fork();
     if (child == 0)
@@ -86,22 +87,33 @@ void BM_WindowFrame(benchmark::State& state, std::vector<std::string> screen, co
             return;
         }
         state.SetIterationTime(values.at("p99_ms") / 1000.0);
-        for (const char* key : {"mean_ms", "p50_ms", "p99_ms", "empty_mean_ms", "empty_p50_ms", "empty_p99_ms",
-                                "fill_pixels", "draws", "frames"})
+        for (const char* key : {"mean_ms", "p50_ms", "p99_ms", "empty_mean_ms", "empty_p50_ms",
+                                "empty_p99_ms", "fill_pixels", "draws", "frames"})
             state.counters[key] = values.at(key);
-        state.counters["fill_screens"] = values.at("fill_pixels") / (values.at("width") * values.at("height"));
+        state.counters["fill_screens"] =
+            values.at("fill_pixels") / (values.at("width") * values.at("height"));
         state.counters["mean_vs_empty"] = values.at("mean_ms") / values.at("empty_mean_ms");
     }
 }
 
 BENCHMARK_CAPTURE(BM_WindowFrame, title_360x640, std::vector<std::string>{}, "360x640")
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, level60_360x640, std::vector<std::string>{"--level", "60"}, "360x640")
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, level100_360x640, std::vector<std::string>{"--level", "100"}, "360x640")
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, title_1080x1920, std::vector<std::string>{}, "1080x1920")
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, level60_1080x1920, std::vector<std::string>{"--level", "60"}, "1080x1920")
-    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

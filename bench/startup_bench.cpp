@@ -5,8 +5,8 @@
 // LOOPWAY_FIRST_FRAME_FILE (platform/sdl/sdl_app.cpp); the empty window is this very binary,
 // started again with LOOPWAY_BENCH_EMPTY_WINDOW set (handled before main, below).
 
-#include <SDL2/SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,7 +69,8 @@ const bool EMPTY_WINDOW_MODE = []
 // Starts program with args and the extra environment; the nanoseconds from just before the fork
 // to the first swap the child reported, or a negative value when it reported none.
 double StartToFirstFrameMs(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& env, double* exitMs = nullptr)
+                           const std::vector<std::pair<std::string, std::string>>& env,
+                           double* exitMs = nullptr)
 {
     const std::filesystem::path report =
         std::filesystem::temp_directory_path() / ("loopway-first-frame-" + std::to_string(getpid()));
@@ -119,7 +120,8 @@ void Measure(benchmark::State& state, const std::string& program, const std::vec
 std::string Scratch(const char* what)
 {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / (std::string("loopway-startup-") + what + "-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() /
+        (std::string("loopway-startup-") + what + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }

@@ -45,8 +45,9 @@ std::string Level(bool signs)
     for (int i = 0; i < 16; ++i)
     {
         const std::string kind = !signs && i < 4 ? "cannon" : kinds[i % 4];
-        const std::string indicator = signs ? R"("indicator": {"delay": 0, "lifespan": [1000, 1000], "blinkSpeed": [0.1, 0.05]},)"
-                                            : R"("indicator": {"delay": 0, "lifespan": [0, 0], "blinkSpeed": [0.1, 0.05]},)";
+        const std::string indicator =
+            signs ? R"("indicator": {"delay": 0, "lifespan": [1000, 1000], "blinkSpeed": [0.1, 0.05]},)"
+                  : R"("indicator": {"delay": 0, "lifespan": [0, 0], "blinkSpeed": [0.1, 0.05]},)";
         elements += std::string(i ? "," : "") + R"({"item": ")" + kind + R"(", "position": [)" +
                     std::to_string(20 + i * 21) + ", " + std::to_string(20 + i * 21) + "], " + indicator +
                     R"("movementSpeed": [30, 30], "lifespan": [1000, 1000],
@@ -61,12 +62,14 @@ struct BuiltLevel
 {
     explicit BuiltLevel(bool signs) : text(Level(signs))
     {
-        LevelData::ResetInstance([this](const std::string& name) -> std::optional<std::string> {
-            if (name == "level_info")
-                return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
+        LevelData::ResetInstance(
+            [this](const std::string& name) -> std::optional<std::string>
+            {
+                if (name == "level_info")
+                    return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
                                       {"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]}]})";
-            return text;
-        });
+                return text;
+            });
         engine::Random::Seed(3);
         engine::Time::Reset(1.0f / 120.0f);
         world = std::make_unique<engine::World>();
