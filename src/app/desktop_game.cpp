@@ -82,10 +82,19 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     /// Clips are read from the cache (or synthesised, the first time) on a worker at start-up so the
     /// window opens at once; they are handed over here, on the main thread.
     std::shared_ptr<PendingAudioClips> PendingClips;
+    /// Loading starts after the first ticks, once the first picture is on screen: on two cores the
+    /// worker would otherwise compete with the renderer's threads for the first frame.
+    bool LoadClips = false;
+    int Updates = 0;
     std::unique_ptr<AudioClips> Clips;
 
     void Update() override
     {
+        if (LoadClips && ++Updates >= 2)
+        {
+            LoadClips = false;
+            PendingClips = StartLoadingAudioClips();
+        }
         if (PendingClips && PendingClips->Ready.load(std::memory_order_acquire))
         {
             Clips = std::make_unique<AudioClips>(std::move(PendingClips->Result.Clips));
@@ -218,7 +227,7 @@ struct DesktopGame::State
         auto& loop = driver.AddComponent<DesktopLoop>();
         loop.Context = &Game->Context();
         if (!Shot)
-            loop.PendingClips = StartLoadingAudioClips();
+            loop.LoadClips = true;
         LevelStarted = false;
         if (!Shot)
             return true;

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace loopway
@@ -163,6 +162,21 @@ bool ReadList(Reader& r, engine::AudioClip& clip)
 }
 } // namespace
 
+namespace
+{
+// Files of earlier synthesiser versions are never read again: they go when a new one is written.
+void RemoveOtherVersions(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("audio-clips-v") && name.ends_with(".bin") && entry.path() != file)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+} // namespace
+
 std::optional<std::filesystem::path> ClipCacheDirectory()
 {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -216,10 +230,12 @@ bool SaveClipCache(const std::filesystem::path& file, const AudioClips& clips)
 
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    // Unique per process: two games starting at once must not write into one temporary file.
+    // One temporary name, so a run that quits while writing leaves at most one stray file, which the
+    // next write replaces. Two games writing at once may mix their bytes in it; the checksum then
+    // refuses the file and the next start writes it again.
     std::filesystem::path temporary = file;
-    temporary +=
-        engine::Format(".{0}.tmp", std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    temporary += ".tmp";
+    RemoveOtherVersions(file);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);

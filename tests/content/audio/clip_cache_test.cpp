@@ -94,6 +94,9 @@ TEST_F(ClipCacheTest, WrittenClipsReadBackSampleForSampleUnderTheSynthVersionsNa
 {
     const AudioClips clips = SmallClips();
     ASSERT_TRUE(SaveClipCache(mFile, clips)) << "the folder is created as needed";
+    // A file of an older synthesiser is never read again: it goes with the next write.
+    WriteAll(mDirectory / "audio-clips-v0.bin", "old sounds");
+    ASSERT_TRUE(SaveClipCache(mFile, clips));
     EXPECT_NE(mFile.filename().string().find("v" + std::to_string(synth::VERSION)), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDirectory), {}), 1)
         << "no temporary file left";
