@@ -57,13 +57,14 @@ constexpr std::array<TypeId, 6> SIX_STORE_RECIPE = {
     TypeId::Of<JumpComponent>(),     TypeId::Of<KillComponent>(),    TypeId::Of<IndexComponent>()};
 } // namespace
 
-// One entity with six components made and destroyed, among 32 others that stay live.
+// One entity with six components made and destroyed, among N others that stay live: the cost per
+// entity must not grow with N (a nearly empty store to a full one).
 static void BM_EntityCreateDestroySixComponents(benchmark::State& state)
 {
     RegisterAllComponentFactories();
     Scene scene;
     AddSixStores(scene);
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < int(state.range(0)); ++i)
         EntityUtils::CreateEntityWithComponents(scene, SIX_STORE_RECIPE);
     EntityManager& entities = scene.GetEntityManager();
     for (auto _ : state)
@@ -74,7 +75,30 @@ static void BM_EntityCreateDestroySixComponents(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EntityCreateDestroySixComponents);
+BENCHMARK(BM_EntityCreateDestroySixComponents)->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(Config::MAX_ENTITIES - 1);
+
+// Destroying the oldest of N live entities (the worst place for a list kept in creation order),
+// then making a new one at the end.
+static void BM_DestroyOldestOfLiveEntities(benchmark::State& state)
+{
+    RegisterAllComponentFactories();
+    Scene scene;
+    AddSixStores(scene);
+    EntityManager& entities = scene.GetEntityManager();
+    std::array<Entity, Config::MAX_ENTITIES> live{};
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
+        live[std::size_t(i)] = EntityUtils::CreateEntityWithComponents(scene, SIX_STORE_RECIPE);
+    int oldest = 0;
+    for (auto _ : state)
+    {
+        entities.DestroyEntity(live[std::size_t(oldest)]);
+        live[std::size_t(oldest)] = EntityUtils::CreateEntityWithComponents(scene, SIX_STORE_RECIPE);
+        oldest = (oldest + 1) % count;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DestroyOldestOfLiveEntities)->Arg(2)->Arg(16)->Arg(32)->Arg(Config::MAX_ENTITIES);
 
 // A full level's worth of entities built and emptied with DestroyAllEntities.
 static void BM_FillAndDestroyAllEntities(benchmark::State& state)
@@ -144,3 +168,57 @@ static void BM_DenseIteration64Positions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Config::MAX_ENTITIES);
 }
 BENCHMARK(BM_DenseIteration64Positions);
+
+// The same pass as BM_DenseIteration64Positions over a plain array of structs: what a store's dense
+// loop is measured against.
+static void BM_PlainArrayPass64(benchmark::State& state)
+{
+    struct Plain
+    {
+        engine::Vec2 position;
+        float rotation;
+        float velocity;
+    };
+    std::array<Plain, Config::MAX_ENTITIES> items{};
+    for (int i = 0; i < Config::MAX_ENTITIES; ++i)
+        items[std::size_t(i)] = {{float(i) * 0.1f, 1.0f}, 0.0f, 0.5f + float(i) * 0.01f};
+    constexpr float DT = 1.0f / 120.0f;
+    int count = Config::MAX_ENTITIES;
+    benchmark::DoNotOptimize(count);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Plain& p = items[std::size_t(i)];
+            p.position.x = utils::Math::Wrap(p.position.x + p.velocity * DT, utils::Math::TWO_PI);
+            p.rotation = p.position.x - engine::PI;
+        }
+        benchmark::DoNotOptimize(items.data()); // the array escapes: its writes are kept
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Config::MAX_ENTITIES);
+}
+BENCHMARK(BM_PlainArrayPass64);
+
+// A store's own fields only (no lookup into another store), against the plain array above.
+static void BM_StoreDensePass64(benchmark::State& state)
+{
+    Scene scene;
+    auto& positions = scene.AddComponent(std::make_unique<BenchPositionComponent>(scene));
+    for (int i = 0; i < Config::MAX_ENTITIES; ++i)
+        positions.mPositions[positions.CreateComponent(scene.GetEntityManager().CreateEntity())] = {float(i) * 0.1f,
+                                                                                                    1.0f};
+    constexpr float DT = 1.0f / 120.0f;
+    for (auto _ : state)
+    {
+        for (BenchPositionComponent::Index i{0}; i < positions.GetComponentCount(); ++i)
+        {
+            engine::Vec2& p = positions.mPositions[i];
+            p.x = utils::Math::Wrap(p.x + 0.5f * DT, utils::Math::TWO_PI);
+            positions.mRotations[i] = p.x - engine::PI;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Config::MAX_ENTITIES);
+}
+BENCHMARK(BM_StoreDensePass64);

@@ -96,7 +96,45 @@ void BM_SceneRunFrame(benchmark::State& state)
     }
     LevelData::ResetInstance();
 }
-// 0: sixteen elements on the track, nothing being created (the steady state: no allocation);
-// 2: two of them cannons firing every second (each shot clones a projectile, which allocates).
-BENCHMARK(BM_SceneRunFrame)->Arg(0)->Arg(2);
+// 0: sixteen elements on the track, nothing being created; 2 and 4: that many of them cannons firing
+// every second (shots come from the pool the level builder filled: no allocation either).
+BENCHMARK(BM_SceneRunFrame)->Arg(0)->Arg(2)->Arg(4);
+
+// The allocation counter of a long run: 10,000 frames (83 s) of the sixteen-element level with four
+// cannons, counted as one figure (allocations in all, and per frame).
+void BM_SceneTenThousandFramesAllocations(benchmark::State& state)
+{
+    std::string level = SixteenElementLevel(4);
+    LevelData::ResetInstance([&](const std::string& name) -> std::optional<std::string> {
+        if (name == "level_info")
+            return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
+                                  {"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]}]})";
+        return level;
+    });
+    for (auto _ : state)
+    {
+        engine::Random::Seed(3);
+        engine::Time::Reset(1.0f / 120.0f);
+        engine::World world;
+        GameContext context(world);
+        auto& session = world.CreateObject("Session").AddComponent<LevelSession>();
+        session.Init(context);
+        session.StartLevel(1);
+        for (int i = 0; i < 240; ++i)
+            world.RunFrame(1.0f / 120.0f);
+        Scene& scene = context.GetScene();
+        const long before = gAllocations.load();
+        for (int frame = 0; frame < 10000; ++frame)
+        {
+            engine::Time::BeginFrame(1.0f / 120.0f);
+            scene.RunFrame();
+        }
+        const long allocations = gAllocations.load() - before;
+        state.counters["allocations"] = double(allocations);
+        state.counters["allocs_per_frame"] = double(allocations) / 10000.0;
+        world.Destroy(&session.Owner());
+    }
+    LevelData::ResetInstance();
+}
+BENCHMARK(BM_SceneTenThousandFramesAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

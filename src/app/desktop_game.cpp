@@ -5,7 +5,7 @@
 #include "app/sdk_setup.h"
 
 #include "audio/audio_player.h"
-#include "content/audio/audio_clips_builder.h"
+#include "content/audio/clip_cache.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -31,15 +31,45 @@
 #include "ui/presentation/animation_event_relays.h"
 #include "platform/sdl/open_url.h"
 
-#include <chrono>
-#include <future>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace loopway::app
 {
 namespace
 {
+// What the clip worker hands over; shared, so a game that quits first leaves the worker its own copy.
+struct PendingAudioClips
+{
+    ClipCacheResult Result;
+    std::atomic<bool> Ready{false};
+};
+
+std::shared_ptr<PendingAudioClips> StartLoadingAudioClips()
+{
+    auto pending = std::make_shared<PendingAudioClips>();
+    std::thread(
+        [pending]
+        {
+#ifdef __linux__
+            // Below the main thread and the renderer's: the first frames come first.
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+#endif
+            pending->Result = LoadOrBuildAudioClips(ClipCacheDirectory());
+            pending->Ready.store(true, std::memory_order_release);
+        })
+        .detach();
+    return pending;
+}
+
 // Keeps the track framed when the window changes shape and hands the sounds over once made.
 class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 {
@@ -50,18 +80,34 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     // A copy (a clone) shares the game it drives but not the clips being made.
     DesktopLoop(const DesktopLoop& other) : Cloneable(other), Context(other.Context) {}
 
-    /// Clips are synthesised on a worker at start-up so the window opens at once; the game is silent
-    /// for the fraction of a second until they are handed over here, on the main thread.
-    std::future<AudioClips> PendingClips;
+    /// Clips are read from the cache (or synthesised, the first time) on a worker at start-up so the
+    /// window opens at once; they are handed over here, on the main thread.
+    std::shared_ptr<PendingAudioClips> PendingClips;
+    /// Loading starts after the first ticks, once the first picture is on screen: on two cores the
+    /// worker would otherwise compete with the renderer's threads for the first frame.
+    bool LoadClips = false;
+    int Updates = 0;
     std::unique_ptr<AudioClips> Clips;
 
     void Update() override
     {
-        if (PendingClips.valid() &&
-            PendingClips.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (LoadClips && ++Updates >= 2)
         {
-            Clips = std::make_unique<AudioClips>(PendingClips.get());
+            LoadClips = false;
+            PendingClips = StartLoadingAudioClips();
+        }
+        if (PendingClips && PendingClips->Ready.load(std::memory_order_acquire))
+        {
+            Clips = std::make_unique<AudioClips>(std::move(PendingClips->Result.Clips));
             AudioClips::Instance = Clips.get();
+            if (!PendingClips->Result.FromCache && !PendingClips->Result.Stored)
+                engine::Log::Warning("DesktopGame", "Cannot write the sound cache; the sounds are synthesised "
+                                                    "again next time");
+            PendingClips.reset();
+            // The title asked for its music before there was any: give it now.
+            AudioPlayer* audio = AudioPlayer::Instance();
+            if (audio && GameStateManager::GetTopLevelState() == GameState::Title && !Clips->DeathMusic.empty())
+                audio->PlayMusic(Clips->DeathMusic, PlayMode::Looped);
         }
         engine::Vec2 screen = GetWorld().Input().ScreenSize();
         Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
@@ -71,9 +117,9 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     {
         if (AudioClips::Instance == Clips.get())
             AudioClips::Instance = nullptr;
-        // A worker still synthesising is waited for here, not left running past the game.
-        if (PendingClips.valid())
-            PendingClips.wait();
+        // A worker still synthesising is not waited for: quitting is never held back by start-up
+        // work. It owns its share of the state and touches nothing else.
+        PendingClips.reset();
     }
 };
 
@@ -184,7 +230,7 @@ struct DesktopGame::State
         auto& loop = driver.AddComponent<DesktopLoop>();
         loop.Context = &Game->Context();
         if (!Shot)
-            loop.PendingClips = std::async(std::launch::async, [] { return BuildAudioClips(); });
+            loop.LoadClips = true;
         LevelStarted = false;
         if (!Shot)
             return true;

@@ -1,7 +1,9 @@
 #pragma once
 // Base of every component store: a dense, fixed-capacity set of parallel arrays with an
-// entity-to-index map. Removal is swap-remove, so component indices are not stable across a
-// destruction and must not be kept across frames; entity ids are.
+// entity-to-index map. The store registers with the entity manager, which tells it (and only it,
+// through the entity's store mask) when one of its entities is destroyed. Removal is swap-remove,
+// so component indices are not stable across a destruction and must not be kept across frames;
+// entity ids are.
 //
 // A derived store passes itself as T (so every store has its own Index type), declares one
 // Array<Field, CAPACITY> per field and overrides the hooks it needs:
@@ -48,7 +50,7 @@ template <typename V, int N, typename IndexT> class IndexedArray
 };
 
 /// Base of the component store T (T derives from ComponentManager<T>).
-template <typename T> class ComponentManager : public ComponentManagerBase
+template <typename T> class ComponentManager : public ComponentManagerBase, public EntityDestroyListener
 {
   public:
     /// Dense index of one component of this store; a distinct type per store.
@@ -84,11 +86,10 @@ template <typename T> class ComponentManager : public ComponentManagerBase
           mOwners(AllocateOwners(capacity))
     {
         mComponentIndices.fill(Index::Invalid());
-        mEntityWillDestroyHandle =
-            mEntityManager.OnEntityWillDestroy.Add([this](Entity e) { OnEntityWillDestroy(e); });
+        mStoreBit = mEntityManager.RegisterStore(*this);
     }
 
-    ~ComponentManager() override { mEntityManager.OnEntityWillDestroy.Remove(mEntityWillDestroyHandle); }
+    ~ComponentManager() override { mEntityManager.UnregisterStore(mStoreBit); }
 
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
@@ -110,6 +111,7 @@ template <typename T> class ComponentManager : public ComponentManagerBase
         const Index index{mComponentCount};
         mOwners[std::size_t(index.Id)] = entity;
         mComponentIndices[std::size_t(entity.Id)] = index;
+        mEntityManager.MarkComponent(entity, mStoreBit, true);
         ++mComponentCount;
         OnComponentCreated(index);
         return index;
@@ -130,6 +132,7 @@ template <typename T> class ComponentManager : public ComponentManagerBase
         OnComponentDestroyed(hole);
         mOwners[std::size_t(hole.Id)] = Entity::Invalid();
         mComponentIndices[std::size_t(entity.Id)] = Index::Invalid();
+        mEntityManager.MarkComponent(entity, mStoreBit, false);
 
         const Index last{mComponentCount - 1};
         if (hole < last)
@@ -194,7 +197,7 @@ template <typename T> class ComponentManager : public ComponentManagerBase
         return std::make_unique<Entity[]>(std::size_t(capacity));
     }
 
-    void OnEntityWillDestroy(Entity entity)
+    void OnEntityWillDestroy(Entity entity) override
     {
         if (mComponentIndices[std::size_t(entity.Id)].IsValid())
             DestroyComponent(entity);
@@ -205,6 +208,6 @@ template <typename T> class ComponentManager : public ComponentManagerBase
     std::array<Index, Config::MAX_ENTITIES> mComponentIndices{};
     std::unique_ptr<Entity[]> mOwners;
     int mComponentCount = 0;
-    engine::EventHandle mEntityWillDestroyHandle;
+    int mStoreBit = -1; // this store's bit in the entity manager's per-entity masks
 };
 } // namespace loopway

@@ -2,6 +2,8 @@
 
 #include "engine/core/assert.h"
 
+#include <bit>
+
 namespace loopway
 {
 EntityManager::EntityManager()
@@ -16,25 +18,44 @@ Entity EntityManager::CreateEntity()
     if (mAvailableEntityCount == 0)
         return Entity::Invalid();
     const Entity entity{mAvailableEntitiesHead};
-    mActiveEntities[std::size_t(mActiveEntityCount++)] = entity;
     mAvailableEntitiesHead = mAvailableEntities[std::size_t(entity.Id)];
     --mAvailableEntityCount;
+
+    const std::size_t id = std::size_t(entity.Id);
+    mAlive[id] = true;
+    mStoreMasks[id] = 0;
+    mPreviousActive[id] = mLastActive;
+    mNextActive[id] = Entity::INVALID_ENTITY;
+    if (mLastActive != Entity::INVALID_ENTITY)
+        mNextActive[std::size_t(mLastActive)] = entity.Id;
+    else
+        mFirstActive = entity.Id;
+    mLastActive = entity.Id;
+    ++mActiveEntityCount;
     return entity;
 }
 
-int EntityManager::FindActive(Entity entity) const
+int EntityManager::RegisterStore(EntityDestroyListener& store)
 {
-    for (int i = 0; i < mActiveEntityCount; ++i)
+    for (int bit = 0; bit < mStoreCount; ++bit)
     {
-        if (mActiveEntities[std::size_t(i)] == entity)
-            return i;
+        if (!mStores[std::size_t(bit)])
+        {
+            mStores[std::size_t(bit)] = &store;
+            return bit;
+        }
     }
-    return -1;
+    LOOPWAY_ASSERT(mStoreCount < MAX_STORES, "EntityManager::RegisterStore: more stores than the mask holds");
+    mStores[std::size_t(mStoreCount)] = &store;
+    return mStoreCount++;
 }
 
-bool EntityManager::IsAlive(Entity entity) const
+void EntityManager::UnregisterStore(int bit)
 {
-    return entity.IsValid() && FindActive(entity) >= 0;
+    LOOPWAY_ASSERT(bit >= 0 && bit < mStoreCount, "EntityManager::UnregisterStore: unknown store");
+    mStores[std::size_t(bit)] = nullptr;
+    for (std::uint64_t& mask : mStoreMasks)
+        mask &= ~(std::uint64_t(1) << bit);
 }
 
 void EntityManager::DestroyEntity(Entity entity)
@@ -42,15 +63,29 @@ void EntityManager::DestroyEntity(Entity entity)
     // A second destroy would put the id on the free list twice and hand it to two entities later.
     LOOPWAY_ASSERT(IsAlive(entity),
                    "EntityManager::DestroyEntity: the entity is not live (destroyed twice?)");
+    const std::size_t id = std::size_t(entity.Id);
 
+    // Lowest bit first is registration order. The mask is read again after every store: a store's
+    // hook may add or drop other components of the entity.
+    for (int from = 0;;)
+    {
+        const std::uint64_t pending = from < 64 ? mStoreMasks[id] & (~std::uint64_t(0) << from) : 0;
+        if (pending == 0)
+            break;
+        const int bit = std::countr_zero(pending);
+        mStores[std::size_t(bit)]->OnEntityWillDestroy(entity);
+        from = bit + 1;
+    }
     OnEntityWillDestroy.Raise(entity);
-
-    // Look again: listeners may have destroyed other entities and shifted the list.
-    const int position = FindActive(entity);
-    LOOPWAY_ASSERT(position >= 0,
+    LOOPWAY_ASSERT(mAlive[id],
                    "EntityManager::DestroyEntity: a listener destroyed the entity being reported");
-    for (int i = position; i < mActiveEntityCount - 1; ++i)
-        mActiveEntities[std::size_t(i)] = mActiveEntities[std::size_t(i + 1)];
+
+    const std::int32_t previous = mPreviousActive[id];
+    const std::int32_t next = mNextActive[id];
+    (previous != Entity::INVALID_ENTITY ? mNextActive[std::size_t(previous)] : mFirstActive) = next;
+    (next != Entity::INVALID_ENTITY ? mPreviousActive[std::size_t(next)] : mLastActive) = previous;
+    mAlive[id] = false;
+    mStoreMasks[id] = 0;
     --mActiveEntityCount;
 
     if (mAvailableEntityCount != 0)
@@ -64,13 +99,15 @@ void EntityManager::DestroyEntity(Entity entity)
 void EntityManager::DestroyAllEntities()
 {
     // Walk a copy taken now: destroying edits the live list.
-    const std::array<Entity, Config::MAX_ENTITIES> snapshot = mActiveEntities;
-    const int count = mActiveEntityCount;
+    std::array<std::int32_t, Config::MAX_ENTITIES> snapshot{};
+    int count = 0;
+    for (std::int32_t id = mFirstActive; id != Entity::INVALID_ENTITY; id = mNextActive[std::size_t(id)])
+        snapshot[std::size_t(count++)] = id;
     for (int i = 0; i < count; ++i)
     {
-        const Entity entity = snapshot[std::size_t(i)];
+        const Entity entity{snapshot[std::size_t(i)]};
         // A listener may already have destroyed it; destroying it again would corrupt the free list.
-        if (FindActive(entity) >= 0)
+        if (IsAlive(entity))
             DestroyEntity(entity);
     }
 }

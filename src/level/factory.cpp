@@ -81,13 +81,24 @@ void SetLayerRecursive(engine::SceneObject& object, int layer)
         SetLayerRecursive(object.GetTransform().Child(i).Owner(), layer);
 }
 
+// Calls f on every component of type T in the tree, inactive parts included, in the order of
+// GetComponentsInChildren, without collecting them (a new element must not touch the heap).
+template <typename T, typename F> void ForEachInTree(engine::SceneObject& object, const F& f)
+{
+    for (std::size_t c = 0; c < object.ComponentCount(); ++c)
+        if (auto* component = dynamic_cast<T*>(&object.ComponentAt(c)))
+            f(*component);
+    for (std::size_t k = 0; k < object.ChildCount(); ++k)
+        ForEachInTree<T>(object.Child(k), f);
+}
+
 // Far out of sight until the first positioning pass places it.
 constexpr engine::Vec3 OFF_SCREEN{1000, 1000, 1000};
 } // namespace
 
 Factory::Factory(engine::World& world, EntityTemplates templates, SkinsHolder skins, engine::SceneObject* parentNode)
     : COMPONENTS_PER_ENTITY_TYPE(MakeRecipes()), mWorld(world), mTemplates(templates), mSkins(std::move(skins)),
-      mParentNode(parentNode)
+      mParentNode(parentNode), mPool(world)
 {
 }
 
@@ -128,19 +139,41 @@ void Factory::ApplySkin(engine::SceneObject& target, const engine::SceneObject& 
     }
 }
 
-engine::SceneObject& Factory::Clone(const engine::SceneObject& templ, engine::Vec2 scale)
+engine::SceneObject& Factory::Clone(const engine::SceneObject& templ, engine::Vec2 scale, ObjectPool::Ticket* ticket)
 {
-    engine::SceneObject& object = mWorld.Instantiate(templ, mParentNode);
+    engine::SceneObject& object =
+        ticket ? mPool.Take(templ, mParentNode, *ticket) : mWorld.Instantiate(templ, mParentNode);
     object.GetTransform().SetLocalPosition(OFF_SCREEN);
     object.GetTransform().SetLocalScale(scale);
     return object;
 }
 
-void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position)
+void Factory::ReservePooledObjects(const std::array<int, ENTITY_TYPE_COUNT>& elementsPerType)
+{
+    // One sign and one element per entry at most at a time: an element replaces its sign, a
+    // comeback's sign follows the element's end.
+    bool cannons = false;
+    for (std::size_t type = 0; type < ENTITY_TYPE_COUNT; ++type)
+    {
+        const int count = elementsPerType[type];
+        if (count == 0)
+            continue;
+        if (mTemplates.WarningSigns[type])
+            mPool.Reserve(*mTemplates.WarningSigns[type], mParentNode, count);
+        if (mTemplates.Entities[type])
+            mPool.Reserve(*mTemplates.Entities[type], mParentNode, count);
+        cannons = cannons || type == size_t(EntityType::Cannon) || type == size_t(EntityType::PerimeterCannon);
+    }
+    if (cannons && mTemplates.Entities[size_t(EntityType::Projectile)])
+        mPool.Reserve(*mTemplates.Entities[size_t(EntityType::Projectile)], mParentNode,
+                      Config::MAX_PROJECTILE_COMPONENTS);
+}
+
+void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position, ObjectPool::Ticket ticket)
 {
     auto& positions = mScene->GetComponent<PositionComponent>();
     auto index = positions.GetComponentIndex(entity);
-    positions.SetSceneObject(index, object);
+    positions.SetSceneObject(index, object, ticket);
     positions.mPositions[index] = position;
     // Place the object on the track now rather than off screen until the next positioning pass:
     // trigger physics runs first in a frame, and two objects parked at the same off-screen point
@@ -219,9 +252,10 @@ Entity Factory::CreateSpawner(float angle, Entity definitionEntity)
     const EntityDefinition& d = definitions.mEntityDefinitions[definitions.GetComponentIndex(definitionEntity)];
     engine::SceneObject* templ = mTemplates.WarningSigns[size_t(d.entityType)];
     LOOPWAY_ASSERT(templ, "Factory::CreateSpawner: this element kind has no warning-sign template");
-    engine::SceneObject& sign = Clone(*templ, d.scale);
+    ObjectPool::Ticket ticket;
+    engine::SceneObject& sign = Clone(*templ, d.scale, &ticket);
     DisableSprites(sign);
-    AttachObject(e, sign, CalculateGroundPosition(angle));
+    AttachObject(e, sign, CalculateGroundPosition(angle), ticket);
     InitCollisionComponents(e);
 
     auto& spawners = scene.GetComponent<SpawnerComponent>();
@@ -259,7 +293,9 @@ Entity Factory::CreateEntity(const EntityDefinition& d, engine::Vec2 position)
         return e;
     engine::SceneObject* templ = mTemplates.Entities[size_t(d.entityType)];
     LOOPWAY_ASSERT(templ, "Factory::CreateEntity: this element kind has no template");
-    AttachObject(e, Clone(*templ, d.scale), position);
+    ObjectPool::Ticket ticket;
+    engine::SceneObject& object = Clone(*templ, d.scale, &ticket);
+    AttachObject(e, object, position, ticket);
     InitCollisionComponents(e);
 
     for (const TypeId& type : recipe)
@@ -329,18 +365,12 @@ void Factory::InitCollisionComponents(Entity entity)
     engine::Transform* t = positions.GetTransform(positions.GetComponentIndex(entity));
     if (!t)
         return;
-    std::vector<Collision*> collisions;
-    t->Owner().GetComponentsInChildren<Collision>(collisions, true);
-    for (Collision* c : collisions)
-        c->Init(entity, *mScene);
+    ForEachInTree<Collision>(t->Owner(), [&](Collision& c) { c.Init(entity, *mScene); });
 }
 
 void Factory::DisableSprites(engine::SceneObject& object)
 {
-    std::vector<engine::Renderer*> renderers;
-    object.GetComponentsInChildren<engine::Renderer>(renderers, true);
-    for (engine::Renderer* r : renderers)
-        r->SetEnabled(false);
+    ForEachInTree<engine::Renderer>(object, [](engine::Renderer& r) { r.SetEnabled(false); });
 }
 
 Entity Factory::CreateTutorialPlayer(float angle, engine::Vec2 scale)

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "level/entity_definition.h"
 #include "level/entity_templates.h"
+#include "level/object_pool.h"
 #include "progression/skin.h"
 
 #include <array>
@@ -52,6 +53,13 @@ public:
     Entity CreateSpawner(float angle, Entity definitionEntity);
     Entity CreateEntity(Entity definitionEntity, engine::Vec2 position);
     Entity CreateEntity(const EntityDefinition& definition, engine::Vec2 position);
+    /// Fills the pools of scene objects so that the level's elements, their warning signs and (with
+    /// cannons) a full store of projectiles never clone a template while it is played. Copies already
+    /// made for earlier levels count; the pools never shrink.
+    void ReservePooledObjects(const std::array<int, ENTITY_TYPE_COUNT>& elementsPerType);
+    /// Idle and made copies, for tests.
+    const ObjectPool& Pool() const { return mPool; }
+
     /// Binds every Collision behaviour in the entity's object tree to the entity and the scene.
     void InitCollisionComponents(Entity entity);
     static void DisableSprites(engine::SceneObject& object);
@@ -61,13 +69,15 @@ public:
     Entity CreateTutorialObstacle(float angle, engine::Vec2 scale);
 
 private:
-    engine::SceneObject& Clone(const engine::SceneObject& templ, engine::Vec2 scale);
-    void AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position);
+    // With a ticket the copy comes from the pool (and the ticket says where it goes back).
+    engine::SceneObject& Clone(const engine::SceneObject& templ, engine::Vec2 scale, ObjectPool::Ticket* ticket = nullptr);
+    void AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position, ObjectPool::Ticket ticket = {});
 
     engine::World& mWorld;
     Scene* mScene = nullptr;
     EntityTemplates mTemplates;
     SkinsHolder mSkins;
     engine::SceneObject* mParentNode;
+    ObjectPool mPool;
 };
 } // namespace loopway

@@ -67,6 +67,16 @@ void LevelBuilder::SpawnPlayer(const PlayerInfo& playerInfo, const Gld::Player& 
 
 void LevelBuilder::SpawnElementsForScriptedLevel(float position, const Gld::LevelDefinition& level, float levelRadius)
 {
+    // The scene objects the level will need are made now, so playing it clones none. Counting the
+    // kinds draws no random numbers: runs with a seed stay as they were.
+    std::array<int, ENTITY_TYPE_COUNT> perType{};
+    for (const Gld::GameElement& element : level.gameElements)
+    {
+        const int type = EntityUtils::GetEntityTypeFromString(element.item);
+        if (type >= 0)
+            ++perType[std::size_t(type)];
+    }
+    mScene->GetObject<Factory>().ReservePooledObjects(perType);
     for (size_t k = 0; k < level.gameElements.size(); ++k)
         SpawnElement(position, level.gameElements[k], int(k) + 1, levelRadius);
 }

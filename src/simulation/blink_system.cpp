@@ -32,9 +32,45 @@ void BlinkSystem::RunFrame()
         const PositionComponent::Index p = mPositionComponent.GetComponentIndexOptional(owner);
         if (!p.IsValid())
             continue;
-        if (engine::SceneObject* object = mPositionComponent.mTransforms[p].Get())
+        engine::SceneObject* object = mPositionComponent.mTransforms[p].Get();
+        if (!object)
+            continue;
+        std::int8_t& count = mBlinkComponent.mRendererCount[i];
+        if (count == BlinkComponent::NOT_CACHED)
+            count = CacheRenderers(*object, mBlinkComponent.mRenderers[i]);
+        if (count == BlinkComponent::TOO_MANY)
+        {
             SetRenderersEnabled(*object, visible);
+            continue;
+        }
+        // A sign's object tree keeps its renderers for as long as the sign lives.
+        const auto& renderers = mBlinkComponent.mRenderers[i];
+        for (int k = 0; k < count; ++k)
+            renderers[std::size_t(k)]->SetEnabled(visible);
     }
+}
+
+std::int8_t
+BlinkSystem::CacheRenderers(engine::SceneObject& object,
+                            std::array<engine::Renderer*, BlinkComponent::MAX_CACHED_RENDERERS>& out)
+{
+    int count = 0;
+    bool tooMany = false;
+    auto walk = [&](auto& self, engine::SceneObject& node) -> void
+    {
+        for (std::size_t c = 0; c < node.ComponentCount() && !tooMany; ++c)
+            if (auto* renderer = dynamic_cast<engine::Renderer*>(&node.ComponentAt(c)))
+            {
+                if (count == BlinkComponent::MAX_CACHED_RENDERERS)
+                    tooMany = true;
+                else
+                    out[std::size_t(count++)] = renderer;
+            }
+        for (std::size_t k = 0; k < node.ChildCount() && !tooMany; ++k)
+            self(self, node.Child(k));
+    };
+    walk(walk, object);
+    return tooMany ? BlinkComponent::TOO_MANY : std::int8_t(count);
 }
 
 void BlinkSystem::SetRenderersEnabled(engine::SceneObject& object, bool enabled)

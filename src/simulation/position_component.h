@@ -4,6 +4,7 @@
 #include "ecs/config.h"
 #include "engine/core/math.h"
 #include "engine/scene/object_ref.h"
+#include "level/object_pool.h"
 
 namespace loopway
 {
@@ -14,7 +15,8 @@ class Transform;
 } // namespace engine
 
 /// Track position (x = angle θ, y = radius r), rotation ρ and scene object of every placed entity.
-/// The store owns the scene object: destroying the component destroys the object with it.
+/// The store owns the scene object: destroying the component destroys the object with it, or gives it
+/// back to the pool it was taken from.
 class PositionComponent : public ComponentManager<PositionComponent>
 {
   public:
@@ -28,11 +30,14 @@ class PositionComponent : public ComponentManager<PositionComponent>
     Array<engine::Vec2, CAPACITY> mPositions;
     /// Rotation ρ in radians (set from the angle by FacingSystem).
     Array<float, CAPACITY> mRotations;
+    /// The pool the scene object goes back to; empty when it is destroyed instead.
+    Array<ObjectPool::Ticket, CAPACITY> mPoolTickets;
 
     /// The transform of the attached scene object; null when none is attached or it was destroyed.
     engine::Transform* GetTransform(Index index) const;
-    /// Attaches the entity's scene object (which the store then owns).
-    void SetSceneObject(Index index, engine::SceneObject& object);
+    /// Attaches the entity's scene object (which the store then owns); with a ticket the object goes
+    /// back to its pool when the component is destroyed.
+    void SetSceneObject(Index index, engine::SceneObject& object, ObjectPool::Ticket ticket = {});
 
   protected:
     void OnComponentCreated(Index index) override;

@@ -193,3 +193,47 @@ TEST(Entity, ValidityAndComparison)
     EXPECT_EQ(Entity{4}, Entity{4});
     EXPECT_NE(Entity{4}, Entity{5});
 }
+
+TEST(EntityManager, StoresHearInConstructionOrderWhateverOrderTheComponentsWereAddedIn)
+{
+    Scene scene;
+    EntityManager& manager = scene.GetEntityManager();
+    std::vector<std::pair<int, int>> log;
+    auto& first = scene.AddComponent(std::make_unique<RecordingStore>(scene, 1, log));
+    auto& second = scene.AddComponent(std::make_unique<OtherRecordingStore>(scene, log));
+    const Entity a = manager.CreateEntity(), b = manager.CreateEntity(), bare = manager.CreateEntity();
+    second.CreateComponent(a);
+    first.CreateComponent(a);
+    second.CreateComponent(b);
+
+    manager.DestroyEntity(bare); // in no store: nobody hears of it
+    manager.DestroyEntity(a);
+    manager.DestroyEntity(b);
+    EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{1, a.Id}, {2, a.Id}, {2, b.Id}}));
+    // A removed component is no longer reported when its entity goes.
+    const Entity c = manager.CreateEntity();
+    first.CreateComponent(c);
+    first.DestroyComponent(c);
+    log.clear();
+    manager.DestroyEntity(c);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EntityManager, AStoreThatIsGoneIsNotToldAndItsPlaceServesTheNextStore)
+{
+    Scene scene;
+    EntityManager& manager = scene.GetEntityManager();
+    std::vector<std::pair<int, int>> log;
+    const Entity e = manager.CreateEntity();
+    {
+        RecordingStore shortLived(scene, 1, log);
+        shortLived.CreateComponent(e);
+    }
+    OtherRecordingStore next(scene, log);
+    manager.DestroyEntity(e); // the first store's bit was cleared with it: nothing is called on it
+    EXPECT_TRUE(log.empty());
+    const Entity f = manager.CreateEntity();
+    next.CreateComponent(f);
+    manager.DestroyEntity(f);
+    EXPECT_EQ(log, (std::vector<std::pair<int, int>>{{2, f.Id}}));
+}

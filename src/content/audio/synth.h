@@ -12,6 +12,10 @@
 
 namespace loopway::synth
 {
+/// Version of the synthesised sounds: bump it with every change that alters a sample, or players keep
+/// hearing the clips their cache holds from before (content/audio/clip_cache.h).
+constexpr std::uint32_t VERSION = 1;
+
 constexpr float SR = 48000.0f;
 constexpr float TAU = 6.28318530718f;
 

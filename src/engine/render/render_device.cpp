@@ -1,5 +1,9 @@
 #include "engine/render/render_device.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/assert.h"
 
 namespace loopway::engine
@@ -145,6 +149,12 @@ void RenderDevice::WriteBuffer(BufferHandle buffer, std::span<const std::byte> d
     LOOPWAY_ASSERT(buffer.Id != 0 && buffer.Id < mBuffers.size() && mBuffers[buffer.Id],
                    "WriteBuffer on a buffer that does not exist");
     DoWriteBuffer(buffer.Id, data);
+    if (mMeasureFill)
+    {
+        if (mBufferCopies.size() <= buffer.Id)
+            mBufferCopies.resize(buffer.Id + 1);
+        mBufferCopies[buffer.Id].assign(data.begin(), data.end());
+    }
 }
 
 void RenderDevice::DestroyBuffer(BufferHandle buffer)
@@ -157,6 +167,7 @@ void RenderDevice::DestroyBuffer(BufferHandle buffer)
 
 void RenderDevice::SetViewport(RectInt viewport)
 {
+    mViewport = viewport;
     DoSetViewport(viewport);
 }
 
@@ -170,6 +181,12 @@ void RenderDevice::Clear(Color color)
     DoClear(color);
     ++mFrameStats.Clears;
     ++mTotalStats.Clears;
+    if (mMeasureFill)
+    {
+        const auto pixels = std::uint64_t(std::max(0, mViewport.Width)) * std::uint64_t(std::max(0, mViewport.Height));
+        mFrameStats.FilledPixels += pixels;
+        mTotalStats.FilledPixels += pixels;
+    }
 }
 
 void RenderDevice::Draw(const DrawCommand& command)
@@ -187,6 +204,49 @@ void RenderDevice::Draw(const DrawCommand& command)
     };
     count(mFrameStats);
     count(mTotalStats);
+    if (mMeasureFill)
+    {
+        const std::uint64_t pixels = CoveredPixels(command);
+        mFrameStats.FilledPixels += pixels;
+        mTotalStats.FilledPixels += pixels;
+    }
+}
+
+std::uint64_t RenderDevice::CoveredPixels(const DrawCommand& command) const
+{
+    // The first attribute is the position (x, y as floats) in every layout of the engine.
+    if (command.Layout->Attributes.empty() || command.Vertices.Id >= mBufferCopies.size() ||
+        command.Indices.Id >= mBufferCopies.size())
+        return 0;
+    const VertexAttribute& position = command.Layout->Attributes[0];
+    if (position.Type != AttributeType::Float || position.Components < 2)
+        return 0;
+    const std::vector<std::byte>& vertices = mBufferCopies[command.Vertices.Id];
+    const std::vector<std::byte>& indices = mBufferCopies[command.Indices.Id];
+    const std::size_t stride = std::size_t(command.Layout->Stride);
+    auto corner = [&](std::size_t k, Vec2& out)
+    {
+        std::uint16_t index;
+        std::memcpy(&index, indices.data() + k * sizeof index, sizeof index);
+        const std::size_t at = std::size_t(index) * stride + std::size_t(position.Offset);
+        if (at + 2 * sizeof(float) > vertices.size())
+            return false;
+        float xy[2];
+        std::memcpy(xy, vertices.data() + at, sizeof xy);
+        out = command.ViewProjection.TransformPoint({xy[0], xy[1]});
+        return true;
+    };
+    double area = 0; // in clip space, where the viewport is 2 × 2
+    const std::size_t first = std::size_t(command.FirstIndex);
+    const std::size_t end = std::min(first + std::size_t(command.IndexCount), indices.size() / sizeof(std::uint16_t));
+    for (std::size_t k = first; k + 3 <= end; k += 3)
+    {
+        Vec2 a, b, c;
+        if (!corner(k, a) || !corner(k + 1, b) || !corner(k + 2, c))
+            continue;
+        area += std::fabs(double((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x))) * 0.5;
+    }
+    return std::uint64_t(area * double(mViewport.Width) * double(mViewport.Height) / 4.0);
 }
 
 bool RenderDevice::ReadPixels(RectInt region, std::span<std::uint8_t> out)

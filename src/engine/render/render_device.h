@@ -101,6 +101,9 @@ class RenderDevice
     const RenderStats& FrameStats() const { return mFrameStats; }
     const RenderStats& TotalStats() const { return mTotalStats; }
     void ResetStats() { mFrameStats = mTotalStats = {}; }
+    /// Counts RenderStats::FilledPixels from CPU copies of every buffer written from now on (a
+    /// benchmark's measure of fill on a software renderer; it costs a copy of each write).
+    void SetMeasureFill(bool measure) { mMeasureFill = measure; }
 
     /// A 1×1 white RGBA texture, bound to samplers nobody set.
     TextureHandle WhiteTexture();
@@ -153,5 +156,10 @@ class RenderDevice
     int mDefaultWidth = 0, mDefaultHeight = 0;
     TextureHandle mWhite;
     RenderStats mFrameStats, mTotalStats;
+
+    std::uint64_t CoveredPixels(const DrawCommand& command) const;
+    bool mMeasureFill = false;
+    std::vector<std::vector<std::byte>> mBufferCopies; // by buffer id, while measuring fill
+    RectInt mViewport{};
 };
 } // namespace loopway::engine

@@ -25,6 +25,10 @@ class Renderer : public Component
     int SortingOrder() const { return mSortingOrder; }
     void SetSortingOrder(int order) { mSortingOrder = order; }
 
+    /// The next drawn frame shows the object where it is, not blended from where it last was (an
+    /// object taken from a pool has jumped).
+    void RestartInterpolation() { mHasPrevious = false; }
+
     /// Draws in local units; the renderer's transform is already set to `world`.
     virtual void Draw(Renderer2D& renderer, const Affine2D& world) = 0;
     /// Local bounds (sprite units) of what Draw covers.

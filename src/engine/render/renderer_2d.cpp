@@ -67,8 +67,11 @@ Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
     mShapeMaterial = Material(mDevice.CreateShader("renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER));
     mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
     mMaskMaterial = Material(mDevice.CreateShader("renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER));
-    mVertexBuffer = mDevice.CreateBuffer(BufferKind::Vertex);
-    mIndexBuffer = mDevice.CreateBuffer(BufferKind::Index);
+    for (std::size_t i = 0; i < BUFFER_RING; ++i)
+    {
+        mVertexBuffers[i] = mDevice.CreateBuffer(BufferKind::Vertex);
+        mIndexBuffers[i] = mDevice.CreateBuffer(BufferKind::Index);
+    }
     mGeometry.Vertices.reserve(8192);
     mGeometry.Indices.reserve(16384);
     mCommands.reserve(512);
@@ -81,8 +84,11 @@ Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 
 Renderer2D::~Renderer2D()
 {
-    mDevice.DestroyBuffer(mVertexBuffer);
-    mDevice.DestroyBuffer(mIndexBuffer);
+    for (std::size_t i = 0; i < BUFFER_RING; ++i)
+    {
+        mDevice.DestroyBuffer(mVertexBuffers[i]);
+        mDevice.DestroyBuffer(mIndexBuffers[i]);
+    }
     mDevice.DestroyShader(mShapeMaterial.Shader());
     mDevice.DestroyShader(mMaskMaterial.Shader());
 }
@@ -338,8 +344,11 @@ void Renderer2D::FlushStaged()
 {
     if (mBatches.empty())
         return;
-    mDevice.WriteBuffer(mVertexBuffer, std::as_bytes(std::span(mStagedVertices)));
-    mDevice.WriteBuffer(mIndexBuffer, std::as_bytes(std::span(mStagedIndices)));
+    const BufferHandle vertices = mVertexBuffers[mNextBuffer];
+    const BufferHandle indices = mIndexBuffers[mNextBuffer];
+    mNextBuffer = (mNextBuffer + 1) % BUFFER_RING;
+    mDevice.WriteBuffer(vertices, std::as_bytes(std::span(mStagedVertices)));
+    mDevice.WriteBuffer(indices, std::as_bytes(std::span(mStagedIndices)));
     for (const Batch& b : mBatches)
     {
         if (b.Clip != mDeviceClip)
@@ -352,8 +361,8 @@ void Renderer2D::FlushStaged()
         draw.MainTexture = b.Texture;
         draw.Blend = b.Blend;
         draw.Layout = &Vertex2DLayout();
-        draw.Vertices = mVertexBuffer;
-        draw.Indices = mIndexBuffer;
+        draw.Vertices = vertices;
+        draw.Indices = indices;
         draw.FirstIndex = b.FirstIndex;
         draw.IndexCount = b.IndexCount;
         draw.VertexCount = b.VertexCount;

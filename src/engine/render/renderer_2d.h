@@ -18,6 +18,7 @@
 #include "engine/render/tessellator.h"
 #include "engine/render/text_layout.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -126,7 +127,13 @@ class Renderer2D
     TextLayouter mLayouter;
     TextLayout mTextScratch;
     Material mShapeMaterial, mMaskMaterial;
-    BufferHandle mVertexBuffer, mIndexBuffer;
+    // Every flush writes the next pair of the ring: a buffer is written again only after the other
+    // pairs were, about a frame later, when the draws that read it are done. Writing a buffer that a
+    // pending draw still reads makes a driver copy or reallocate it (a software renderer does so on
+    // every such write).
+    static constexpr std::size_t BUFFER_RING = 16;
+    std::array<BufferHandle, BUFFER_RING> mVertexBuffers{}, mIndexBuffers{};
+    std::size_t mNextBuffer = 0;
 
     Geometry mGeometry;
     std::vector<Command> mCommands;

@@ -174,6 +174,14 @@ void World::Destroy(SceneObject* obj)
     mDestroyed.insert(mDestroyed.end(), subtree.begin(), subtree.end());
 }
 
+void World::RenewIdentity(SceneObject& obj)
+{
+    LOOPWAY_ASSERT(!obj.mDestroyed && &obj.GetWorld() == this, "RenewIdentity of a dead or foreign object");
+    obj.mGeneration = ++mSlots[obj.mSlot].Generation;
+    for (Transform* child : obj.mTransform.mChildren)
+        RenewIdentity(child->Owner());
+}
+
 void World::FreeDestroyed()
 {
     LOOPWAY_ASSERT(!mInFrame, "FreeDestroyed is for between frames; the frame frees at its end");

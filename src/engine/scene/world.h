@@ -98,6 +98,9 @@ public:
     void Destroy(SceneObject* obj);
     /// Frees the memory of destroyed objects now; only outside RunFrame.
     void FreeDestroyed();
+    /// Every ref to obj and its descendants dies, while the objects live on: an object pool gives an
+    /// object out again as a new one, so nobody who kept a ref to its last use reaches it.
+    void RenewIdentity(SceneObject& obj);
 
     /// The object a ref names, or null when destroyed.
     SceneObject* Resolve(const ObjectRef& ref) const;

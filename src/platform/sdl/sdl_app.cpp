@@ -8,9 +8,15 @@
 #include "engine/scene/scene_object.h"
 #include "platform/sdl/screenshot.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 namespace loopway::platform
 {
@@ -221,11 +227,109 @@ std::optional<std::filesystem::path> SdlApp::SaveNumberedScreenshot()
     return path;
 }
 
+void SdlApp::ReportFirstFrame()
+{
+    // The start-up benchmark (bench/startup_bench.cpp) asks for the moment the first picture was
+    // handed to the display, on the system-wide monotonic clock, to set against the moment it
+    // started the process.
+    const char* path = std::getenv("LOOPWAY_FIRST_FRAME_FILE");
+    if (!path || !*path)
+        return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    if (std::FILE* file = std::fopen(path, "w"))
+    {
+        std::fprintf(file, "%lld\n", static_cast<long long>(ns.count()));
+        std::fclose(file);
+    }
+}
+
+namespace
+{
+// The frame-time benchmark (bench/frame_time_bench.cpp) runs the game with LOOPWAY_FRAME_REPORT=FILE:
+// every refresh's work (ticks, drawing, glFinish so a software renderer's work is counted, swap) is
+// timed, beside an empty clear + glFinish + swap measured first in the same process, and the figures
+// are written to FILE at the end.
+class FrameReport
+{
+  public:
+    explicit FrameReport(const char* path) : mPath(path) { mFrames.reserve(1 << 16); }
+
+    void MeasureEmpty(SdlWindow& window)
+    {
+        constexpr int EMPTY_FRAMES = 120;
+        mEmpty.reserve(EMPTY_FRAMES);
+        for (int i = 0; i < EMPTY_FRAMES; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+            window.SwapBuffers();
+            mEmpty.push_back(Since(start));
+        }
+    }
+    void Add(double ms, const engine::RenderStats& stats)
+    {
+        if (mFrames.size() < mFrames.capacity())
+            mFrames.push_back(ms);
+        mFill += double(stats.FilledPixels);
+        mDraws += double(stats.DrawCalls);
+    }
+    static double Since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    void Write(int width, int height)
+    {
+        if (std::FILE* file = std::fopen(mPath, "w"))
+        {
+            const double n = double(std::max<std::size_t>(1, mFrames.size()));
+            std::fprintf(file,
+                         "{\"width\":%d,\"height\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"p50_ms\":%.4f,"
+                         "\"p99_ms\":%.4f,\"empty_mean_ms\":%.4f,\"empty_p50_ms\":%.4f,\"empty_p99_ms\":%.4f,"
+                         "\"fill_pixels\":%.0f,\"draws\":%.1f}\n",
+                         width, height, mFrames.size(), Mean(mFrames), Percentile(mFrames, 0.5),
+                         Percentile(mFrames, 0.99), Mean(mEmpty), Percentile(mEmpty, 0.5), Percentile(mEmpty, 0.99),
+                         mFill / n, mDraws / n);
+            std::fclose(file);
+        }
+    }
+
+  private:
+    static double Mean(const std::vector<double>& v)
+    {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return v.empty() ? 0 : sum / double(v.size());
+    }
+    static double Percentile(std::vector<double> v, double q)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+    }
+
+    const char* mPath;
+    std::vector<double> mFrames, mEmpty;
+    double mFill = 0, mDraws = 0;
+};
+} // namespace
+
 int SdlApp::Run(const GameHooks& hooks)
 {
     if (!Build(hooks))
         return 1;
     mLoop->ClearQuit();
+    std::optional<FrameReport> report;
+    if (const char* path = std::getenv("LOOPWAY_FRAME_REPORT"); path && *path)
+    {
+        report.emplace(path);
+        mDevice->SetMeasureFill(true);
+        report->MeasureEmpty(*mWindow);
+    }
     const double frequency = double(SDL_GetPerformanceFrequency());
     const double refreshSeconds = DisplayRefreshSeconds(mWindow->Handle());
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -244,6 +348,7 @@ int SdlApp::Run(const GameHooks& hooks)
             break;
 
         const std::uint64_t now = SDL_GetPerformanceCounter();
+        const auto workStart = std::chrono::steady_clock::now();
         const double elapsed = double(now - last) / frequency;
         last = now;
 
@@ -255,8 +360,11 @@ int SdlApp::Run(const GameHooks& hooks)
         if (nowSeconds - fpsStart >= 1.0)
         {
             double span = nowSeconds - fpsStart;
-            mFpsText = Format("{0} fps  {1} ticks/s", int(double(mLoop->RefreshesDrawn() - fpsRefreshes) / span + 0.5),
-                              int(double(mLoop->TicksRun() - fpsTicks) / span + 0.5));
+            // Formatting allocates: only when the counter is on screen.
+            if (mConfig.ShowFps)
+                mFpsText = Format("{0} fps  {1} ticks/s",
+                                  int(double(mLoop->RefreshesDrawn() - fpsRefreshes) / span + 0.5),
+                                  int(double(mLoop->TicksRun() - fpsTicks) / span + 0.5));
             fpsRefreshes = mLoop->RefreshesDrawn();
             fpsTicks = mLoop->TicksRun();
             fpsStart = nowSeconds;
@@ -267,7 +375,16 @@ int SdlApp::Run(const GameHooks& hooks)
             mScreenshotRequested = false;
             SaveNumberedScreenshot();
         }
+        if (report)
+            glFinish();
         mWindow->SwapBuffers();
+        if (report)
+            report->Add(FrameReport::Since(workStart), mDevice->FrameStats());
+        if (!mFirstFramePresented)
+        {
+            mFirstFramePresented = true;
+            ReportFirstFrame();
+        }
 
         if (!mVsync)
         {
@@ -276,6 +393,11 @@ int SdlApp::Run(const GameHooks& hooks)
             if (spent < refreshSeconds)
                 SDL_Delay(Uint32((refreshSeconds - spent) * 1000.0));
         }
+    }
+    if (report)
+    {
+        const engine::RectInt bounds = mDevice->TargetBounds({});
+        report->Write(bounds.Width, bounds.Height);
     }
     return 0;
 }

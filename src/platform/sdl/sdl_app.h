@@ -132,5 +132,7 @@ private:
     bool mFocused = true; // the offscreen driver never reports focus, so start focused
     bool mHidden = false;
     bool mScreenshotRequested = false;
+    bool mFirstFramePresented = false;
+    void ReportFirstFrame();
 };
 } // namespace loopway::platform

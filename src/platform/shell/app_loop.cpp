@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera_component.h"
+#include "engine/scene/scene_object.h"
 
 namespace loopway::platform
 {
@@ -75,14 +77,27 @@ void AppLoop::Draw(float alpha)
 {
     mDevice.BeginFrame();
     // The screen is cleared once so that a scene without a full-screen camera shows black, not
-    // whatever the last frame left.
-    mDevice.SetRenderTarget({});
-    mDevice.SetScissor(std::nullopt);
-    mDevice.SetViewport(mDevice.TargetBounds({}));
-    mDevice.Clear(engine::Color::Black());
+    // whatever the last frame left; a screen camera that clears covers all of it anyway, and a
+    // second full-screen pass costs a software renderer a whole screen of fill.
+    if (!ScreenIsClearedByACamera())
+    {
+        mDevice.SetRenderTarget({});
+        mDevice.SetScissor(std::nullopt);
+        mDevice.SetViewport(mDevice.TargetBounds({}));
+        mDevice.Clear(engine::Color::Black());
+    }
     mScene.Render(*mWorld, alpha);
     mDevice.SetRenderTarget({});
     ++mRefreshes;
+}
+
+bool AppLoop::ScreenIsClearedByACamera() const
+{
+    for (const engine::CameraComponent& c : mWorld->Components<engine::CameraComponent>())
+        if (c.Owner().ActiveInHierarchy() && !c.mCamera.RenderOnRequest && !c.mCamera.Target.IsValid() &&
+            c.mCamera.ClearMode == engine::CameraClearMode::SolidColor)
+            return true;
+    return false;
 }
 
 bool AppLoop::SetPaused(bool paused)

@@ -112,6 +112,9 @@ class AppLoop
         engine::InputQueue& mQueue;
     };
 
+    // True when a camera drawing this refresh clears the whole screen (SceneRenderer::Render).
+    bool ScreenIsClearedByACamera() const;
+
     AppLoopConfig mConfig;
     engine::RenderDevice& mDevice;
     engine::SceneRenderer& mScene;

@@ -202,3 +202,29 @@ TEST_F(Renderer2DTest, VertexCountsDoNotDependOnFrame)
     EXPECT_GT(first, 0u);
     EXPECT_EQ(frame(), first);
 }
+
+TEST_F(Renderer2DTest, MeasuredFillCountsCoveredPixelsWithOverdrawAndNothingWhenOff)
+{
+    auto fill = [&](auto draw)
+    {
+        mDevice.BeginFrame();
+        mRenderer.Begin(mCamera);
+        draw();
+        mRenderer.End();
+        return double(mDevice.FrameStats().FilledPixels);
+    };
+    const auto square = [&](float half) { mRenderer.DrawTexture(mSprite, {-half, -half}, {half, half}); };
+
+    EXPECT_EQ(fill([&] { square(0.2f); }), 0.0) << "not measured unless asked";
+    mDevice.SetMeasureFill(true);
+    const double none = fill([] {}); // what Begin itself covers (a clear of the view, if any)
+    const double one = fill([&] { square(0.2f); }) - none;
+    ASSERT_GT(one, 1000.0);
+    EXPECT_NEAR(fill([&] { square(0.4f); }) - none, 4 * one, 0.01 * one) << "twice the side, four times the pixels";
+    EXPECT_NEAR(fill([&] { square(0.2f), square(0.2f); }) - none, 2 * one, 0.01 * one) << "overdraw counts";
+    const RectInt view = mDevice.TargetBounds({});
+    mDevice.SetViewport(view);
+    mDevice.BeginFrame();
+    mDevice.Clear(Color::Black());
+    EXPECT_EQ(mDevice.FrameStats().FilledPixels, std::uint64_t(view.Width) * std::uint64_t(view.Height));
+}

@@ -189,6 +189,19 @@ TEST_F(SdlAppTest, ScreenshotModeRunsTheTicksBackToBackAndDrawsTheLastOne)
     ExpectColor(image.At(2, 2), BACKGROUND, "corner");
 }
 
+TEST_F(SdlAppTest, TheWindowIsClearedOnceWhenACameraClearsItAndOnceWithoutOne)
+{
+    GameHooks hooks = Scene(0.0f);
+    ASSERT_TRUE(mApp->Build(hooks));
+    mApp->RunRefresh(hooks, 1);
+    EXPECT_EQ(mApp->Device().FrameStats().Clears, 1u) << "the camera's clear covers the window";
+
+    for (CameraComponent& camera : mApp->GetWorld().Components<CameraComponent>())
+        camera.mCamera.ClearMode = CameraClearMode::None;
+    mApp->RunRefresh(hooks, 1);
+    EXPECT_EQ(mApp->Device().FrameStats().Clears, 1u) << "without one the window is cleared to black";
+}
+
 TEST_F(SdlAppTest, FocusLossPausesTheWorldAndFocusGainResumesIt)
 {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
