@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +93,11 @@ TEST_F(ShippedLevels, FirstLevelSuitsTheTutorial)
     EXPECT_EQ(first.item, "triangle");
     EXPECT_GE(first.reappearance.count.a, 2) << "the tutorial needs the triangle back at least twice";
     EXPECT_GE(first.lifespan.a, 1.0f);
-    // The triangle is as tall as it is wide; the shortest tap must rise well above its tip.
-    EXPECT_LE(first.scale.width.b, 0.6 * tools::TapPeakHeight(level.player.jump))
+    // The triangle is as tall as it is wide; the lesson's tap (held for 0.1 rad of track) must rise
+    // well above its tip.
+    const double omega = std::min(level.player.speed.a, level.player.speed.b) * 3.14159265 / 180;
+    const int lessonTicks = int(std::ceil(0.1 / omega * 120));
+    EXPECT_LE(first.scale.width.b, 0.6 * tools::TapPeakHeight(level.player.jump, 1.0 / 120, lessonTicks))
         << "a tap must clear the first triangle";
     EXPECT_GT(level.player.speed.a, 0.0f) << "the tutorial expects the runner to run counter-clockwise";
     EXPECT_EQ(mInfo.levels[0].GetDifficulty(), Gld::Difficulty::Normal);

@@ -11,6 +11,7 @@
 #include "level/factory.h"
 #include "platform/headless/headless_backend.h"
 #include "simulation/facing_system.h"
+#include "simulation/input_manager.h"
 #include "simulation/kill_system.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
@@ -35,7 +36,7 @@ constexpr float DEG = 0.017453292f;
 // Runs the scene in the behaviour phase, after the input manager, as the level session does.
 class SceneDriver : public engine::Cloneable<SceneDriver, engine::Behaviour>
 {
-public:
+  public:
     Scene* mScene = nullptr;
     void Update() override
     {
@@ -142,7 +143,8 @@ struct Track
     {
         auto& players = S().GetComponent<PlayerComponent>();
         auto& positions = S().GetComponent<PositionComponent>();
-        return positions.mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))].x;
+        return positions.mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))]
+            .x;
     }
 };
 } // namespace
@@ -218,7 +220,8 @@ TEST(Bot, ClearsMovingAndBouncingObstacles)
 
 TEST(Bot, TheSameSeedPlaysTheSameGame)
 {
-    auto play = [](std::uint64_t seed) {
+    auto play = [](std::uint64_t seed)
+    {
         Track track;
         track.Add(EntityType::Rectangle, 70, {0.04f, 0.07f}, -40 * DEG);
         track.Add(EntityType::Triangle, 160, {0.06f, 0.08f});
@@ -229,4 +232,44 @@ TEST(Bot, TheSameSeedPlaysTheSameGame)
     auto first = play(9);
     EXPECT_FALSE(first.first.empty());
     EXPECT_EQ(play(9), first);
+}
+
+TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
+{
+    // A tall wall ahead: the bot holds its press; dropping the bot mid-press lifts the finger.
+    Track track;
+    track.Add(EntityType::Rectangle, 45, {0.04f, 0.13f});
+    track.Play(0.1, false);
+    platform::BotConfig config = platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK);
+    track.bot = std::make_unique<platform::Bot>(track.S(), track.backend.Queue(), config);
+    bool pressed = false;
+    for (int i = 0; i < int(2 / TICK) && !pressed; ++i)
+    {
+        track.bot->Tick();
+        track.backend.RunFrames(1);
+        pressed = InputManager::Instance()->IsTouch();
+    }
+    ASSERT_TRUE(pressed) << "the bot presses for the wall; presses " << track.bot->Presses() << ", killed "
+                         << track.killed;
+    track.bot.reset();
+    track.backend.RunFrames(1);
+    EXPECT_FALSE(InputManager::Instance()->IsTouch()) << "a reset bot leaves no finger down";
+
+    // The human model: the same seed plays the same presses, another seed other ones.
+    auto presses = [](std::uint64_t seed)
+    {
+        Track t;
+        t.Add(EntityType::Triangle, 60, {0.05f, 0.05f});
+        t.Add(EntityType::Rectangle, 200, {0.04f, 0.07f});
+        t.Play(0.1, false);
+        t.bot = std::make_unique<platform::Bot>(
+            t.S(), t.backend.Queue(), platform::MakeBotConfig(platform::BotSkill::Human, seed, TICK));
+        t.Play(5);
+        return std::make_pair(t.pressTicks, t.killed);
+    };
+    const auto first = presses(3);
+    EXPECT_EQ(first, presses(3));
+    EXPECT_FALSE(first.second) << "two plain obstacles well apart are no trouble for a player";
+    EXPECT_GE(first.first.size(), 2u);
+    EXPECT_EQ(platform::MakeBotConfig(platform::BotSkill::Human, 1, TICK).HoldSeconds.size(), 3u);
 }
