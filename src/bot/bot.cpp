@@ -233,6 +233,7 @@ void Bot::ReleaseTouch()
     }
     mLessonHold = false;
     mPressTick = mReleaseTick = -1;
+    mKept = {};
 }
 
 void Bot::Tick()
@@ -574,6 +575,21 @@ void Bot::CullUnreachable()
     }
 }
 
+std::vector<Bot::PathPoint> Bot::PredictRunnerPath(int pressFrame, int holdFrames, int frames)
+{
+    std::vector<PathPoint> path;
+    if (!ReadRunner())
+        return path;
+    RunnerState s = mRunner;
+    frames = std::clamp(frames, 0, MAX_FRAMES);
+    for (int f = 0; f < frames; ++f)
+    {
+        Step(s, pressFrame >= 0 && f >= pressFrame && f < pressFrame + holdFrames, mConstants);
+        path.push_back({s.Angle, s.Radius});
+    }
+    return path;
+}
+
 bool Bot::IsPainted(float angle) const
 {
     const SpanList& spans = mScene.GetObject<LevelProgress>().Spans();
@@ -894,7 +910,12 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
     {
         const int d = from + bestI;
         if (d > mReactionTicks)
-            return false; // the press wanted is still to come
+        {
+            // The press wanted is still to come.
+            best = mGrid[size_t(bestH * MAX_FRAMES + bestI)];
+            bestPlan = {d, mHolds[size_t(bestH)]};
+            return true;
+        }
         // Late for the best press: the soonest one still possible, if it is safe.
         const int now = mReactionTicks - from;
         int h = bestH;
@@ -945,6 +966,24 @@ void Bot::Decide()
     const int first = std::max(mReactionTicks, last - mFullAirFrames - 2);
     if (first > mReactionTicks)
         return;
+    // A plan found at an earlier tick is kept while the track holds what it held then and the plan
+    // still clears it: every prediction is then what it was, one tick on.
+    const std::uint64_t signature = TrackSignature();
+    if (mKept.PressTick >= 0 && mKept.Signature == signature)
+    {
+        const Plan plan{int(mKept.PressTick - std::int64_t(mTick)), mKept.HoldFrames};
+        if (plan.PressFrame >= mReactionTicks)
+        {
+            const Outcome out = Simulate(plan);
+            if (out.Valid && out.HitFrame < 0 && out.Tier <= mKept.Tier)
+            {
+                if (plan.PressFrame == mReactionTicks)
+                    Commit(plan, out);
+                return;
+            }
+        }
+    }
+    mKept = {};
     Outcome best = idle;
     Plan bestPlan{};
     if (mConfig.Skill == BotSkill::Human)
@@ -953,7 +992,6 @@ void Bot::Decide()
             return;
     }
     else
-    {
         for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
             for (int h = 0; h < mHoldCount; ++h)
             {
@@ -965,10 +1003,39 @@ void Bot::Decide()
                     bestPlan = plan;
                 }
             }
-        // Act only when the best press is due now; later ones are planned again next tick.
-        if (bestPlan.PressFrame != mReactionTicks)
-            return;
+    if (bestPlan.PressFrame > mReactionTicks)
+    {
+        // Not due yet: kept for the next ticks when it clears the way.
+        if (best.HitFrame < 0)
+            mKept = {std::int64_t(mTick) + bestPlan.PressFrame, bestPlan.HoldFrames, best.Tier, signature};
+        return;
     }
+    if (bestPlan.PressFrame == mReactionTicks)
+        Commit(bestPlan, best);
+}
+
+std::uint64_t Bot::TrackSignature() const
+{
+    // FNV-1a over what the bot sees: which obstacles there are, of which kind, and how many shapes.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v)
+    {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(std::uint64_t(mObstacleCount));
+    for (int i = 0; i < mObstacleCount; ++i)
+    {
+        const Obstacle& o = mObstacles[size_t(i)];
+        mix(std::uint64_t(std::uint32_t(o.Entity)));
+        mix(std::uint64_t(o.Kind) * 16 + std::uint64_t(o.ShapeCount));
+    }
+    return h;
+}
+
+void Bot::Commit(const Plan& plan, const Outcome& best)
+{
+    const Plan bestPlan = plan;
     // A player's press lands and ends a little off what was meant.
     const double tick = mConfig.TickSeconds;
     const int pressShift =
@@ -980,5 +1047,6 @@ void Bot::Decide()
     mReleaseTick = mPressTick + std::max(1, bestPlan.HoldFrames + lengthShift);
     mLastDecision = {true, bestPlan.PressFrame, bestPlan.HoldFrames, best.HitFrame < 0};
     mReactionTicks = DrawReactionTicks();
+    mKept = {};
 }
 } // namespace loopway::platform

@@ -5,12 +5,21 @@
 // draws, no definitions that have not spawned. It predicts the runner's path for about a second for a
 // few candidate actions (keep running, tap, hold for a number of ticks, each started now or a little
 // later) with the game's own jump and gravity rules, rejects those that touch a predicted obstacle,
-// prefers those that keep it on the ground over unpainted track, and presses with a human reaction
-// delay. Presses and releases go into the backend's input queue, whole ticks long.
+// prefers those that keep it on the ground over unpainted track, and presses after its reaction time.
+// Presses and releases go into the backend's input queue, whole ticks long.
+//
+// Two skills (MakeBotConfig): the perfect bot reacts within a tick or two and presses exactly as
+// long as it likes, the latest safe press it finds; the human model reacts after 0.20-0.25 s, knows a
+// tap, a half and a full hold only, aims at the middle of the presses that would clear the way, and its
+// press lands and ends a little off what it meant.
+//
+// Cheap enough for the verifier: every candidate starts from the state that running on reached at its
+// press frame, obstacles too far round the circle for any plan are skipped, and a plan found at one
+// tick is kept (checked again with a single prediction) while the track holds the same obstacles.
 //
 // It reads the game's stores like any game code (the platform layer under it knows only the engine);
-// it feeds the input queue any backend reads. Deterministic for a seed: the only random draw is its own
-// reaction delay, from its own generator (the game's Random is never touched).
+// it feeds the input queue any backend reads. Deterministic for a seed: its only random draws (reaction
+// delays, the human's timing noise) come from its own generator (the game's Random is never touched).
 //
 // On the first level the lesson takes the finger while it waits for the player: a tap where it asks
 // for a tap or a click, a press held while it holds the jump (and after it, as long as the jump still
@@ -105,6 +114,16 @@ class Bot
 
     /// Reads the track as the last tick left it and queues this tick's press or release, if any.
     void Tick();
+
+    /// The runner's predicted pose at the end of each of the next `frames` ticks (at most the
+    /// prediction's longest) for a press made `pressFrame` ticks from now (-1: none) and held for
+    /// `holdFrames` ticks, by the rules the bot plans with. Empty when there is no runner.
+    struct PathPoint
+    {
+        float Angle = 0;
+        float Radius = 0;
+    };
+    std::vector<PathPoint> PredictRunnerPath(int pressFrame, int holdFrames, int frames);
 
     /// Presses made so far.
     int Presses() const { return mPresses; }
@@ -205,6 +224,10 @@ class Bot
     static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
     bool IsPainted(float angle) const;
     void Decide();
+    /// Schedules the press of a plan due now, with a player's timing noise.
+    void Commit(const Plan& plan, const Outcome& best);
+    /// What obstacles the bot sees, as one number: a plan is kept only while it stays the same.
+    std::uint64_t TrackSignature() const;
     /// The human's press among those from `first` to `last`; false when it is not due yet.
     bool ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan);
     void ChooseHolds();
@@ -233,7 +256,15 @@ class Bot
     std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
     std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
     int mIdleReached = 0;              // frames of it recorded
-    std::vector<Outcome> mGrid;        // the human's outcomes [hold · MAX_FRAMES + press frame]
+    struct KeptPlan
+    {
+        std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept
+        int HoldFrames = 0;
+        int Tier = 0;
+        std::uint64_t Signature = 0;
+    };
+    KeptPlan mKept;
+    std::vector<Outcome> mGrid; // the human's outcomes [hold · MAX_FRAMES + press frame]
     std::array<int, 8> mHolds{};
     int mHoldCount = 0;
     int mFullAirFrames = 0;    // ticks in the air of the highest jump

@@ -273,3 +273,46 @@ TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
     EXPECT_GE(first.first.size(), 2u);
     EXPECT_EQ(platform::MakeBotConfig(platform::BotSkill::Human, 1, TICK).HoldSeconds.size(), 3u);
 }
+
+TEST(Bot, PredictsTheRunnersPathAsTheGamesOwnSystemsMoveIt)
+{
+    // The bot plans with its own copy of the input, jump, movement and physics rules: for a table of
+    // presses its predicted path must be the path the real systems give, tick by tick.
+    const struct
+    {
+        int pressFrame; // -1: no press
+        int holdFrames;
+    } presses[] = {{-1, 0}, {0, 1}, {0, 6}, {3, 12}, {5, 24}, {1, 48}, {2, 200}};
+    constexpr int FRAMES = 150;
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE(testing::Message() << "press at " << p.pressFrame << " for " << p.holdFrames);
+        Track track;
+        track.Play(0.25, false); // on the ground, allowed to jump
+        platform::Bot bot(track.S(), track.backend.Queue(),
+                          platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK));
+        const auto predicted = bot.PredictRunnerPath(p.pressFrame, p.holdFrames, FRAMES);
+        ASSERT_EQ(predicted.size(), size_t(FRAMES));
+        auto& players = track.S().GetComponent<PlayerComponent>();
+        auto& positions = track.S().GetComponent<PositionComponent>();
+        float highest = 0;
+        for (int f = 0; f < FRAMES; ++f)
+        {
+            if (f == p.pressFrame)
+                track.backend.Queue().PushPress(0, {540, 960});
+            if (p.pressFrame >= 0 && f == p.pressFrame + p.holdFrames)
+                track.backend.Queue().PushRelease(0, {540, 960});
+            track.backend.RunFrames(1);
+            const auto pos =
+                positions
+                    .mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))];
+            ASSERT_NEAR(predicted[size_t(f)].Angle, pos.x, 1e-4f) << "frame " << f;
+            ASSERT_NEAR(predicted[size_t(f)].Radius, pos.y, 1e-5f) << "frame " << f;
+            highest = std::max(highest, RADIUS - pos.y);
+        }
+        if (p.pressFrame >= 0)
+        {
+            EXPECT_GT(highest, 0.03f) << "the press made a jump";
+        }
+    }
+}

@@ -128,7 +128,9 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
         auto cap = c.curve.maxPerLevel.find(kind);
         if (cap != c.curve.maxPerLevel.end() && taken[kind] >= cap->second)
             return false;
-        if (shooter && shooters >= c.curve.maxShooters)
+        // A difficult level is harder in its layout, not in shots nobody sees coming: one shooter fewer.
+        const int shooterCap = c.curve.maxShooters - (IsDifficult(c.curve, c.number) ? 1 : 0);
+        if (shooter && shooters >= shooterCap)
             return false;
         return kind == "cannon" || spawned < c.curve.maxSpawnedElements;
     };
@@ -163,6 +165,15 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
     }
     for (int i = int(kinds.size()) - 1; i > 0; --i)
         std::swap(kinds[size_t(i)], kinds[size_t(c.rng.Below(i + 1))]);
+    // The first to appear can kill: a level whose first lap holds only rebounders is won by running on.
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] != "rebound")
+        {
+            std::swap(kinds[0], kinds[i]);
+            break;
+        }
+    if (!kinds.empty() && kinds[0] == "rebound")
+        kinds[0] = "triangle";
     return kinds;
 }
 
@@ -275,14 +286,15 @@ ojson ElementsJson(LevelContext& c)
             double along = 0;
             if (moves)
             {
+                // The first element at its fastest: it must not outrun the runner's first lap.
                 const Span speed = c.curve.Param(kind, "movementSpeed").At(intensity);
-                along = -moveSign * (speed[0] + speed[1]) / 2 * c.direction;
+                along = -moveSign * (i == 0 ? speed[1] : (speed[0] + speed[1]) / 2) * c.direction;
             }
             const double closing = std::max(5.0, c.speed - along);
-            // In the first lap the meeting must come before the runner has painted the whole circle
-            // by running on.
+            // The first element must be met in the first lap, before the runner has painted the
+            // whole circle by running on; the others spread freely ahead.
             double hi = ahead[1];
-            if (runner < 360)
+            if (i == 0 && runner < 360)
                 hi = std::min(hi, std::max(25.0, (345 - runner) * closing / c.speed));
             const double lo = std::min(ahead[0], hi);
             const double separation = Lerp(c.curve.elementSeparation, c.intensity);
