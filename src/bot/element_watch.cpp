@@ -3,6 +3,7 @@
 #include "ecs/scene.h"
 #include "simulation/input_component.h"
 #include "simulation/kill_component.h"
+#include "simulation/movement_component.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/rebound_component.h"
@@ -16,10 +17,15 @@ namespace
 {
 constexpr float TWO_PI = 6.2831855f;
 
-float AngleBetween(float a, float b)
+// a − b folded into [−π, π].
+float AngleDelta(float a, float b)
 {
-    float d = std::fabs(std::fmod(a - b, TWO_PI));
-    return d > TWO_PI * 0.5f ? TWO_PI - d : d;
+    float d = std::fmod(a - b, TWO_PI);
+    if (d > TWO_PI * 0.5f)
+        d -= TWO_PI;
+    else if (d < -TWO_PI * 0.5f)
+        d += TWO_PI;
+    return d;
 }
 } // namespace
 
@@ -28,7 +34,8 @@ ElementWatch::ElementWatch(Scene& scene, double tickSeconds) : mScene(scene), mT
     mLive.reserve(64);
 }
 
-void ElementWatch::See(int entity, EntityType kind, float angle, float runnerAngle, bool runnerAlive)
+void ElementWatch::See(int entity, EntityType kind, float angle, float runnerAngle, float runnerDirection,
+                       bool runnerAlive)
 {
     auto it = std::find_if(mLive.begin(), mLive.end(), [&](const Live& l) { return l.Entity == entity; });
     if (it == mLive.end())
@@ -37,7 +44,9 @@ void ElementWatch::See(int entity, EntityType kind, float angle, float runnerAng
         it = mLive.end() - 1;
     }
     it->Seen = true;
-    if (runnerAlive && !it->Met && AngleBetween(angle, runnerAngle) <= MEET_RADIANS)
+    // Met: the runner is on it or just about to be; one that appeared just behind it is not.
+    const float ahead = AngleDelta(angle, runnerAngle) * runnerDirection;
+    if (runnerAlive && !it->Met && ahead >= -BEHIND_RADIANS && ahead <= MEET_RADIANS)
         it->Met = true;
 }
 
@@ -50,6 +59,7 @@ void ElementWatch::Observe()
     auto& positions = mScene.GetComponent<PositionComponent>();
     bool runnerAlive = false;
     float runnerAngle = 0;
+    float runnerDirection = 1;
     if (players.GetCount() > 0)
     {
         const Entity runner = players.GetOwner(PlayerComponent::Index{0});
@@ -57,6 +67,9 @@ void ElementWatch::Observe()
         runnerAlive = pos.IsValid() && mScene.GetComponent<InputComponent>().HasComponent(runner);
         if (pos.IsValid())
             runnerAngle = positions.mPositions[pos].x;
+        auto& movement = mScene.GetComponent<MovementComponent>();
+        if (auto mov = movement.GetComponentIndexOptional(runner); mov.IsValid())
+            runnerDirection = movement.mPerimeterVelocities[mov] < 0 ? -1.0f : 1.0f;
     }
     for (Live& l : mLive)
         l.Seen = false;
@@ -68,14 +81,15 @@ void ElementWatch::Observe()
             continue;
         const Entity e = kills.GetOwner(i);
         if (auto pos = positions.GetComponentIndexOptional(e); pos.IsValid())
-            See(e.Id, kind, positions.mPositions[pos].x, runnerAngle, runnerAlive);
+            See(e.Id, kind, positions.mPositions[pos].x, runnerAngle, runnerDirection, runnerAlive);
     }
     auto& rebounds = mScene.GetComponent<ReboundComponent>();
     for (auto i = ReboundComponent::Index{0}; i < rebounds.GetComponentCount(); ++i)
     {
         const Entity e = rebounds.GetOwner(i);
         if (auto pos = positions.GetComponentIndexOptional(e); pos.IsValid())
-            See(e.Id, EntityType::Rebound, positions.mPositions[pos].x, runnerAngle, runnerAlive);
+            See(e.Id, EntityType::Rebound, positions.mPositions[pos].x, runnerAngle, runnerDirection,
+                runnerAlive);
     }
     // Those gone this frame ended their life; unmet ones were missed if the runner could have come.
     for (size_t i = 0; i < mLive.size();)

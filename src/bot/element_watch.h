@@ -3,9 +3,11 @@
 // runner met it (came within reach of it on the track) while it lived. A level whose elements come
 // and go where the runner never is plays itself: the level verifier reports such elements.
 //
-// Watched: triangles, rectangles, circles, rim cannons and rebounders. A cannon at the centre is
-// never on the track (its shots are what the runner meets) and is left out. Watching stops when the
-// runner dies; elements still alive at the end of the run are neither met nor missed.
+// Met means the runner came up to it: it was at most MEET_RADIANS ahead of the runner along its way
+// (an element that appears just behind the runner is not met). Watched: triangles, rectangles, circles, rim
+// cannons and rebounders. A cannon at the centre is never on the track (its shots are what the runner meets)
+// and is left out. Watching stops when the runner dies; elements still alive at the end of the run are
+// neither met nor missed.
 //
 // Usage: Observe() after every World frame; Finish() once the run is over; then the counts.
 
@@ -26,8 +28,10 @@ namespace loopway::platform
 class ElementWatch
 {
   public:
-    /// Angular distance (radians) between the runner and an element that counts as a meeting.
+    /// How far ahead of the runner (radians, along its way) an element counts as met, and how far
+    /// behind it (the runner is still on it).
     static constexpr float MEET_RADIANS = 0.15f;
+    static constexpr float BEHIND_RADIANS = 0.03f;
 
     struct Missed
     {
@@ -55,7 +59,8 @@ class ElementWatch
         bool Met = false;
         bool Seen = false; // present in the frame being observed
     };
-    void See(int entity, EntityType kind, float angle, float runnerAngle, bool runnerAlive);
+    void See(int entity, EntityType kind, float angle, float runnerAngle, float runnerDirection,
+             bool runnerAlive);
 
     Scene& mScene;
     double mTickSeconds;
