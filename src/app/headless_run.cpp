@@ -3,6 +3,7 @@
 #include "app/environment.h"
 #include "app/screenshot_director.h"
 #include "app/sdk_setup.h"
+#include "app/test_players.h"
 
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
@@ -31,10 +32,12 @@
 #include "level/level_data.h"
 #include "simulation/kill_system.h"
 #include "bot/bot.h"
+#include "bot/element_watch.h"
 #include "platform/headless/headless_backend.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -45,7 +48,8 @@ namespace
 // A level nobody wins or loses in ten minutes of game time ends as a timeout.
 constexpr double DEFAULT_LEVEL_SECONDS = 600;
 
-int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine::World& world)
+int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine::World& world,
+             const TestPlayer* player = nullptr)
 {
     LevelData& levels = LevelData::Instance();
     if (!levels.IsValid())
@@ -86,28 +90,33 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
 
     std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
     std::optional<platform::Bot> bot;
-    if (options.Autoplay)
+    if (player ? player->IsBot() : options.Autoplay)
     {
-        platform::BotConfig botConfig;
-        botConfig.TickSeconds = backend.Config().TickSeconds;
-        botConfig.Seed = options.Seed.value_or(1);
+        const bool human = player ? player->What == TestPlayer::Kind::Human : options.HumanBot;
+        platform::BotConfig botConfig =
+            platform::MakeBotConfig(human ? platform::BotSkill::Human : platform::BotSkill::Perfect,
+                                    options.Seed.value_or(1), backend.Config().TickSeconds);
         botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
         bot.emplace(context.GetScene(), backend.Queue(), botConfig);
-        // The bot looks at the track before every tick and queues that tick's touch.
-        while (backend.FramesRun() < limit)
-        {
-            bot->Tick();
-            backend.RunFrames(1);
-            if (backend.IsStopRequested())
-                break;
-        }
     }
-    else
-        backend.RunFrames(limit);
+    // Which elements the runner met while they lived, for the level verifier.
+    platform::ElementWatch watch(context.GetScene(), backend.Config().TickSeconds);
+    while (backend.FramesRun() < limit)
+    {
+        // The bot looks at the track before every tick and queues that tick's touch.
+        if (bot)
+            bot->Tick();
+        backend.RunFrames(1);
+        watch.Observe();
+        if (backend.IsStopRequested())
+            break;
+    }
+    watch.Finish();
 
     SessionOutcome outcome = session.Outcome();
     nlohmann::json report = {
         {"level", number},
+        {"player", player ? player->Name : options.Autoplay ? (options.HumanBot ? "human" : "perfect") : "script"},
         {"outcome", outcome == SessionOutcome::Running ? "timeout" : SessionOutcomeName(outcome)},
         {"frames", backend.FramesRun()},
         {"painted", session.Painted()},
@@ -115,6 +124,13 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     };
     if (bot)
         report["presses"] = bot->Presses();
+    report["elements"] = watch.Elements();
+    nlohmann::json missed = nlohmann::json::array();
+    for (const auto& m : watch.MissedElements())
+        missed.push_back({{"kind", std::string(EntityUtils::GetEntityTypeString(m.Kind))},
+                          {"appeared", std::round(m.AppearedSeconds * 100) / 100},
+                          {"angle", std::round(m.Angle * 180 / 3.14159265 * 10) / 10}});
+    report["missed"] = missed;
     if (outcome == SessionOutcome::Died && killer)
         report["killer"] = std::string(EntityUtils::GetEntityTypeString(*killer));
     kills.OnPlayerKilled.Remove(killHandle);
@@ -178,9 +194,9 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         if (current)
             current->Won = false;
         started = true;
-        platform::BotConfig botConfig;
-        botConfig.TickSeconds = tick;
-        botConfig.Seed = options.Seed.value_or(1) + done.size();
+        platform::BotConfig botConfig =
+            platform::MakeBotConfig(options.HumanBot ? platform::BotSkill::Human : platform::BotSkill::Perfect,
+                                    options.Seed.value_or(1) + done.size(), tick);
         botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
         bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
     });
@@ -228,15 +244,16 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         current.reset();
     };
 
-    // Taps are spaced so a press and its release fall in different frames and screens settle.
+    // Taps are spaced so a press and its release fall in different frames and screens settle. They
+    // use the first touch, the only one the game reads, as a player's finger would.
     constexpr int TAP_INTERVAL = 30;
     std::uint64_t nextTap = 0;
     auto tap = [&](engine::Vec2 at) {
         if (backend.FramesRun() < nextTap)
             return;
-        backend.Queue().PushPress(1, at);
+        backend.Queue().PushPress(0, at);
         backend.RunFrames(1);
-        backend.Queue().PushRelease(1, at);
+        backend.Queue().PushRelease(0, at);
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
     auto back = [&] {
@@ -269,7 +286,11 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
                 back();
         }
         else if (state == GameState::InGame && current && current->Won)
-            tap(backend.Config().ScreenSize * 0.5f); // the game-completed message waits for a tap
+        {
+            // The game-completed message waits for a tap; the bot's finger, if down, lifts first.
+            bot.reset();
+            tap(backend.Config().ScreenSize * 0.5f);
+        }
         else if (state == GameState::InGame)
         {
             if (current)
@@ -404,8 +425,42 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
 int RunHeadless(const Options& options)
 {
     // The command line's combinations and paths were checked before (FindOptionFault).
+    std::vector<TestPlayer> players;
+    if (!options.PlayersSpec.empty())
+    {
+        std::string error;
+        if (!options.Level || options.Autoplay || !options.ScriptPath.empty() || options.Runs)
+        {
+            std::fputs("loopway: --players plays one level (--level N) by itself; it takes no --autoplay, --script or --runs\n", stderr);
+            return 2;
+        }
+        if (!ParseTestPlayers(options.PlayersSpec, players, error))
+        {
+            std::fprintf(stderr, "loopway: %s\n", error.c_str());
+            return 2;
+        }
+    }
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     ApplyEnvironment(options);
+    if (!players.empty())
+    {
+        // Each player from a fresh world and the same seed, as if it were a process of its own.
+        const double tick = 1.0 / options.TickRate;
+        const double seconds = options.Frames ? double(*options.Frames) * tick : DEFAULT_LEVEL_SECONDS;
+        for (const TestPlayer& player : players)
+        {
+            engine::Random::Seed(options.Seed.value_or(1));
+            engine::Time::Reset(static_cast<float>(tick));
+            engine::World world;
+            platform::HeadlessBackend backend(world, platform::HeadlessConfig{tick});
+            if (!player.IsBot())
+                backend.SetScript(player.Script(seconds));
+            if (int code = RunLevel(options, backend, world, &player); code != 0)
+                return code;
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     if (options.Seed)
         engine::Random::Seed(*options.Seed);
 

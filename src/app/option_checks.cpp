@@ -112,8 +112,8 @@ std::string FindOptionFault(const Options& o)
     }
     const Options defaults;
     if (!o.VerifyLevels && (o.Seeds != defaults.Seeds || o.Threshold != defaults.Threshold || o.Jobs != 0 ||
-                            !o.LevelsSpec.empty()))
-        return "--seeds, --threshold, --jobs and --levels go with --verify-levels";
+                            !o.LevelsSpec.empty() || !o.PlotPath.empty()))
+        return "--seeds, --threshold, --jobs, --levels and --plot go with --verify-levels";
     if (o.Headless && (o.Fullscreen || o.ShowFps || o.WindowWidth != defaults.WindowWidth ||
                        o.WindowHeight != defaults.WindowHeight || !o.ScreenshotPath.empty()))
         return "--headless has no window: it takes no --fullscreen, --fps, --size or --screenshot";

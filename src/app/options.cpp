@@ -122,6 +122,15 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.ScreenshotsDir = v).empty(); }},
         {"--autoplay", nullptr, "headless: the bot plays the level",
          [](Options& o, const std::string&) { return o.Autoplay = true; }},
+        {"--bot", "SKILL", "headless with --autoplay: how the bot plays, perfect (default) or human",
+         [](Options& o, const std::string& v) {
+             if (v != "perfect" && v != "human")
+                 return false;
+             o.HumanBot = v == "human";
+             return true;
+         }},
+        {"--players", "LIST", "headless with --level: play the level once per player, each from a fresh start (perfect, human, none, hold, tapT)",
+         [](Options& o, const std::string& v) { return !(o.PlayersSpec = v).empty(); }},
         {"--runs", "N", "headless with --autoplay: start at the title and play N runs as a player would",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
@@ -133,7 +142,7 @@ const std::vector<OptionSpec>& Specs()
          "a whole number from 1 to 100000"},
         {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
          [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
-        {"--seeds", "K", "verifier: runs per level, seeds 1 to K (default 5)",
+        {"--seeds", "K", "verifier: runs per level and player, seeds 1 to K (default 10)",
          [](Options& o, const std::string& v) {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 10000)
@@ -142,7 +151,7 @@ const std::vector<OptionSpec>& Specs()
              return true;
          },
          "a whole number from 1 to 10000"},
-        {"--threshold", "T", "verifier: fail when a level's win rate is below T, 0 to 1 (default 0.2)",
+        {"--threshold", "T", "verifier: fail when the perfect bot's win rate on a level is below T, 0 to 1 (default 0.9)",
          [](Options& o, const std::string& v) { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; },
          "a number from 0 to 1"},
         {"--jobs", "J", "verifier: runs at once (default: one per core)",
@@ -154,6 +163,8 @@ const std::vector<OptionSpec>& Specs()
              return true;
          },
          "a whole number from 1 to 1024"},
+        {"--plot", "FILE", "verifier: also draw both bots' win rates per level into FILE (SVG)",
+         [](Options& o, const std::string& v) { return !(o.PlotPath = v).empty(); }},
         {"--levels", "A-B", "verifier: only these levels (a range, or a list such as 1,2,11-20)",
          [](Options& o, const std::string& v) { return !(o.LevelsSpec = v).empty(); }},
     };

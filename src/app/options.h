@@ -28,11 +28,14 @@ struct Options
     std::string ShowScreen;     // a named screen (--show) the director drives the game to
     std::string ScreenshotsDir; // non-empty: every named screen into this folder as NAME.png
     bool Autoplay = false;      // headless: the bot plays
+    bool HumanBot = false;      // headless autoplay: the bot plays with a player's reaction and timing
+    std::string PlayersSpec;    // headless --level: comma list of players, one run and report line each
     std::optional<int> Runs;    // headless: play the whole game from the title for N runs
     bool VerifyLevels = false;  // play every shipped level with the bot and report win rates
-    int Seeds = 5;              // verifier: runs per level
-    double Threshold = 0.2;     // verifier: lowest acceptable win rate
+    int Seeds = 10;             // verifier: runs per level and player
+    double Threshold = 0.9;     // verifier: lowest acceptable win rate of the perfect bot
     int Jobs = 0;               // verifier: parallel runs; 0: one per core
+    std::string PlotPath;       // verifier: non-empty: an SVG of the win rates per level
     std::string LevelsSpec;     // verifier: "A-B" or a list "1,2,11-20"; empty: all
     std::string AnalyticsLog;   // non-empty: append analytics events to this file as JSON lines
     std::string Sdk;            // "sandbox" or "none"; empty: sandbox in the window, none headless

@@ -1,5 +1,6 @@
 #include "app/verify_levels.h"
 
+#include "app/test_players.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
 #include "level/level_data.h"
@@ -10,11 +11,15 @@
 #include <charconv>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,17 +31,59 @@ namespace loopway::app
 {
 namespace
 {
-struct LevelTally
+// What the levels must show, beside the perfect bot's threshold (a command-line value).
+constexpr int BLIND_FROM_LEVEL = 6;          // blind players may win the first few levels
+constexpr double BLIND_MAX_SHARE = 0.1;      // …and at most one seed in ten after them
+constexpr double HUMAN_FIRST_TEN_MIN = 0.85; // mean human win rate of levels 1-10
+constexpr int LATE_FROM_LEVEL = 100;         // the late levels' human win rate lies in a band
+constexpr double HUMAN_LATE_MIN = 0.25;
+constexpr double HUMAN_LATE_MAX = 0.55;
+constexpr double HUMAN_FLOOR = 0.1;         // no level is (nearly) lost to everyone
+constexpr double DIFFICULT_MARGIN = 0.1;    // a difficult level: this far below its neighbours' mean
+constexpr double STAGE_RISE_ALLOWED = 0.05; // a stage of ten may not be easier than the one before
+
+struct PlayerTally
 {
     int Runs = 0;
     int Wins = 0;
     int Deaths = 0;
     int Timeouts = 0;
-    int Failures = 0; // the child crashed or printed no report
     double Painted = 0;
     double WinSeconds = 0;
 
     double WinRate() const { return Runs > 0 ? double(Wins) / Runs : 0.0; }
+};
+
+struct MissedElement
+{
+    std::uint64_t Seed = 0;
+    std::string Kind;
+    double Appeared = 0;
+    double Angle = 0;
+};
+
+struct LevelTally
+{
+    std::map<std::string, PlayerTally> Players;
+    int Failures = 0; // a child crashed or printed no report for a player
+    std::vector<MissedElement> Missed;
+    int Elements = 0;
+
+    const PlayerTally& Of(const std::string& name) const
+    {
+        static const PlayerTally none;
+        auto it = Players.find(name);
+        return it == Players.end() ? none : it->second;
+    }
+    /// The blind player (taps, hold) that won most often, and how often; "none" is counted apart.
+    std::pair<std::string, int> BestBlind() const
+    {
+        std::pair<std::string, int> best{"-", 0};
+        for (const auto& [name, t] : Players)
+            if (name != "perfect" && name != "human" && name != "none" && t.Wins > best.second)
+                best = {name, t.Wins};
+        return best;
+    }
 };
 
 struct Job
@@ -51,6 +98,13 @@ struct Child
     int Fd = -1;
     Job What;
     std::string Output;
+};
+
+struct Failure
+{
+    std::string Rule;
+    int Level = 0; // 0: the levels as a whole
+    std::string Detail;
 };
 
 // Starts `self args…` with stdout and stderr on a pipe; false when the process could not start.
@@ -90,45 +144,157 @@ std::string SelfPath()
     return ec ? std::string("loopway") : path.string();
 }
 
-void Record(LevelTally& tally, const Child& child, int status)
+// One child plays one level and seed with every player and prints a report line per player.
+void Record(LevelTally& tally, const Child& child, int status, const std::vector<TestPlayer>& players)
 {
-    ++tally.Runs;
-    // The report is the last line that parses as a JSON object.
-    nlohmann::json report;
-    size_t end = child.Output.size();
-    while (end > 0 && report.is_null())
+    std::set<std::string> reported;
+    size_t pos = 0;
+    while (pos < child.Output.size())
     {
-        size_t start = child.Output.rfind('\n', end - 1);
-        start = start == std::string::npos ? 0 : start + 1;
-        auto line = child.Output.substr(start, end - start);
-        if (!line.empty() && line[0] == '{')
+        size_t end = child.Output.find('\n', pos);
+        if (end == std::string::npos)
+            end = child.Output.size();
+        const std::string line = child.Output.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty() || line[0] != '{')
+            continue;
+        auto report = nlohmann::json::parse(line, nullptr, false);
+        if (report.is_discarded() || !report.is_object() || !report.contains("outcome") ||
+            !report.contains("player") || !report["player"].is_string() || !report["outcome"].is_string())
+            continue;
+        const std::string name = report["player"].get<std::string>();
+        if (!reported.insert(name).second)
+            continue;
+        PlayerTally& t = tally.Players[name];
+        ++t.Runs;
+        const std::string outcome = report["outcome"].get<std::string>();
+        t.Painted += report.value("painted", 0.0);
+        if (outcome == "won")
         {
-            auto parsed = nlohmann::json::parse(line, nullptr, false);
-            if (!parsed.is_discarded() && parsed.is_object())
-                report = parsed;
+            ++t.Wins;
+            t.WinSeconds += report.value("seconds", 0.0);
         }
-        end = start > 0 ? start - 1 : 0;
+        else if (outcome == "died")
+            ++t.Deaths;
+        else
+            ++t.Timeouts;
+        // Elements the runner never met: taken from the perfect bot, who lives longest.
+        if (name == "perfect")
+        {
+            tally.Elements += report.value("elements", 0);
+            if (report.contains("missed") && report["missed"].is_array())
+                for (const auto& m : report["missed"])
+                    if (m.is_object())
+                        tally.Missed.push_back({child.What.Seed, m.value("kind", std::string("?")),
+                                                m.value("appeared", 0.0), m.value("angle", 0.0)});
+        }
     }
     const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!exited || !report.is_object() || !report.contains("outcome"))
-    {
-        ++tally.Failures;
-        std::string text = child.Output.substr(0, 400);
-        engine::Log::Error("verify-levels", "level " + std::to_string(child.What.Level) + " seed " +
-                                                std::to_string(child.What.Seed) + ": the run failed: " + text);
+    if (exited && reported.size() == players.size())
         return;
-    }
-    const std::string outcome = report["outcome"].get<std::string>();
-    tally.Painted += report.value("painted", 0.0);
-    if (outcome == "won")
+    ++tally.Failures;
+    engine::Log::Error("verify-levels", "level " + std::to_string(child.What.Level) + " seed " +
+                                            std::to_string(child.What.Seed) +
+                                            ": the run failed: " + child.Output.substr(0, 400));
+}
+
+std::string Rate(const PlayerTally& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", t.Wins, t.Runs);
+    return text;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
+// Both bots' win rates per level as an SVG line chart; difficult levels shaded.
+bool WritePlot(const std::string& path, const std::vector<int>& levels,
+               const std::vector<LevelTally>& tallies, const std::vector<bool>& difficult)
+{
+    const double W = 1000, H = 380, left = 52, right = 16, top = 34, bottom = 44;
+    const double plotW = W - left - right, plotH = H - top - bottom;
+    const int first = levels.front(), last = levels.back();
+    const double span = std::max(1, last - first);
+    auto x = [&](int level) { return left + plotW * (levels.size() == 1 ? 0.5 : (level - first) / span); };
+    auto y = [&](double rate) { return top + plotH * (1 - rate); };
+    std::string svg;
+    char buf[512];
+    std::snprintf(
+        buf, sizeof buf,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" viewBox=\"0 0 %g %g\" "
+        "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" "
+        "fill=\"white\"/>\n",
+        W, H, W, H);
+    svg += buf;
+    const double band = std::max(3.0, plotW / span * 0.8);
+    for (int level : levels)
+        if (difficult[size_t(level)])
+        {
+            std::snprintf(buf, sizeof buf,
+                          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f4c7c3\"/>\n",
+                          x(level) - band / 2, top, band, plotH);
+            svg += buf;
+        }
+    for (int k = 0; k <= 4; ++k)
     {
-        ++tally.Wins;
-        tally.WinSeconds += report.value("seconds", 0.0);
+        const double rate = k / 4.0;
+        std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                      "<text x=\"%g\" y=\"%.1f\" text-anchor=\"end\">%.2f</text>\n",
+                      left, y(rate), W - right, y(rate), left - 6, y(rate) + 4, rate);
+        svg += buf;
     }
-    else if (outcome == "died")
-        ++tally.Deaths;
-    else
-        ++tally.Timeouts;
+    for (int level = ((first + 9) / 10) * 10; level <= last; level += 10)
+    {
+        std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%g\" text-anchor=\"middle\">%d</text>\n",
+                      x(level), H - bottom + 16, level);
+        svg += buf;
+    }
+    std::snprintf(
+        buf, sizeof buf,
+        "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">level</text>"
+        "<text x=\"14\" y=\"%g\" transform=\"rotate(-90 14 %g)\" text-anchor=\"middle\">win rate</text>\n",
+        left + plotW / 2, H - 8, top + plotH / 2, top + plotH / 2);
+    svg += buf;
+    const struct
+    {
+        const char* player;
+        const char* colour;
+        const char* label;
+    } series[] = {{"perfect", "#1f5fbf", "perfect bot"}, {"human", "#e07b00", "human model"}};
+    double legendX = left;
+    for (const auto& s : series)
+    {
+        std::string points;
+        for (int level : levels)
+        {
+            std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x(level),
+                          y(tallies[size_t(level)].Of(s.player).WinRate()));
+            points += buf;
+        }
+        svg += std::string("<polyline fill=\"none\" stroke=\"") + s.colour +
+               "\" stroke-width=\"2\" points=\"" + points + "\"/>\n";
+        std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%g\" y1=\"16\" x2=\"%g\" y2=\"16\" stroke=\"%s\" stroke-width=\"3\"/>"
+                      "<text x=\"%g\" y=\"20\">%s</text>\n",
+                      legendX, legendX + 24, s.colour, legendX + 30, s.label);
+        svg += buf;
+        legendX += 150;
+    }
+    std::snprintf(buf, sizeof buf,
+                  "<rect x=\"%g\" y=\"9\" width=\"14\" height=\"14\" fill=\"#f4c7c3\"/><text x=\"%g\" "
+                  "y=\"20\">difficult level</text>\n",
+                  legendX, legendX + 20);
+    svg += buf;
+    svg += "</svg>\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out && (out << svg) && out.flush();
 }
 } // namespace
 
@@ -186,7 +352,8 @@ int RunVerifyLevels(const Options& options)
         return 1; // level_info's fault is already reported
     std::vector<int> levels;
     std::string error;
-    if (!ParseLevelList(options.LevelsSpec.empty() ? "1-" + std::to_string(data.LevelCount()) : options.LevelsSpec,
+    if (!ParseLevelList(options.LevelsSpec.empty() ? "1-" + std::to_string(data.LevelCount())
+                                                   : options.LevelsSpec,
                         data.LevelCount(), levels, error))
     {
         std::fprintf(stderr, "loopway: %s\n", error.c_str());
@@ -199,17 +366,26 @@ int RunVerifyLevels(const Options& options)
         std::string pattern = (std::filesystem::temp_directory_path() / "loopway-verify-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
         {
-            std::fprintf(stderr, "loopway: --verify-levels: cannot make a scratch folder: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "loopway: --verify-levels: cannot make a scratch folder: %s\n",
+                         std::strerror(errno));
             return 1;
         }
         scratch = pattern;
     }
 
+    std::vector<TestPlayer> players{*ParseTestPlayer("perfect"), *ParseTestPlayer("human")};
+    for (const TestPlayer& blind : BlindPlayers())
+        players.push_back(blind);
+    std::string playerList;
+    for (const TestPlayer& p : players)
+        playerList += (playerList.empty() ? "" : ",") + p.Name;
+
     const std::uint64_t firstSeed = options.Seed.value_or(0) + 1;
     std::vector<Job> jobs;
-    for (int level : levels)
+    // The late levels take longest: they go first, so no core waits for one at the end.
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         for (int k = 0; k < options.Seeds; ++k)
-            jobs.push_back({level, firstSeed + std::uint64_t(k)});
+            jobs.push_back({*level, firstSeed + std::uint64_t(k)});
     int slots = options.Jobs > 0 ? options.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     slots = std::min<int>(slots, int(jobs.size()));
 
@@ -217,23 +393,46 @@ int RunVerifyLevels(const Options& options)
     std::vector<LevelTally> tallies(size_t(data.LevelCount()) + 1);
     std::vector<Child> running{size_t(slots)};
     size_t next = 0;
+    size_t finished = 0;
     int active = 0;
     const auto started = std::chrono::steady_clock::now();
     char tickRate[32];
     std::snprintf(tickRate, sizeof tickRate, "%g", options.TickRate);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    double lastProgress = -1;
+    auto progress = [&](bool last)
+    {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        // On a terminal one line kept up to date; in a log a line every few seconds.
+        if (!last && elapsed - lastProgress < (terminal ? 0.25 : 5.0))
+            return;
+        lastProgress = elapsed;
+        const double share = jobs.empty() ? 1.0 : double(finished) / double(jobs.size());
+        char eta[32] = "";
+        if (finished > 0 && !last)
+            std::snprintf(eta, sizeof eta, ", about %.0f s left", elapsed / share - elapsed);
+        std::fprintf(stderr,
+                     "%sverify-levels: %zu of %zu level runs (%d players each) on %d jobs, %.0f s%s%s",
+                     terminal ? "\r\033[K" : "", finished, jobs.size(), int(players.size()), slots, elapsed,
+                     eta, terminal && !last ? "" : "\n");
+        std::fflush(stderr);
+    };
 
-    auto launch = [&](size_t slot) {
+    auto launch = [&](size_t slot)
+    {
         while (next < jobs.size())
         {
             Child& c = running[slot];
             c = Child{};
             c.What = jobs[next++];
             std::vector<std::string> args = {"--headless",
-                                             "--autoplay",
                                              "--level",
                                              std::to_string(c.What.Level),
                                              "--seed",
                                              std::to_string(c.What.Seed),
+                                             "--players",
+                                             playerList,
                                              "--tick-rate",
                                              tickRate,
                                              "--data-dir",
@@ -245,8 +444,8 @@ int RunVerifyLevels(const Options& options)
                 ++active;
                 return;
             }
-            ++tallies[size_t(c.What.Level)].Runs;
             ++tallies[size_t(c.What.Level)].Failures;
+            ++finished;
             engine::Log::Error("verify-levels", "cannot start " + self + ": " + std::strerror(errno));
         }
     };
@@ -280,48 +479,217 @@ int RunVerifyLevels(const Options& options)
             int status = 0;
             waitpid(c.Pid, &status, 0);
             --active;
-            Record(tallies[size_t(c.What.Level)], c, status);
+            ++finished;
+            Record(tallies[size_t(c.What.Level)], c, status, players);
+            progress(false);
             launch(s);
         }
     }
+    progress(true);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
 
-    std::printf("level  win rate  painted  seconds to win  deaths  timeouts  failures\n");
-    std::vector<int> below;
+    // What the levels are made of, from their files.
+    std::vector<bool> difficult(size_t(data.LevelCount()) + 1, false);
+    std::vector<std::set<std::string>> kinds(size_t(data.LevelCount()) + 1);
+    for (int level = 1; level <= data.LevelCount(); ++level)
+    {
+        difficult[size_t(level)] = data.GetDifficultyForLevel(level - 1) == Gld::Difficulty::Difficult;
+        if (const Gld::LevelDefinition* definition = data.GetLevelDefinition(level - 1))
+            for (const auto& element : definition->gameElements)
+                kinds[size_t(level)].insert(element.item);
+    }
+    std::set<int> verified(levels.begin(), levels.end());
+    auto human = [&](int level) { return tallies[size_t(level)].Of("human").WinRate(); };
+
+    std::printf("level  kind       perfect  human   painted  no input  best blind      missed\n");
     for (int level : levels)
     {
         const LevelTally& t = tallies[size_t(level)];
-        char seconds[32] = "-";
-        if (t.Wins > 0)
-            std::snprintf(seconds, sizeof seconds, "%.1f", t.WinSeconds / t.Wins);
-        std::printf("%5d  %3d/%-3d %5.2f  %7.3f  %14s  %6d  %8d  %8d\n", level, t.Wins, t.Runs, t.WinRate(),
-                    t.Runs > 0 ? t.Painted / t.Runs : 0.0, seconds, t.Deaths, t.Timeouts, t.Failures);
-        if (t.WinRate() < options.Threshold || t.Failures > 0)
-            below.push_back(level);
+        const auto [blindName, blindWins] = t.BestBlind();
+        char blind[48];
+        std::snprintf(blind, sizeof blind, "%d %s", blindWins, blindWins > 0 ? blindName.c_str() : "");
+        std::printf("%5d  %-9s  %7s  %5s   %7.3f  %8d  %-14s  %d/%d\n", level,
+                    difficult[size_t(level)] ? "difficult" : "normal", Rate(t.Of("perfect")).c_str(),
+                    Rate(t.Of("human")).c_str(),
+                    t.Of("perfect").Runs > 0 ? t.Of("perfect").Painted / t.Of("perfect").Runs : 0.0,
+                    t.Of("none").Wins, blind, int(t.Missed.size()), t.Elements);
     }
-    std::printf("\n%zu levels x %d seeds, %zu runs in %.1f s on %d jobs\n", levels.size(), options.Seeds, jobs.size(),
-                elapsed, slots);
-    std::printf("stage  levels    mean win rate\n");
+    std::printf("\n%zu levels x %d seeds x %zu players, %zu runs in %.1f s on %d jobs\n", levels.size(),
+                options.Seeds, players.size(), jobs.size() * players.size(), elapsed, slots);
+    std::printf("levels   perfect  human  blind wins\n");
+    std::vector<std::pair<int, double>> stageMeans; // first level of the stage, human mean
     for (size_t i = 0; i < levels.size();)
     {
         const int stage = (levels[i] - 1) / 10;
-        double sum = 0;
-        int count = 0;
-        for (; i < levels.size() && (levels[i] - 1) / 10 == stage; ++i, ++count)
-            sum += tallies[size_t(levels[i])].WinRate();
-        std::printf("%5d  %3d-%-3d   %13.2f\n", stage + 1, stage * 10 + 1, stage * 10 + 10, sum / count);
+        std::vector<double> perfect, humans;
+        int blindWins = 0, blindRuns = 0;
+        for (; i < levels.size() && (levels[i] - 1) / 10 == stage; ++i)
+        {
+            const LevelTally& t = tallies[size_t(levels[i])];
+            perfect.push_back(t.Of("perfect").WinRate());
+            humans.push_back(t.Of("human").WinRate());
+            for (const auto& [name, p] : t.Players)
+                if (name != "perfect" && name != "human")
+                {
+                    blindWins += p.Wins;
+                    blindRuns += p.Runs;
+                }
+        }
+        std::printf("%3d-%-3d  %7.2f  %5.2f  %d/%d\n", stage * 10 + 1, stage * 10 + 10, Mean(perfect),
+                    Mean(humans), blindWins, blindRuns);
+        stageMeans.push_back({stage * 10 + 1, Mean(humans)});
     }
-    if (below.empty())
+
+    // The rules, each broken one a row of the failure table.
+    std::vector<Failure> failures;
+    auto fail = [&](const char* rule, int level, const std::string& detail) {
+        failures.push_back({rule, level, detail});
+    };
+    char text[256];
+    const int blindAllowed = int(std::floor(options.Seeds * BLIND_MAX_SHARE + 1e-9));
+    std::set<std::string> known;
+    for (int level = 1; level <= data.LevelCount(); ++level)
     {
-        std::printf("every level reaches the win rate %.2f\n", options.Threshold);
+        const bool checked = verified.count(level) > 0;
+        const LevelTally& t = tallies[size_t(level)];
+        if (checked && t.Failures > 0)
+        {
+            std::snprintf(text, sizeof text, "%d of %d runs crashed or did not report", t.Failures,
+                          options.Seeds);
+            fail("every run reports", level, text);
+        }
+        if (checked && t.Of("none").Wins > 0)
+        {
+            std::snprintf(text, sizeof text, "won without a touch on %d of %d seeds", t.Of("none").Wins,
+                          t.Of("none").Runs);
+            fail("no input never wins", level, text);
+        }
+        if (checked && level >= BLIND_FROM_LEVEL)
+            for (const auto& [name, p] : t.Players)
+                if (name != "perfect" && name != "human" && name != "none" && p.Wins > blindAllowed)
+                {
+                    std::snprintf(text, sizeof text, "%s won %d of %d seeds (at most %d)", name.c_str(),
+                                  p.Wins, p.Runs, blindAllowed);
+                    fail("blind play rarely wins", level, text);
+                }
+        if (checked && !t.Missed.empty())
+        {
+            std::string list;
+            for (size_t m = 0; m < t.Missed.size() && m < 4; ++m)
+            {
+                std::snprintf(text, sizeof text, "%s%s seed %llu at %.2f s, %.0f deg", m ? "; " : "",
+                              t.Missed[m].Kind.c_str(), (unsigned long long)t.Missed[m].Seed,
+                              t.Missed[m].Appeared, t.Missed[m].Angle);
+                list += text;
+            }
+            if (t.Missed.size() > 4)
+                list += "; " + std::to_string(t.Missed.size() - 4) + " more";
+            fail("every element is met", level, list);
+        }
+        if (checked && t.Of("perfect").WinRate() < options.Threshold)
+        {
+            std::snprintf(text, sizeof text, "perfect bot won %s, below %.2f", Rate(t.Of("perfect")).c_str(),
+                          options.Threshold);
+            fail("the perfect bot wins", level, text);
+        }
+        if (checked && t.Of("human").Runs > 0 && human(level) < HUMAN_FLOOR)
+        {
+            std::snprintf(text, sizeof text, "human model won %s, below %.2f", Rate(t.Of("human")).c_str(),
+                          HUMAN_FLOOR);
+            fail("no level is lost to everyone", level, text);
+        }
+        const bool before = verified.count(level - 1) > 0, after = verified.count(level + 1) > 0;
+        if (checked && difficult[size_t(level)] && before && after)
+        {
+            const double a = human(level - 1), b = human(level + 1), d = human(level);
+            if (d >= a || d >= b || d > (a + b) / 2 - DIFFICULT_MARGIN)
+            {
+                std::snprintf(text, sizeof text,
+                              "human %.2f beside %.2f and %.2f (wants below both, %.2f under their mean)", d,
+                              a, b, DIFFICULT_MARGIN);
+                fail("a difficult level is harder", level, text);
+            }
+        }
+        // A kind of element comes first on its own, on a level easier than the ones around it.
+        std::vector<std::string> fresh;
+        for (const std::string& kind : kinds[size_t(level)])
+            if (!known.count(kind))
+                fresh.push_back(kind);
+        if (!fresh.empty() && checked)
+        {
+            std::string names;
+            for (const std::string& kind : fresh)
+                names += (names.empty() ? "" : ", ") + kind;
+            std::vector<double> around;
+            if (before)
+                around.push_back(human(level - 1));
+            if (after)
+                around.push_back(human(level + 1));
+            if (fresh.size() > 1)
+                fail("a new kind comes alone", level, "brings " + names + " at once");
+            else if (difficult[size_t(level)])
+                fail("a new kind comes alone", level, "brings " + names + " on a difficult level");
+            else if (!around.empty() && human(level) < Mean(around))
+            {
+                std::snprintf(text, sizeof text, "brings %s; human %.2f, its neighbours %.2f", names.c_str(),
+                              human(level), Mean(around));
+                fail("a new kind comes on an easier level", level, text);
+            }
+        }
+        for (const std::string& kind : kinds[size_t(level)])
+            known.insert(kind);
+    }
+    std::vector<double> firstTen, late;
+    for (int level : levels)
+    {
+        if (level <= 10)
+            firstTen.push_back(human(level));
+        if (level >= LATE_FROM_LEVEL)
+            late.push_back(human(level));
+    }
+    if (!firstTen.empty() && Mean(firstTen) < HUMAN_FIRST_TEN_MIN)
+    {
+        std::snprintf(text, sizeof text, "human mean %.2f on levels 1-10, wants %.2f or more", Mean(firstTen),
+                      HUMAN_FIRST_TEN_MIN);
+        fail("the first levels are easy", 0, text);
+    }
+    if (!late.empty() && (Mean(late) < HUMAN_LATE_MIN || Mean(late) > HUMAN_LATE_MAX))
+    {
+        std::snprintf(text, sizeof text, "human mean %.2f on levels %d-%d, wants %.2f-%.2f", Mean(late),
+                      LATE_FROM_LEVEL, data.LevelCount(), HUMAN_LATE_MIN, HUMAN_LATE_MAX);
+        fail("the last levels are hard", 0, text);
+    }
+    for (size_t i = 1; i < stageMeans.size(); ++i)
+        if (stageMeans[i].first == stageMeans[i - 1].first + 10 &&
+            stageMeans[i].second > stageMeans[i - 1].second + STAGE_RISE_ALLOWED)
+        {
+            std::snprintf(text, sizeof text, "human mean %.2f on levels %d-%d after %.2f on %d-%d",
+                          stageMeans[i].second, stageMeans[i].first, stageMeans[i].first + 9,
+                          stageMeans[i - 1].second, stageMeans[i - 1].first, stageMeans[i - 1].first + 9);
+            fail("the levels get harder", stageMeans[i].first, text);
+        }
+
+    if (!options.PlotPath.empty())
+    {
+        if (WritePlot(options.PlotPath, levels, tallies, difficult))
+            std::printf("plot written to %s\n", options.PlotPath.c_str());
+        else
+        {
+            std::snprintf(text, sizeof text, "cannot write %s", options.PlotPath.c_str());
+            fail("the plot is written", 0, text);
+        }
+    }
+    if (failures.empty())
+    {
+        std::printf("every rule holds\n");
         return 0;
     }
-    std::string list;
-    for (int level : below)
-        list += (list.empty() ? "" : ", ") + std::to_string(level);
-    std::printf("below the win rate %.2f (or failed): %s\n", options.Threshold, list.c_str());
+    std::printf("\n%zu rules broken:\n%-36s  %5s  %s\n", failures.size(), "rule", "level", "what");
+    for (const Failure& f : failures)
+        std::printf("%-36s  %5s  %s\n", f.Rule.c_str(), f.Level > 0 ? std::to_string(f.Level).c_str() : "all",
+                    f.Detail.c_str());
     return 1;
 }
 } // namespace loopway::app

@@ -42,6 +42,7 @@ constexpr float PI = 3.1415927f;
 constexpr float MIN_SPEED_UP_RADIUS = 0.0001f;
 // A landing this many ticks before the next contact leaves time for another jump.
 constexpr int MIN_TICKS_TO_JUMP_AGAIN = 3;
+constexpr double HUMAN_SECONDS_TO_JUMP_AGAIN = 0.1;
 // Cost of a plan that needs another jump soon after landing, at its most urgent (radians of track).
 constexpr float AGAIN_PENALTY = 1.0f;
 constexpr float AGAIN_PENALTY_SECONDS = 0.6f;
@@ -49,22 +50,43 @@ constexpr float AGAIN_PENALTY_SECONDS = 0.6f;
 // a later press sees more of what happens (an element that appears on its sign and starts to move).
 constexpr float AIR_TIME_COST = 0.05f;
 constexpr float DELAY_COST = -0.0005f;
+// The human aims at the middle of a run of safe presses, looking this many ticks to each side.
+constexpr int HUMAN_MARGIN_TICKS = 30;
+// …and tries presses this many ticks sooner than it can make, where a press may land.
+constexpr int HUMAN_LOOK_BACK_TICKS = 10;
 // A lesson's tap lasts this many ticks (its press and release fall in different frames).
 constexpr int LESSON_TAP_TICKS = 2;
 // Release tick of a press that the lesson ends.
 constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max();
 
-// Angle difference folded into [0, π].
+constexpr float TWO_PI = 6.2831855f;
+
+// Angle difference folded into [0, π]. The angles are wrapped ones (give or take a half turn), so
+// a few subtractions do what a remainder would, at a fraction of its cost.
 float AngleDistance(float a, float b)
 {
-    float d = std::fabs(std::remainder(a - b, utils::Math::TWO_PI));
+    float d = std::fabs(a - b);
+    while (d > TWO_PI)
+        d -= TWO_PI;
+    return d > PI ? TWO_PI - d : d;
+}
+
+// Signed angle difference a − b folded into [−π, π].
+float AngleDelta(float a, float b)
+{
+    float d = a - b;
+    while (d > PI)
+        d -= TWO_PI;
+    while (d < -PI)
+        d += TWO_PI;
     return d;
 }
 
 // The shape moved rigidly from a pose (θ0, r0) to (θ0 + Δθ, r0 + Δr): p' = Rot(Δθ)(p + Δr·u0).
 void MoveShape(const WorldShape& in, float c, float s, Vec2 shift, WorldShape& out)
 {
-    auto move = [&](Vec2 p) {
+    auto move = [&](Vec2 p)
+    {
         p += shift;
         return Vec2{c * p.x - s * p.y, s * p.x + c * p.y};
     };
@@ -138,23 +160,80 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, BotConfig config)
     LOOPWAY_ASSERT(config.TickSeconds > 0, "BotConfig::TickSeconds must be positive");
     LOOPWAY_ASSERT(config.ReactionMinSeconds <= config.ReactionMaxSeconds,
                    "BotConfig: the shortest reaction must not exceed the longest");
+    LOOPWAY_ASSERT(config.HoldSeconds.size() <= 8, "BotConfig: at most 8 press lengths");
     mHorizon = std::clamp(int(std::lround(config.HorizonSeconds / config.TickSeconds)), 1, MAX_FRAMES);
     mLookAfterLanding = int(std::lround(AGAIN_PENALTY_SECONDS / config.TickSeconds));
+    // A player needs longer on the ground before the next jump than the bot's quick fingers.
+    mTicksToJumpAgain = config.Skill == BotSkill::Human
+                            ? std::max(MIN_TICKS_TO_JUMP_AGAIN,
+                                       int(std::lround(HUMAN_SECONDS_TO_JUMP_AGAIN / config.TickSeconds)))
+                            : MIN_TICKS_TO_JUMP_AGAIN;
     mObstacles.resize(MAX_OBSTACLES);
     mPoses.resize(size_t(MAX_OBSTACLES) * MAX_FRAMES);
+    mGrid.resize(size_t(8) * MAX_FRAMES);
+    mIdleStates.resize(MAX_FRAMES);
     mReactionTicks = DrawReactionTicks();
 }
 
-int Bot::DrawReactionTicks()
+double Bot::DrawUnit()
 {
     // splitmix64: the bot's own stream, so the game's random draws stay the same with and without it.
     std::uint64_t z = (mRandomState += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
-    double u = double(z >> 11) * (1.0 / 9007199254740992.0);
-    double seconds = mConfig.ReactionMinSeconds + u * (mConfig.ReactionMaxSeconds - mConfig.ReactionMinSeconds);
+    return double(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+double Bot::DrawNoise()
+{
+    // Four uniforms: variance 4/12, scaled to 1.
+    return (DrawUnit() + DrawUnit() + DrawUnit() + DrawUnit() - 2.0) * 1.7320508;
+}
+
+int Bot::DrawReactionTicks()
+{
+    const double u = DrawUnit();
+    double seconds =
+        mConfig.ReactionMinSeconds + u * (mConfig.ReactionMaxSeconds - mConfig.ReactionMinSeconds);
     return std::max(1, int(std::lround(seconds / mConfig.TickSeconds)));
+}
+
+BotConfig MakeBotConfig(BotSkill skill, std::uint64_t seed, double tickSeconds)
+{
+    BotConfig config;
+    config.TickSeconds = tickSeconds;
+    config.Seed = seed;
+    config.Skill = skill;
+    if (skill == BotSkill::Perfect)
+    {
+        config.ReactionMinSeconds = tickSeconds;
+        config.ReactionMaxSeconds = 2 * tickSeconds;
+        return config;
+    }
+    config.ReactionMinSeconds = 0.20;
+    config.ReactionMaxSeconds = 0.25;
+    config.HoldSeconds = {0.09, 0.18, 0.40};
+    config.PressNoiseSeconds = 0.025;
+    config.LengthNoiseSeconds = 0.02;
+    return config;
+}
+
+Bot::~Bot()
+{
+    ReleaseTouch();
+}
+
+void Bot::ReleaseTouch()
+{
+    if (mHeld)
+    {
+        mQueue.PushRelease(0, mConfig.TouchPosition);
+        mHeld = false;
+    }
+    mLessonHold = false;
+    mPressTick = mReleaseTick = -1;
+    mKept = {};
 }
 
 void Bot::Tick()
@@ -185,8 +264,9 @@ bool Bot::PlayLesson()
     auto& tutorials = mScene.GetComponent<InteractiveTutorialComponent>();
     const auto now = std::int64_t(mTick);
     const State state = tutorials.GetCount() > 0 ? tutorials.mStates[InteractiveTutorialComponent::Index{0}]
-                                                  : State::Finished;
-    const auto releaseNow = [&] {
+                                                 : State::Finished;
+    const auto releaseNow = [&]
+    {
         if (mHeld)
             mReleaseTick = now;
     };
@@ -446,6 +526,70 @@ void Bot::PredictObstacle(int index)
     }
 }
 
+void Bot::CullUnreachable()
+{
+    // Where the runner can be at frame f: on from its angle at its ground speed, at most sped up by
+    // the air at the top of the highest jump; anywhere that far either way once a rebounder may turn it.
+    const RunnerConstants& k = mConstants;
+    const float up = k.RaiseGravity > 0
+                         ? (k.JumpVelocity * k.JumpVelocity - k.TerminationVelocity * k.TerminationVelocity) /
+                               (2 * k.RaiseGravity)
+                         : k.TrackRadius;
+    const float down =
+        k.FallGravity > 0 ? k.TerminationVelocity * k.TerminationVelocity / (2 * k.FallGravity) : 0;
+    const float lowest = k.TrackRadius - 1.2f * (std::max(0.0f, up) + down) - 0.01f;
+    if (lowest <= 0.05f)
+        return; // the runner may come near the centre: no bound worth having
+    const float factor = std::max(1.0f, (k.TrackRadius / lowest - 1.0f) * k.SpeedIncrease + 1.0f);
+    bool turns = false;
+    for (int i = 0; i < mObstacleCount; ++i)
+        turns = turns || mObstacles[size_t(i)].Kind == ObstacleKind::Rebound;
+    const float omega = mRunner.Omega * k.Dt;
+    const float runnerLow = lowest - std::fabs(mRunnerBoundCentre - mRunner.Radius) - mRunnerBoundRadius;
+    for (int i = 0; i < mObstacleCount; ++i)
+    {
+        const Obstacle& o = mObstacles[size_t(i)];
+        Pose* poses = &mPoses[size_t(i) * MAX_FRAMES];
+        for (int f = 0; f < mHorizon; ++f)
+        {
+            Pose& pose = poses[f];
+            if (!pose.Alive)
+                continue;
+            const float step = omega * float(f + 1);
+            float lo = std::min(step, step * factor), hi = std::max(step, step * factor);
+            if (turns)
+            {
+                hi = std::fabs(step) * factor;
+                lo = -hi;
+            }
+            const float half = (hi - lo) * 0.5f;
+            if (half >= PI)
+                break; // every angle is reachable from here on
+            const float near = std::min(runnerLow, pose.Radius + o.BoundCentre - o.Radius0 - o.BoundRadius);
+            if (near <= 0.02f)
+                continue;
+            const float reach = (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * near) + 0.01f;
+            if (AngleDistance(pose.Angle, mRunner.Angle + lo + half) - half > reach)
+                pose.Alive = false;
+        }
+    }
+}
+
+std::vector<Bot::PathPoint> Bot::PredictRunnerPath(int pressFrame, int holdFrames, int frames)
+{
+    std::vector<PathPoint> path;
+    if (!ReadRunner())
+        return path;
+    RunnerState s = mRunner;
+    frames = std::clamp(frames, 0, MAX_FRAMES);
+    for (int f = 0; f < frames; ++f)
+    {
+        Step(s, pressFrame >= 0 && f >= pressFrame && f < pressFrame + holdFrames, mConstants);
+        path.push_back({s.Angle, s.Radius});
+    }
+    return path;
+}
+
 bool Bot::IsPainted(float angle) const
 {
     const SpanList& spans = mScene.GetObject<LevelProgress>().Spans();
@@ -515,7 +659,8 @@ int Bot::Contact(const Obstacle& o, const Pose& pose, const RunnerState& runner)
             MoveShape(o.Shapes[size_t(k)], c, s, shift, moved[k]);
     }
     const float d = runner.Angle - mRunner.Angle;
-    const Vec2 shift = Vec2{std::cos(mRunner.Angle), std::sin(mRunner.Angle)} * (runner.Radius - mRunner.Radius);
+    const Vec2 shift =
+        Vec2{std::cos(mRunner.Angle), std::sin(mRunner.Angle)} * (runner.Radius - mRunner.Radius);
     const float c = std::cos(d), s = std::sin(d);
     WorldShape body;
     for (int m = 2; m >= 0; --m)
@@ -532,19 +677,45 @@ int Bot::Contact(const Obstacle& o, const Pose& pose, const RunnerState& runner)
 
 Bot::Outcome Bot::Simulate(const Plan& plan)
 {
+    // Until its press a plan runs exactly as running on does: it starts from the state that the
+    // last run without a press recorded for its press frame.
+    const bool idle = plan.PressFrame < 0;
+    SimState st;
+    int start = 0;
+    if (idle)
+    {
+        st.Runner = mRunner;
+        mIdleReached = 0;
+    }
+    else if (plan.PressFrame < mIdleReached)
+    {
+        start = plan.PressFrame;
+        st = mIdleStates[size_t(start)];
+    }
+    else
+        st.Runner = mRunner;
     Outcome out;
-    RunnerState s = mRunner;
-    std::array<bool, MAX_OBSTACLES> used{};     // rebounders already taken
-    std::array<bool, MAX_OBSTACLES> spawned{};  // signs whose element appeared
-    std::array<bool, MAX_OBSTACLES> onSign{};   // the runner stood on the sign at the last frame's end
-    int flipFrame = -1;
-    int landedFrame = -1;
-    int airFrames = 0;
-    bool airborne = false; // the plan's jump has left the ground (near the rim still counts as ground)
+    out.Cost = st.Cost;
+    out.Tier = st.Tier;
+    RunnerState& s = st.Runner;
+    auto& used = st.Used;       // rebounders already taken
+    auto& spawned = st.Spawned; // signs whose element appeared
+    auto& onSign = st.OnSign;   // the runner stood on the sign at the last frame's end
+    int& flipFrame = st.FlipFrame;
+    int& landedFrame = st.LandedFrame;
+    int& airFrames = st.AirFrames;
+    bool& airborne = st.Airborne; // the plan's jump has left the ground (near the rim still counts as ground)
     const int releaseFrame = plan.PressFrame + plan.HoldFrames;
 
-    for (int f = 0; f < mHorizon; ++f)
+    for (int f = start; f < mHorizon; ++f)
     {
+        if (idle)
+        {
+            st.Cost = out.Cost;
+            st.Tier = out.Tier;
+            mIdleStates[size_t(f)] = st;
+            mIdleReached = f + 1;
+        }
         const bool held = plan.PressFrame >= 0 && f >= plan.PressFrame && f < releaseFrame;
         if (f == plan.PressFrame && !(s.Allowed && !s.WasRequested))
         {
@@ -560,8 +731,8 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             airborne = true;
             ++airFrames;
             const float arc = AngleDistance(s.Angle, before);
-            if (!IsPainted(utils::Math::Wrap(before + std::remainder(s.Angle - before, utils::Math::TWO_PI) * 0.5f,
-                                             utils::Math::TWO_PI)))
+            if (!IsPainted(
+                    utils::Math::Wrap(before + AngleDelta(s.Angle, before) * 0.5f, utils::Math::TWO_PI)))
                 out.Cost += arc;
         }
         else if (airborne && landedFrame < 0)
@@ -622,7 +793,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
         if (hit)
         {
             // After a landing there is still time to jump again: a cost, not a death.
-            if (landedFrame >= 0 && f - landedFrame >= MIN_TICKS_TO_JUMP_AGAIN)
+            if (landedFrame >= 0 && f - landedFrame >= mTicksToJumpAgain)
             {
                 const float left = float(f - landedFrame) * mConstants.Dt / AGAIN_PENALTY_SECONDS;
                 out.Cost += AGAIN_PENALTY * std::max(0.2f, 1.0f - left);
@@ -660,12 +831,21 @@ void Bot::ChooseHolds()
     float saturation = k.RaiseGravity > 0 ? (k.JumpVelocity - k.TerminationVelocity) / k.RaiseGravity : 0.0f;
     int full = std::clamp(int(std::ceil(saturation / k.Dt)) + 1, 1, mHorizon);
     mHoldCount = 0;
-    const int steps = 5;
-    for (int i = 0; i < steps; ++i)
+    if (!mConfig.HoldSeconds.empty())
     {
-        int hold = std::max(1, int(std::lround(double(full) * i / (steps - 1))));
-        if (mHoldCount == 0 || mHolds[size_t(mHoldCount - 1)] != hold)
-            mHolds[size_t(mHoldCount++)] = hold;
+        for (double seconds : mConfig.HoldSeconds)
+            mHolds[size_t(mHoldCount++)] = std::clamp(int(std::lround(seconds / k.Dt)), 1, mHorizon);
+        full = std::max(full, mHolds[size_t(mHoldCount - 1)]);
+    }
+    else
+    {
+        const int steps = 5;
+        for (int i = 0; i < steps; ++i)
+        {
+            int hold = std::max(1, int(std::lround(double(full) * i / (steps - 1))));
+            if (mHoldCount == 0 || mHolds[size_t(mHoldCount - 1)] != hold)
+                mHolds[size_t(mHoldCount++)] = hold;
+        }
     }
     // Ticks in the air of the highest jump, from the ground.
     RunnerState s;
@@ -684,12 +864,97 @@ void Bot::ChooseHolds()
     }
 }
 
+bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
+{
+    // A player's press lands a little off: the press wanted is the one whose neighbours, on both
+    // sides, are as safe as it is. Presses before the reaction time are tried too, since a press
+    // meant for now may land that early.
+    const int from = std::max(1, first - HUMAN_LOOK_BACK_TICKS);
+    const int count = last - from + 1;
+    if (count <= 0)
+        return false;
+    for (int h = 0; h < mHoldCount; ++h)
+        for (int i = 0; i < count; ++i)
+            mGrid[size_t(h * MAX_FRAMES + i)] = Simulate({from + i, mHolds[size_t(h)]});
+    auto safe = [&](int h, int i)
+    {
+        const Outcome& o = mGrid[size_t(h * MAX_FRAMES + i)];
+        return o.Valid && o.HitFrame < 0 && o.Tier < 2;
+    };
+    int bestMargin = -1;
+    int bestH = -1, bestI = -1;
+    for (int h = 0; h < mHoldCount; ++h)
+        for (int i = 0; i < count; ++i)
+        {
+            if (!safe(h, i))
+                continue;
+            int left = 0, right = 0;
+            while (left < HUMAN_MARGIN_TICKS && i - left - 1 >= 0 && safe(h, i - left - 1))
+                ++left;
+            if (i - left - 1 < 0)
+                left = HUMAN_MARGIN_TICKS; // earlier than the first press tried: no limit known
+            while (right < HUMAN_MARGIN_TICKS && i + right + 1 < count && safe(h, i + right + 1))
+                ++right;
+            const int margin = std::min(left, right);
+            const Outcome& o = mGrid[size_t(h * MAX_FRAMES + i)];
+            const bool better = margin > bestMargin || (margin == bestMargin && bestH >= 0 &&
+                                                        Better(o, mGrid[size_t(bestH * MAX_FRAMES + bestI)]));
+            if (better)
+            {
+                bestMargin = margin;
+                bestH = h;
+                bestI = i;
+            }
+        }
+    if (bestH >= 0)
+    {
+        const int d = from + bestI;
+        if (d > mReactionTicks)
+        {
+            // The press wanted is still to come.
+            best = mGrid[size_t(bestH * MAX_FRAMES + bestI)];
+            bestPlan = {d, mHolds[size_t(bestH)]};
+            return true;
+        }
+        // Late for the best press: the soonest one still possible, if it is safe.
+        const int now = mReactionTicks - from;
+        int h = bestH;
+        if (d < mReactionTicks && !safe(h, now))
+            for (h = 0; h < mHoldCount && !safe(h, now); ++h)
+            {
+            }
+        if (h < mHoldCount)
+        {
+            best = mGrid[size_t(h * MAX_FRAMES + now)];
+            bestPlan = {mReactionTicks, mHolds[size_t(h)]};
+            return true;
+        }
+    }
+    // Nothing safe: the best of what can still be done now, as the perfect bot would.
+    const int now = mReactionTicks - from;
+    int chosen = -1;
+    for (int h = 0; h < mHoldCount; ++h)
+    {
+        const Outcome& o = mGrid[size_t(h * MAX_FRAMES + now)];
+        if (o.Valid && Better(o, best))
+        {
+            best = o;
+            chosen = h;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    bestPlan = {mReactionTicks, mHolds[size_t(chosen)]};
+    return true;
+}
+
 void Bot::Decide()
 {
     mHasRunner = ReadRunner();
     if (!mHasRunner)
         return;
     ReadObstacles();
+    CullUnreachable();
     ChooseHolds();
 
     const Outcome idle = Simulate({});
@@ -701,25 +966,87 @@ void Bot::Decide()
     const int first = std::max(mReactionTicks, last - mFullAirFrames - 2);
     if (first > mReactionTicks)
         return;
-    Outcome best = idle;
-    Plan bestPlan{};
-    for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
-        for (int h = 0; h < mHoldCount; ++h)
+    // A plan found at an earlier tick is kept while the track holds what it held then and the plan
+    // still clears it: every prediction is then what it was, one tick on.
+    const std::uint64_t signature = TrackSignature();
+    if (mKept.PressTick >= 0 && mKept.Signature == signature)
+    {
+        const Plan plan{int(mKept.PressTick - std::int64_t(mTick)), mKept.HoldFrames};
+        if (plan.PressFrame >= mReactionTicks)
         {
-            const Plan plan{d, mHolds[size_t(h)]};
             const Outcome out = Simulate(plan);
-            if (out.Valid && Better(out, best))
+            if (out.Valid && out.HitFrame < 0 && out.Tier <= mKept.Tier)
             {
-                best = out;
-                bestPlan = plan;
+                if (plan.PressFrame == mReactionTicks)
+                    Commit(plan, out);
+                return;
             }
         }
-    // Act only when the best press is due now; later ones are planned again next tick.
-    if (bestPlan.PressFrame != mReactionTicks)
+    }
+    mKept = {};
+    Outcome best = idle;
+    Plan bestPlan{};
+    if (mConfig.Skill == BotSkill::Human)
+    {
+        if (!ChooseHumanPress(first, last, best, bestPlan))
+            return;
+    }
+    else
+        for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
+            for (int h = 0; h < mHoldCount; ++h)
+            {
+                const Plan plan{d, mHolds[size_t(h)]};
+                const Outcome out = Simulate(plan);
+                if (out.Valid && Better(out, best))
+                {
+                    best = out;
+                    bestPlan = plan;
+                }
+            }
+    if (bestPlan.PressFrame > mReactionTicks)
+    {
+        // Not due yet: kept for the next ticks when it clears the way.
+        if (best.HitFrame < 0)
+            mKept = {std::int64_t(mTick) + bestPlan.PressFrame, bestPlan.HoldFrames, best.Tier, signature};
         return;
-    mPressTick = std::int64_t(mTick) + bestPlan.PressFrame;
-    mReleaseTick = mPressTick + bestPlan.HoldFrames;
+    }
+    if (bestPlan.PressFrame == mReactionTicks)
+        Commit(bestPlan, best);
+}
+
+std::uint64_t Bot::TrackSignature() const
+{
+    // FNV-1a over what the bot sees: which obstacles there are, of which kind, and how many shapes.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v)
+    {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(std::uint64_t(mObstacleCount));
+    for (int i = 0; i < mObstacleCount; ++i)
+    {
+        const Obstacle& o = mObstacles[size_t(i)];
+        mix(std::uint64_t(std::uint32_t(o.Entity)));
+        mix(std::uint64_t(o.Kind) * 16 + std::uint64_t(o.ShapeCount));
+    }
+    return h;
+}
+
+void Bot::Commit(const Plan& plan, const Outcome& best)
+{
+    const Plan bestPlan = plan;
+    // A player's press lands and ends a little off what was meant.
+    const double tick = mConfig.TickSeconds;
+    const int pressShift =
+        mConfig.PressNoiseSeconds > 0 ? int(std::lround(DrawNoise() * mConfig.PressNoiseSeconds / tick)) : 0;
+    const int lengthShift = mConfig.LengthNoiseSeconds > 0
+                                ? int(std::lround(DrawNoise() * mConfig.LengthNoiseSeconds / tick))
+                                : 0;
+    mPressTick = std::int64_t(mTick) + std::max(1, bestPlan.PressFrame + pressShift);
+    mReleaseTick = mPressTick + std::max(1, bestPlan.HoldFrames + lengthShift);
     mLastDecision = {true, bestPlan.PressFrame, bestPlan.HoldFrames, best.HitFrame < 0};
     mReactionTicks = DrawReactionTicks();
+    mKept = {};
 }
 } // namespace loopway::platform

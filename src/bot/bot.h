@@ -5,12 +5,21 @@
 // draws, no definitions that have not spawned. It predicts the runner's path for about a second for a
 // few candidate actions (keep running, tap, hold for a number of ticks, each started now or a little
 // later) with the game's own jump and gravity rules, rejects those that touch a predicted obstacle,
-// prefers those that keep it on the ground over unpainted track, and presses with a human reaction
-// delay. Presses and releases go into the backend's input queue, whole ticks long.
+// prefers those that keep it on the ground over unpainted track, and presses after its reaction time.
+// Presses and releases go into the backend's input queue, whole ticks long.
+//
+// Two skills (MakeBotConfig): the perfect bot reacts within a tick or two and presses exactly as
+// long as it likes, the latest safe press it finds; the human model reacts after 0.20-0.25 s, knows a
+// tap, a half and a full hold only, aims at the middle of the presses that would clear the way, and its
+// press lands and ends a little off what it meant.
+//
+// Cheap enough for the verifier: every candidate starts from the state that running on reached at its
+// press frame, obstacles too far round the circle for any plan are skipped, and a plan found at one
+// tick is kept (checked again with a single prediction) while the track holds the same obstacles.
 //
 // It reads the game's stores like any game code (the platform layer under it knows only the engine);
-// it feeds the input queue any backend reads. Deterministic for a seed: the only random draw is its own reaction delay, from
-// its own generator (the game's Random is never touched).
+// it feeds the input queue any backend reads. Deterministic for a seed: its only random draws (reaction
+// delays, the human's timing noise) come from its own generator (the game's Random is never touched).
 //
 // On the first level the lesson takes the finger while it waits for the player: a tap where it asks
 // for a tap or a click, a press held while it holds the jump (and after it, as long as the jump still
@@ -23,6 +32,7 @@
 #include "engine/physics/overlap.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -37,14 +47,31 @@ class InputQueue;
 
 namespace loopway::platform
 {
+/// How well the bot plays. Perfect: it reacts within a tick or two and presses exactly as long as it
+/// wants. Human: a player's hands — it acts on what it saw a reaction time ago, knows only a few
+/// press lengths, and its presses land and end a little off what it meant.
+enum class BotSkill
+{
+    Perfect,
+    Human,
+};
+
 struct BotConfig
 {
     double TickSeconds = 1.0 / 120.0;
+    BotSkill Skill = BotSkill::Perfect;
     /// How far ahead the runner's path is predicted.
     double HorizonSeconds = 1.0;
     /// Seconds from seeing a danger to the press landing, drawn per press from [min, max].
     double ReactionMinSeconds = 0.08;
     double ReactionMaxSeconds = 0.12;
+    /// Press lengths it knows (seconds; at most 8); empty: evenly spread from one tick to the
+    /// longest that still makes the jump higher.
+    std::vector<double> HoldSeconds;
+    /// Spread (standard deviation, seconds) of where a press lands and of how long it lasts,
+    /// around what the bot meant; unknown to its own planning.
+    double PressNoiseSeconds = 0;
+    double LengthNoiseSeconds = 0;
     /// Clearance (plane units) the bot wants around the runner's box; it accepts less only when no
     /// candidate gives it.
     float SafetyMargin = 0.004f;
@@ -53,18 +80,22 @@ struct BotConfig
     engine::Vec2 TouchPosition{540, 960};
 };
 
+/// The settings of each skill (a reaction of about 0.2 s drawn per decision, a tap, a half and a
+/// full hold, timing noise of a few tens of milliseconds for the human).
+BotConfig MakeBotConfig(BotSkill skill, std::uint64_t seed, double tickSeconds);
+
 /// What the bot chose at its last decision (for tests and reports).
 struct BotDecision
 {
-    bool Press = false;  // true: a press was scheduled
-    int DelayTicks = 0;  // ticks from the decision to the press
-    int HoldTicks = 0;   // ticks the touch stays down
-    bool Safe = false;   // the prediction found no contact with a killer
+    bool Press = false; // true: a press was scheduled
+    int DelayTicks = 0; // ticks from the decision to the press
+    int HoldTicks = 0;  // ticks the touch stays down
+    bool Safe = false;  // the prediction found no contact with a killer
 };
 
 class Bot
 {
-public:
+  public:
     /// Most obstacles the bot tracks at once (killers, rebounders and warning signs).
     static constexpr int MAX_OBSTACLES = 128;
     /// Most shapes of one obstacle.
@@ -73,9 +104,26 @@ public:
     static constexpr int MAX_FRAMES = 480;
 
     Bot(Scene& scene, engine::InputQueue& queue, BotConfig config = {});
+    /// A finger still down is lifted (the queue must outlive the bot).
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// Lifts a finger that is down and forgets the planned press: the run is over or handed on.
+    void ReleaseTouch();
 
     /// Reads the track as the last tick left it and queues this tick's press or release, if any.
     void Tick();
+
+    /// The runner's predicted pose at the end of each of the next `frames` ticks (at most the
+    /// prediction's longest) for a press made `pressFrame` ticks from now (-1: none) and held for
+    /// `holdFrames` ticks, by the rules the bot plans with. Empty when there is no runner.
+    struct PathPoint
+    {
+        float Angle = 0;
+        float Radius = 0;
+    };
+    std::vector<PathPoint> PredictRunnerPath(int pressFrame, int holdFrames, int frames);
 
     /// Presses made so far.
     int Presses() const { return mPresses; }
@@ -86,7 +134,7 @@ public:
     /// Ticks seen so far.
     std::uint64_t Ticks() const { return mTick; }
 
-private:
+  private:
     struct RunnerState
     {
         float Angle = 0;
@@ -116,7 +164,7 @@ private:
     struct Obstacle
     {
         ObstacleKind Kind = ObstacleKind::Killer;
-        float Angle0 = 0;  // pose the shapes were read at
+        float Angle0 = 0; // pose the shapes were read at
         float Radius0 = 0;
         float BoundCentre = 0; // signed distance of the shapes' bounding circle centre along the ray
         float BoundRadius = 0;
@@ -134,10 +182,24 @@ private:
     };
     struct Outcome
     {
-        bool Valid = true;  // false: a press that the runner could not turn into a jump
-        int HitFrame = -1;  // first frame a killer touches the runner; -1: none
-        int Tier = 0;       // 0: full clearance, 1: within twice the margin, 2: within the margin
-        float Cost = 0;     // unpainted track crossed in the air, plus penalties
+        bool Valid = true; // false: a press that the runner could not turn into a jump
+        int HitFrame = -1; // first frame a killer touches the runner; -1: none
+        int Tier = 0;      // 0: full clearance, 1: within twice the margin, 2: within the margin
+        float Cost = 0;    // unpainted track crossed in the air, plus penalties
+    };
+    // Everything a prediction carries from one frame to the next.
+    struct SimState
+    {
+        RunnerState Runner;
+        std::bitset<MAX_OBSTACLES> Used;
+        std::bitset<MAX_OBSTACLES> Spawned;
+        std::bitset<MAX_OBSTACLES> OnSign;
+        int FlipFrame = -1;
+        int LandedFrame = -1;
+        int AirFrames = 0;
+        bool Airborne = false;
+        float Cost = 0;
+        int Tier = 0;
     };
     struct Plan
     {
@@ -154,14 +216,25 @@ private:
     /// Reads the shapes of the entity's object; false when it has none to touch.
     bool AddObstacle(ObstacleKind kind, int entityId);
     void PredictObstacle(int index);
+    /// Marks the frames in which an obstacle is too far round the circle for any plan to reach it.
+    void CullUnreachable();
     Outcome Simulate(const Plan& plan);
     /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching.
     int Contact(const Obstacle& obstacle, const Pose& pose, const RunnerState& runner) const;
     static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
     bool IsPainted(float angle) const;
     void Decide();
+    /// Schedules the press of a plan due now, with a player's timing noise.
+    void Commit(const Plan& plan, const Outcome& best);
+    /// What obstacles the bot sees, as one number: a plan is kept only while it stays the same.
+    std::uint64_t TrackSignature() const;
+    /// The human's press among those from `first` to `last`; false when it is not due yet.
+    bool ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan);
     void ChooseHolds();
     int DrawReactionTicks();
+    double DrawUnit();
+    /// Roughly normal, mean 0, standard deviation 1 (a sum of uniforms).
+    double DrawNoise();
     static bool Better(const Outcome& a, const Outcome& b);
 
     Scene& mScene;
@@ -178,13 +251,25 @@ private:
     float mRunnerBoundCentre = 0;
     float mRunnerBoundRadius = 0;
 
-    std::vector<Obstacle> mObstacles;  // capacity MAX_OBSTACLES, reserved once
+    std::vector<Obstacle> mObstacles; // capacity MAX_OBSTACLES, reserved once
     int mObstacleCount = 0;
     std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
+    std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
+    int mIdleReached = 0;              // frames of it recorded
+    struct KeptPlan
+    {
+        std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept
+        int HoldFrames = 0;
+        int Tier = 0;
+        std::uint64_t Signature = 0;
+    };
+    KeptPlan mKept;
+    std::vector<Outcome> mGrid; // the human's outcomes [hold · MAX_FRAMES + press frame]
     std::array<int, 8> mHolds{};
     int mHoldCount = 0;
     int mFullAirFrames = 0;    // ticks in the air of the highest jump
     int mLookAfterLanding = 0; // ticks a press plan is followed after its landing
+    int mTicksToJumpAgain = 3; // ground ticks after a landing that leave time for another jump
 
     // Scheduled press, in absolute ticks; -1 when none.
     std::int64_t mPressTick = -1;

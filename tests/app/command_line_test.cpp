@@ -112,7 +112,7 @@ TEST(CommandLine, OptionsOfAnotherModeAreRefusedNotIgnored)
         {"--autoplay --level 1", 2, "loopway: --autoplay needs --headless"},
         {"--runs 3", 2, "loopway: --runs needs --headless --autoplay"},
         {"--headless --level 1 --jobs 2", 2,
-         "loopway: --seeds, --threshold, --jobs and --levels go with --verify-levels"},
+         "loopway: --seeds, --threshold, --jobs, --levels and --plot go with --verify-levels"},
         {"--headless --level 1 --size 100x200", 2,
          "loopway: --headless has no window: it takes no --fullscreen, --fps, --size or --screenshot"},
         {"--headless --frames 10 --screenshot x.png", 2,

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -148,4 +150,53 @@ TEST(HeadlessLevel, TheFirstLessonCopesWithAnyValidFirstLevel)
         ASSERT_TRUE(report.is_object()) << r.out;
         EXPECT_EQ(report["level"], 1);
     }
+}
+
+TEST(HeadlessLevel, PlayersEachPlayTheLevelFromAFreshStartAndAnUnknownOneIsRefused)
+{
+    // A second level with one triangle well ahead of the runner: running on or holding dies on it,
+    // the bot jumps it; the perfect bot twice gives the same run, as a process of its own would.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("loopway-players-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"level_info.json", "level_1.json"})
+        std::filesystem::copy_file(std::filesystem::path(Fixtures()) / name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "level_2.json") << R"({
+  "player": {"speed": [80, 80], "scale": [0.09, 0.09],
+             "jump": {"timeToApex": 0.32, "timeToGround": 0.28, "maxHeight": 0.18, "terminationVelocity": 0.6}},
+  "gameElements": [{"item": "triangle", "position": [200, 200], "lifespan": [60, 60],
+                    "indicator": {"delay": 0.2, "lifespan": [1, 1], "blinkSpeed": [0.2, 0.1]},
+                    "scale": {"width": [0.07, 0.07]}}],
+  "music": "slow"
+})";
+    Result r = RunLoopway("--assets '" + dir.string() +
+                          "' --level 2 --seed 3 --players perfect,none,hold,tap0.5,perfect");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded())
+            lines.push_back(j);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    const char* names[] = {"perfect", "none", "hold", "tap0.5", "perfect"};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]["player"], names[i]) << r.out;
+    EXPECT_EQ(lines[0]["outcome"], "won") << r.out;
+    EXPECT_EQ(lines[1]["outcome"], "died") << r.out;
+    EXPECT_EQ(lines[1]["killer"], "triangle") << r.out;
+    EXPECT_EQ(lines[2]["outcome"], "died") << r.out;
+    EXPECT_EQ(lines[0]["elements"], 1) << "the triangle was met";
+    EXPECT_TRUE(lines[0]["missed"].empty());
+    lines[4].erase("player");
+    lines[0].erase("player");
+    EXPECT_EQ(lines[0], lines[4]);
+
+    for (const char* bad : {"robot", "tap0.01", "tapx", "perfect,"})
+    {
+        Result refused = RunLoopway("--assets '" + dir.string() + "' --level 2 --players '" + bad + "'");
+        EXPECT_EQ(refused.code, 2) << bad << "\n" << refused.out;
+        EXPECT_NE(refused.out.find("--players: '"), std::string::npos) << bad << "\n" << refused.out;
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +30,9 @@ struct Result
 std::string DataDir()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return (std::filesystem::temp_directory_path() / (std::string("loopway-runs-") + info->name() + "-" + std::to_string(::getpid()))).string();
+    return (std::filesystem::temp_directory_path() /
+            (std::string("loopway-runs-") + info->name() + "-" + std::to_string(::getpid())))
+        .string();
 }
 
 Result RunLoopway(const std::string& args)
@@ -80,7 +82,8 @@ TEST(HeadlessRuns, PlaysFromTheTitleThroughThePostRunScreenAndKeepsProgressAcros
     Result second = RunLoopway("--runs 1 --seed 7");
     ASSERT_EQ(second.code, 0) << second.out;
     ASSERT_EQ(second.lines.size(), 2u) << second.out;
-    EXPECT_EQ(second.lines[0]["level"], summary["currentLevel"]) << "the title plays the stored current level";
+    EXPECT_EQ(second.lines[0]["level"], summary["currentLevel"])
+        << "the title plays the stored current level";
     const nlohmann::json& again = second.lines[1];
     if (second.lines[0]["outcome"] == "died")
     {
@@ -113,7 +116,8 @@ TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
         auto store = loopway::engine::SqlitePreferenceStore::Open(
             std::filesystem::path(DataDir()) / loopway::engine::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
-        store->Set("statistics", std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));
+        store->Set("statistics",
+                   std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));
         store->Set("currentSkin", std::string("Angel"));
     }
     Result r = RunLoopway("--runs 2 --seed 7");
@@ -162,4 +166,17 @@ TEST(HeadlessRuns, AnAnalyticsLogThatCannotBeWrittenIsAFailure)
     EXPECT_NE(r.Output.find("loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
               std::string::npos)
         << r.Output;
+}
+
+TEST(HeadlessRuns, RunsAlwaysPlaysAsManyRunsAsAskedPastTheLastLevel)
+{
+    std::filesystem::remove_all(DataDir());
+    // The fixtures hold two levels: runs three to six replay the last one from its post-run screen.
+    Result r = RunLoopway("--runs 6 --seed 1");
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.lines.size(), 7u) << r.out;
+    for (int run = 0; run < 6; ++run)
+        EXPECT_EQ(r.lines[size_t(run)]["run"], run + 1) << r.out;
+    EXPECT_EQ(r.lines[6]["runs"], 6);
+    std::filesystem::remove_all(DataDir());
 }

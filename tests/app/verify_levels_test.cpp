@@ -32,16 +32,35 @@ Result Verify(const std::string& args)
 }
 } // namespace
 
-TEST(VerifyLevels, PlaysASampleOfTheShippedLevelsAndReports)
+TEST(VerifyLevels, PlaysASampleOfTheShippedLevelsWithEveryPlayerAndReports)
 {
-    Result r = Verify("--levels 1,2,11 --seeds 2 --jobs 4");
+    const std::string plot = ::testing::TempDir() + "verify-plot.svg";
+    Result r = Verify("--levels 1,2 --seeds 2 --jobs 4 --plot '" + plot + "'");
     EXPECT_EQ(r.code, 0) << r.out;
-    for (const char* line : {"\n    1  ", "\n    2  ", "\n   11  ", "3 levels x 2 seeds, 6 runs",
-                             "every level reaches the win rate 0.20"})
+    // Both bots and the twelve blind players on each level and seed.
+    for (const char* line : {"\n    1  normal ", "\n    2  normal ",
+                             "2 levels x 2 seeds x 14 players, 56 runs", "  1-10  ", "every rule holds"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    // The stage means: the first stage holds levels 1 and 2, the second level 11.
-    EXPECT_NE(r.out.find("    1    1-10 "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("    2   11-20 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("verify-levels: 4 of 4 level runs"), std::string::npos) << "progress is shown\n"
+                                                                                 << r.out;
+    FILE* svg = std::fopen(plot.c_str(), "r");
+    ASSERT_NE(svg, nullptr) << "the plot is written";
+    char head[256] = {};
+    EXPECT_GT(std::fread(head, 1, sizeof head - 1, svg), 0u);
+    std::fclose(svg);
+    EXPECT_NE(std::string(head).find("<svg"), std::string::npos) << head;
+}
+
+TEST(VerifyLevels, ALevelThatPlaysItselfBreaksTheRulesWithATable)
+{
+    // The fixtures' first level has no element at all: running on wins it, and so does every blind player.
+    Result r =
+        Verify(std::string("--assets '") + LOOPWAY_TEST_FIXTURES + "/levels' --levels 1 --seeds 1 --jobs 2");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("rules broken:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no input never wins                       1  won without a touch on 1 of 1 seeds"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(VerifyLevels, ABadLevelListIsOneClearError)

@@ -12,6 +12,7 @@
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "flow/level_session.h"
+#include "geometry/level_shape.h"
 #include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
 #include "progression/coin_config.h"
@@ -21,12 +22,15 @@
 #include "services/interstitial_service.h"
 #include "services/rv_service.h"
 #include "simulation/kill_system.h"
+#include "simulation/player_component.h"
+#include "simulation/position_component.h"
 #include "tutorial/interactive_tutorial_system.h"
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -88,12 +92,26 @@ TEST_F(BotOnTheFirstLevel, TakesEveryLessonAndWinsTheWholeGamesFirstLevel)
         config.Seed = seed;
         platform::Bot bot(scene, backend.Queue(), config);
         int frozenFrames = 0;
+        // The runner's highest point in the tap lesson and in the hold lesson.
+        float peaks[2] = {0, 0};
+        auto& players = scene.GetComponent<PlayerComponent>();
+        auto& positions = scene.GetComponent<PositionComponent>();
+        const float rim = scene.GetObject<LevelShape>().Radius();
         for (int i = 0; i < int(60 / TICK) && !won && !killed; ++i)
         {
             frozenFrames += app->Controller().IsAwaitingUserInteraction() ? 1 : 0;
             bot.Tick();
             backend.RunFrames(1);
+            if (players.GetCount() > 0 && (steps.size() == 1 || steps.size() == 2))
+            {
+                const auto pos = positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}));
+                float& peak = peaks[steps.size() - 1];
+                peak = std::max(peak, rim - positions.mPositions[pos].y);
+            }
         }
+        // Holding is felt: the hold lesson's jump clearly tops the tap lesson's.
+        EXPECT_GT(peaks[0], 0.05f);
+        EXPECT_GT(peaks[1], 1.3f * peaks[0]) << "tap " << peaks[0] << ", hold " << peaks[1];
         EXPECT_TRUE(won);
         EXPECT_FALSE(killed);
         EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));

@@ -11,6 +11,7 @@
 #include "level/factory.h"
 #include "platform/headless/headless_backend.h"
 #include "simulation/facing_system.h"
+#include "simulation/input_manager.h"
 #include "simulation/kill_system.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
@@ -35,7 +36,7 @@ constexpr float DEG = 0.017453292f;
 // Runs the scene in the behaviour phase, after the input manager, as the level session does.
 class SceneDriver : public engine::Cloneable<SceneDriver, engine::Behaviour>
 {
-public:
+  public:
     Scene* mScene = nullptr;
     void Update() override
     {
@@ -142,7 +143,8 @@ struct Track
     {
         auto& players = S().GetComponent<PlayerComponent>();
         auto& positions = S().GetComponent<PositionComponent>();
-        return positions.mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))].x;
+        return positions.mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))]
+            .x;
     }
 };
 } // namespace
@@ -218,7 +220,8 @@ TEST(Bot, ClearsMovingAndBouncingObstacles)
 
 TEST(Bot, TheSameSeedPlaysTheSameGame)
 {
-    auto play = [](std::uint64_t seed) {
+    auto play = [](std::uint64_t seed)
+    {
         Track track;
         track.Add(EntityType::Rectangle, 70, {0.04f, 0.07f}, -40 * DEG);
         track.Add(EntityType::Triangle, 160, {0.06f, 0.08f});
@@ -229,4 +232,87 @@ TEST(Bot, TheSameSeedPlaysTheSameGame)
     auto first = play(9);
     EXPECT_FALSE(first.first.empty());
     EXPECT_EQ(play(9), first);
+}
+
+TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
+{
+    // A tall wall ahead: the bot holds its press; dropping the bot mid-press lifts the finger.
+    Track track;
+    track.Add(EntityType::Rectangle, 45, {0.04f, 0.13f});
+    track.Play(0.1, false);
+    platform::BotConfig config = platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK);
+    track.bot = std::make_unique<platform::Bot>(track.S(), track.backend.Queue(), config);
+    bool pressed = false;
+    for (int i = 0; i < int(2 / TICK) && !pressed; ++i)
+    {
+        track.bot->Tick();
+        track.backend.RunFrames(1);
+        pressed = InputManager::Instance()->IsTouch();
+    }
+    ASSERT_TRUE(pressed) << "the bot presses for the wall; presses " << track.bot->Presses() << ", killed "
+                         << track.killed;
+    track.bot.reset();
+    track.backend.RunFrames(1);
+    EXPECT_FALSE(InputManager::Instance()->IsTouch()) << "a reset bot leaves no finger down";
+
+    // The human model: the same seed plays the same presses, another seed other ones.
+    auto presses = [](std::uint64_t seed)
+    {
+        Track t;
+        t.Add(EntityType::Triangle, 60, {0.05f, 0.05f});
+        t.Add(EntityType::Rectangle, 200, {0.04f, 0.07f});
+        t.Play(0.1, false);
+        t.bot = std::make_unique<platform::Bot>(
+            t.S(), t.backend.Queue(), platform::MakeBotConfig(platform::BotSkill::Human, seed, TICK));
+        t.Play(5);
+        return std::make_pair(t.pressTicks, t.killed);
+    };
+    const auto first = presses(3);
+    EXPECT_EQ(first, presses(3));
+    EXPECT_FALSE(first.second) << "two plain obstacles well apart are no trouble for a player";
+    EXPECT_GE(first.first.size(), 2u);
+    EXPECT_EQ(platform::MakeBotConfig(platform::BotSkill::Human, 1, TICK).HoldSeconds.size(), 3u);
+}
+
+TEST(Bot, PredictsTheRunnersPathAsTheGamesOwnSystemsMoveIt)
+{
+    // The bot plans with its own copy of the input, jump, movement and physics rules: for a table of
+    // presses its predicted path must be the path the real systems give, tick by tick.
+    const struct
+    {
+        int pressFrame; // -1: no press
+        int holdFrames;
+    } presses[] = {{-1, 0}, {0, 1}, {0, 6}, {3, 12}, {5, 24}, {1, 48}, {2, 200}};
+    constexpr int FRAMES = 150;
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE(testing::Message() << "press at " << p.pressFrame << " for " << p.holdFrames);
+        Track track;
+        track.Play(0.25, false); // on the ground, allowed to jump
+        platform::Bot bot(track.S(), track.backend.Queue(),
+                          platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK));
+        const auto predicted = bot.PredictRunnerPath(p.pressFrame, p.holdFrames, FRAMES);
+        ASSERT_EQ(predicted.size(), size_t(FRAMES));
+        auto& players = track.S().GetComponent<PlayerComponent>();
+        auto& positions = track.S().GetComponent<PositionComponent>();
+        float highest = 0;
+        for (int f = 0; f < FRAMES; ++f)
+        {
+            if (f == p.pressFrame)
+                track.backend.Queue().PushPress(0, {540, 960});
+            if (p.pressFrame >= 0 && f == p.pressFrame + p.holdFrames)
+                track.backend.Queue().PushRelease(0, {540, 960});
+            track.backend.RunFrames(1);
+            const auto pos =
+                positions
+                    .mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))];
+            ASSERT_NEAR(predicted[size_t(f)].Angle, pos.x, 1e-4f) << "frame " << f;
+            ASSERT_NEAR(predicted[size_t(f)].Radius, pos.y, 1e-5f) << "frame " << f;
+            highest = std::max(highest, RADIUS - pos.y);
+        }
+        if (p.pressFrame >= 0)
+        {
+            EXPECT_GT(highest, 0.03f) << "the press made a jump";
+        }
+    }
 }

@@ -333,7 +333,8 @@ CurveResult ParseCurve(const std::string& fileName, const std::string& text)
             {
                 char* end = nullptr;
                 long level = std::strtol(key.c_str(), &end, 10);
-                if (key.empty() || *end != '\0' || level < 1 || !value.is_number_integer() || value.get<int>() < 0)
+                if (key.empty() || *end != '\0' || level < 1 || !value.is_number_integer() ||
+                    value.get<int>() < 0)
                 {
                     r.Fail("rerolls." + key, "expected a level number mapped to a count of at least 0");
                     break;
@@ -345,6 +346,20 @@ CurveResult ParseCurve(const std::string& fileName, const std::string& text)
     r.Pair(root, "firstElementDelay", "", c.firstElementDelay);
     r.Pair(root, "positionArc", "", c.positionArc);
     r.Number(root, "positionSpread", "", c.positionSpread);
+    if (const json* ahead = r.Find(root, "elementAhead", "", false))
+    {
+        r.Pair(*ahead, "easy", "elementAhead", c.elementAhead.easy, true);
+        r.Pair(*ahead, "hard", "elementAhead", c.elementAhead.hard, true);
+        for (const Span& s : {c.elementAhead.easy, c.elementAhead.hard})
+            if (!r.Failed() && (s[0] < 0 || s[1] > 360 || s[0] > s[1]))
+                r.Fail("elementAhead", "ranges must lie within [0, 360] degrees, smaller end first");
+    }
+    r.Pair(root, "elementSeparation", "", c.elementSeparation);
+    r.Number(root, "lifespanLaps", "", c.lifespanLaps);
+    if (!r.Failed() &&
+        (c.elementSeparation[0] < 0 || c.elementSeparation[1] < 0 || c.elementSeparation[0] > 90 ||
+         c.elementSeparation[1] > 90 || c.lifespanLaps < 0 || c.lifespanLaps > 10))
+        r.Fail("elementSeparation", "must lie within [0, 90] degrees (and lifespanLaps within [0, 10])");
     r.Integer(root, "maxSpawnedElements", "", c.maxSpawnedElements);
     // Sixteen warning signs fit in the game at once; reappearing elements need some of them.
     if (!r.Failed() && (c.maxSpawnedElements < 1 || c.maxSpawnedElements > 14))

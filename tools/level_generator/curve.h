@@ -77,7 +77,16 @@ struct Curve
     Span radiusLimits{0.55, 0.85};
     double elementIntensityJitter = 0;
     Span firstElementDelay{0.6, 1.2};
-    Span positionArc{40, 320};
+    Span positionArc{40, 320}; // cannons: the arc their rays are spread over
+    /// Degrees ahead of the runner (where it would be, running on, when the element appears) an
+    /// element of the rim is placed: from the easy to the hard end.
+    RangeBlend elementAhead{{60, 240}, {60, 240}};
+    /// Least angle between two elements' places, degrees, from the easy to the hard end (redrawn a
+    /// few times to keep it).
+    Span elementSeparation{0, 0};
+    /// Triangles and rebounders live at least this many of the runner's laps (plus 0.3 s), so the
+    /// runner reaches them wherever they come back.
+    double lifespanLaps = 0;
     double positionSpread = 4;
     int maxSpawnedElements = 12;
     int maxShooters = 3;

@@ -94,13 +94,17 @@ struct LevelContext
     double t;         // 0 at the stage's first level, 1 at its last
     double intensity; // 0 easy … 1 hard
     Prng& rng;
+    int direction = 1; // +1 counter-clockwise, -1 clockwise (drawn with the player)
+    double speed = 60; // the runner's slowest speed, degrees per second
 };
 
-ojson PlayerJson(const LevelContext& c)
+ojson PlayerJson(LevelContext& c)
 {
     const PlayerCurve& p = c.curve.player;
     double speed = R1(Lerp(c.stage.playerSpeed, c.t));
     bool clockwise = c.rng.Unit() < c.stage.clockwiseShare;
+    c.direction = clockwise ? -1 : 1;
+    c.speed = speed;
     ojson player;
     player["speed"] = SignedRange({speed, speed + p.speedSpread}, clockwise ? -1 : 1, R1);
     player["scale"] = ojson::array({p.scale[0], p.scale[1]});
@@ -124,7 +128,9 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
         auto cap = c.curve.maxPerLevel.find(kind);
         if (cap != c.curve.maxPerLevel.end() && taken[kind] >= cap->second)
             return false;
-        if (shooter && shooters >= c.curve.maxShooters)
+        // A difficult level is harder in its layout, not in shots nobody sees coming: one shooter fewer.
+        const int shooterCap = c.curve.maxShooters - (IsDifficult(c.curve, c.number) ? 1 : 0);
+        if (shooter && shooters >= shooterCap)
             return false;
         return kind == "cannon" || spawned < c.curve.maxSpawnedElements;
     };
@@ -159,6 +165,15 @@ std::vector<std::string> PickKinds(const LevelContext& c, int count)
     }
     for (int i = int(kinds.size()) - 1; i > 0; --i)
         std::swap(kinds[size_t(i)], kinds[size_t(c.rng.Below(i + 1))]);
+    // The first to appear can kill: a level whose first lap holds only rebounders is won by running on.
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] != "rebound")
+        {
+            std::swap(kinds[0], kinds[i]);
+            break;
+        }
+    if (!kinds.empty() && kinds[0] == "rebound")
+        kinds[0] = "triangle";
     return kinds;
 }
 
@@ -181,7 +196,7 @@ ojson ProjectileJson(const LevelContext& c, const std::string& kind, double inte
 }
 
 ojson ElementJson(const LevelContext& c, const std::string& kind, double intensity, double angle,
-                  double delay)
+                  double delay, int moveSign)
 {
     auto param = [&](const char* name) { return c.curve.Param(kind, name).At(intensity); };
     const double spread = c.curve.positionSpread;
@@ -190,9 +205,13 @@ ojson ElementJson(const LevelContext& c, const std::string& kind, double intensi
     e["difficulty"] = int(std::lround(intensity * 2));
     e["position"] = RangeJson({angle - spread, angle + spread}, R1);
     if (kind == "rectangle" || kind == "circle" || kind == "cannon" || kind == "perimeterCannon")
-        e["movementSpeed"] = SignedRange(param("movementSpeed"), c.rng.Unit() < 0.5 ? 1 : -1, R1);
+        e["movementSpeed"] = SignedRange(param("movementSpeed"), moveSign, R1);
     if (kind == "triangle" || kind == "rebound")
-        e["lifespan"] = RangeJson(param("lifespan"), R2);
+    {
+        Span life = param("lifespan");
+        const double least = c.curve.lifespanLaps * 360 / c.speed + 0.3;
+        e["lifespan"] = RangeJson({std::max(life[0], least), std::max(life[1], least)}, R2);
+    }
     if (kind != "cannon") // cannons stand at the centre from the start, without a warning sign
         e["indicator"] = IndicatorJson(c, kind, intensity, delay);
     ojson scale;
@@ -221,7 +240,7 @@ ojson ElementJson(const LevelContext& c, const std::string& kind, double intensi
     return e;
 }
 
-ojson ElementsJson(const LevelContext& c)
+ojson ElementsJson(LevelContext& c)
 {
     if (!c.stage.fixedElements.empty())
         return c.stage.fixedElements;
@@ -243,14 +262,66 @@ ojson ElementsJson(const LevelContext& c)
     const double spacing = Lerp(c.stage.spacing, c.t);
     const double firstDelay = c.rng.Range(c.curve.firstElementDelay[0], c.curve.firstElementDelay[1]);
 
+    const Span ahead = c.curve.elementAhead.At(c.intensity);
+    std::vector<double> placed;
     ojson elements = ojson::array();
     for (int i = 0; i < n; ++i)
     {
+        const std::string& kind = kinds[size_t(i)];
         double jitter = c.curve.elementIntensityJitter;
         double intensity = Clamp01(c.intensity + c.rng.Range(-jitter, jitter));
         double angle = arc[0] + slotWidth * (slots[size_t(i)] + 0.5 + c.rng.Range(-0.25, 0.25));
         double delay = firstDelay + spacing * (i + c.rng.Range(0, 0.3));
-        elements.push_back(ElementJson(c, kinds[size_t(i)], intensity, angle, delay));
+        const bool moves =
+            kind == "rectangle" || kind == "circle" || kind == "cannon" || kind == "perimeterCannon";
+        const int moveSign = moves ? (c.rng.Unit() < 0.5 ? 1 : -1) : 1;
+        if (kind != "cannon")
+        {
+            // Where the runner will be, running on, when the element appears, and a draw ahead of
+            // it, so the runner meets every element instead of painting the circle past them.
+            const Span warning = c.curve.Param(kind, "indicatorLifespan").At(intensity);
+            const double runner = c.speed * (delay + (warning[0] + warning[1]) / 2);
+            // A moving element closes in or runs ahead: its speed along the runner's way (a positive
+            // movementSpeed turns clockwise).
+            double along = 0;
+            if (moves)
+            {
+                // The first element at its fastest: it must not outrun the runner's first lap.
+                const Span speed = c.curve.Param(kind, "movementSpeed").At(intensity);
+                along = -moveSign * (i == 0 ? speed[1] : (speed[0] + speed[1]) / 2) * c.direction;
+            }
+            const double closing = std::max(5.0, c.speed - along);
+            // The first element must be met in the first lap, before the runner has painted the
+            // whole circle by running on; the others spread freely ahead.
+            double hi = ahead[1];
+            if (i == 0 && runner < 360)
+                hi = std::min(hi, std::max(25.0, (345 - runner) * closing / c.speed));
+            const double lo = std::min(ahead[0], hi);
+            const double separation = Lerp(c.curve.elementSeparation, c.intensity);
+            double best = -1, chosen = 0;
+            for (int attempt = 0; attempt < 12 && best < separation; ++attempt)
+            {
+                double degrees = std::fmod(runner + c.rng.Range(lo, hi), 360.0);
+                if (c.direction < 0)
+                    degrees = 360 - degrees;
+                const double spread = c.curve.positionSpread;
+                degrees = std::clamp(degrees, spread, 360 - spread);
+                double nearest = 360;
+                for (double other : placed)
+                {
+                    const double d = std::fabs(degrees - other);
+                    nearest = std::min(nearest, std::min(d, 360 - d));
+                }
+                if (nearest > best)
+                {
+                    best = nearest;
+                    chosen = degrees;
+                }
+            }
+            angle = chosen;
+            placed.push_back(angle);
+        }
+        elements.push_back(ElementJson(c, kind, intensity, angle, delay, moveSign));
     }
     return elements;
 }
@@ -336,19 +407,43 @@ std::string ShiftHue(const std::string& color, double degrees)
     return text;
 }
 
-double TapPeakHeight(const Gld::Jump& jump, double tickSeconds)
+double TapPeakHeight(const Gld::Jump& jump, double tickSeconds, int holdTicks)
 {
     const double up = jump.GetRaiseGravity(), down = jump.GetFallGravity(), cut = jump.terminationVelocity;
     double v = -double(jump.GetJumpVelocity()), height = 0, peak = 0;
-    for (int tick = 0; v < 0 && tick < 100000; ++tick)
+    for (int tick = 0; (v < 0 || tick < holdTicks) && tick < 100000; ++tick)
     {
-        if (tick == 1)
-            v = std::max(v, -cut); // the release in the tick after the launch
+        if (tick == holdTicks)
+            v = std::max(v, -cut); // the release
         v += (v <= -cut ? up : down) * tickSeconds;
         height -= v * tickSeconds;
         peak = std::max(peak, height);
     }
     return peak;
+}
+
+std::string CheckJumpRange(const Gld::Jump& jump, double tickSeconds)
+{
+    const int full = int(std::lround(0.4 / tickSeconds)), tenth = int(std::lround(0.1 / tickSeconds));
+    const double top = TapPeakHeight(jump, tickSeconds, full);
+    const double one = TapPeakHeight(jump, tickSeconds, 1), short_ = TapPeakHeight(jump, tickSeconds, tenth);
+    char text[200];
+    if (one > 0.55 * top || short_ > 0.75 * top)
+    {
+        std::snprintf(
+            text, sizeof text,
+            "a tap reaches too near a full jump (one tick %.2f, 100 ms %.2f of the full %.3f): lower "
+            "terminationVelocity",
+            one / top, short_ / top, top);
+        return text;
+    }
+    if (top < 0.9 * jump.maxHeight)
+    {
+        std::snprintf(text, sizeof text, "a full hold reaches only %.3f of maxHeight %.3f", top,
+                      double(jump.maxHeight));
+        return text;
+    }
+    return {};
 }
 
 std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
@@ -366,8 +461,11 @@ std::string CheckTutorialLevel(const Gld::LevelDefinition& level)
         return "the tutorial's triangle must come back at least twice (reappearance.count starts at 2)";
     if (e.lifespan.a < 1)
         return "the tutorial's triangle must live at least 1 s to be jumped";
-    // The first lesson is a tap: the triangle (as tall as its width) must stay well under a tap's peak.
-    const double tapLimit = TUTORIAL_TAP_SHARE * TapPeakHeight(level.player.jump);
+    // The first lesson is a tap, which the lesson holds for 0.1 rad of track: the triangle (as tall
+    // as its width) must stay well under that jump's peak.
+    const double slowest = std::min(level.player.speed.a, level.player.speed.b) * PI / 180;
+    const int lessonTicks = slowest > 0 ? int(std::ceil(0.1 / slowest * 120)) : 1;
+    const double tapLimit = TUTORIAL_TAP_SHARE * TapPeakHeight(level.player.jump, 1.0 / 120, lessonTicks);
     if (std::max(e.scale.width.a, e.scale.width.b) > tapLimit)
         return "the tutorial's triangle must be small enough for a tap (width up to " +
                std::to_string(tapLimit) + ")";
@@ -406,7 +504,9 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed)
             intensity = Clamp01(intensity + curve.difficultBoost);
         auto reroll = curve.rerolls.find(number);
         // A reroll moves the level to another stream; every other level keeps its own.
-        std::uint64_t levelSeed = seed + (reroll == curve.rerolls.end() ? 0 : std::uint64_t(reroll->second) * 0x9E3779B97F4A7C15ull);
+        std::uint64_t levelSeed =
+            seed +
+            (reroll == curve.rerolls.end() ? 0 : std::uint64_t(reroll->second) * 0x9E3779B97F4A7C15ull);
         Prng rng = Prng::ForLevel(levelSeed, number);
         LevelContext c{curve, stage, number, t, intensity, rng};
 
@@ -422,6 +522,11 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed)
         if (!parsed.Ok())
         {
             result.error = "generated " + parsed.error;
+            return result;
+        }
+        if (std::string fault = CheckJumpRange(parsed.value->player.jump); !fault.empty())
+        {
+            result.error = "level_" + std::to_string(number) + ": " + fault;
             return result;
         }
         if (number == 1)

@@ -31,9 +31,13 @@ GenerateResult GenerateLevels(const Curve& curve, int count, uint64_t seed);
 /// difficultEvery-th level, never the tutorial level.
 bool IsDifficult(const Curve& curve, int levelNumber);
 
-/// Highest point (plane units above the ground) of the shortest jump: pressed for one tick, released
-/// the next, integrated as the game's jump and physics systems do.
-double TapPeakHeight(const Gld::Jump& jump, double tickSeconds = 1.0 / 120);
+/// Highest point (plane units above the ground) of a jump pressed for `holdTicks` ticks (1: the
+/// shortest, released the next tick), integrated as the game's jump and physics systems do.
+double TapPeakHeight(const Gld::Jump& jump, double tickSeconds = 1.0 / 120, int holdTicks = 1);
+
+/// Empty when the jump gives a press length a felt height: a one-tick press at most 0.55 of a
+/// full hold's peak, a 100 ms press at most 0.75, a full hold (400 ms) within 10 % of maxHeight.
+std::string CheckJumpRange(const Gld::Jump& jump, double tickSeconds = 1.0 / 120);
 
 /// Empty when the definition suits the first-run tutorial, else what is wrong with it.
 std::string CheckTutorialLevel(const Gld::LevelDefinition& level);

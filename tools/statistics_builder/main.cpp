@@ -26,8 +26,9 @@ namespace
 constexpr const char* HELP = R"(Usage: loopway_statistics_builder [options]
 
 Writes the global per-level statistics file the game shows in its statistics popup. The figures come
-from plays of the game's own bot (loopway --headless --autoplay), NOT from real players: they tell how
-hard each level is for the bot, and stand in for player figures until real ones exist.
+from plays of the game's own bot (loopway --headless --autoplay --bot human: the bot with a player's
+reaction time, few press lengths and timing noise), NOT from real players: they tell how hard each
+level is for that model, and stand in for player figures until real ones exist.
 
 Each level gets P simulated players. A player tries attempt after attempt, each one bot run with a
 seed of its own, until it wins or has failed A times. Per level the file holds the share of players
@@ -38,8 +39,9 @@ Options:
   --loopway BIN        the game executable to run (required unless --plays is given)
   --assets DIR         levels to play (passed on to the game; default: the game's own)
   --levels N           play levels 1 to N (default: as many level_K.json files as DIR holds)
+  --bot SKILL          how the bot plays: human (default) or perfect
   --players P          simulated players per level (default 20)
-  --give-up-after A    attempts before a player gives up (default 10)
+  --give-up-after A    attempts before a player gives up (default 3)
   --seed S             seed of the first attempt; the others follow on (default 1)
   --jobs J             runs at a time (default 4)
   --record FILE        also write every attempt, one JSON line each, to FILE
@@ -52,9 +54,10 @@ struct Options
 {
     std::string loopway;
     std::string assets;
+    std::string bot = "human";
     int levels = 0;
     int players = 20;
-    int giveUpAfter = 10;
+    int giveUpAfter = 3;
     long long seed = 1;
     int jobs = 4;
     std::string record;
@@ -84,8 +87,8 @@ int CountLevels(const std::string& assets)
 /// Runs one bot attempt; nullopt (with the fault on stderr) when the game did not report.
 std::optional<std::string> RunAttempt(const Options& options, int level, long long seed)
 {
-    std::string command = "'" + options.loopway + "' --headless --autoplay --level " + std::to_string(level) +
-                          " --seed " + std::to_string(seed);
+    std::string command = "'" + options.loopway + "' --headless --autoplay --bot " + options.bot +
+                          " --level " + std::to_string(level) + " --seed " + std::to_string(seed);
     if (!options.assets.empty())
         command += " --assets '" + options.assets + "'";
     FILE* pipe = popen(command.c_str(), "r");
@@ -241,6 +244,8 @@ int main(int argc, char** argv)
             options.plays = value;
         else if (name == "--out")
             options.out = value;
+        else if (name == "--bot" && (ok = std::string(value) == "human" || std::string(value) == "perfect"))
+            options.bot = value;
         else if (name == "--levels" && (ok = ParseInt(value, 1, number)))
             options.levels = int(number);
         else if (name == "--players" && (ok = ParseInt(value, 1, number)))

@@ -43,9 +43,9 @@ TEST(Curve, FaultsNameTheFileAndTheKey)
     const CurveFault cases[] = {
         {"gap between stages",
          [](ojson& c) {
-             c["stages"][2]["levels"] = {12, 20};
+             c["stages"][3]["levels"] = {12, 20};
          },
-         "level_curve.json: stages[2].levels: stages must follow each other without gaps: expected to start "
+         "level_curve.json: stages[3].levels: stages must follow each other without gaps: expected to start "
          "at level 11"},
         {"unknown kind", [](ojson& c) { c["stages"][1]["mix"]["spike"] = 1; },
          "stages[1].mix: unknown element kind 'spike'"},

@@ -128,6 +128,8 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
     const std::string tallTriangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.12, 0.12]},
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
+    const std::string hugeTriangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [1.5, 1.5]},
+        "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
     const struct
     {
         std::string level;
@@ -143,9 +145,9 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
         {"{" + player +
              R"(, "gameElements": [{"item": "triangle", "lifespan": [3, 4], "reappearance": {"count": [1, 3]}}]})",
          "at least twice"},
-        // The default jump without a termination velocity stops rising the tick after a tap:
-        // about 0.165 high, so a triangle of 0.12 is out of a tap's reach and needs a higher cut.
-        {"{" + player + R"(, "gameElements": [)" + tallTriangle + "]}", "small enough for a tap"},
+        // The lesson holds its tap for 0.1 rad of track; the default jump, without a termination
+        // velocity, then stops rising: about 1.8 high, so a triangle of 1.5 is out of the tap's reach.
+        {"{" + player + R"(, "gameElements": [)" + hugeTriangle + "]}", "small enough for a tap"},
         {R"({"player": {"speed": [60, 62], "scale": [0.09, 0.09], "jump": {"maxHeight": 10,
             "terminationVelocity": 1.5}}, "gameElements": [)" +
              tallTriangle + "]}",
