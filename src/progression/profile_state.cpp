@@ -1,12 +1,14 @@
 #include "progression/profile_state.h"
 
 #include "engine/prefs/preferences.h"
+#include "progression/stored.h"
 
 namespace loopway
 {
 int ProfileState::CurrentLevel()
 {
-    return engine::Preferences::GetInt(CURRENT_LEVEL_KEY, 0);
+    // A negative or absurd stored level (a damaged store) reads as the first level, with one warning.
+    return Stored::GetInt(CURRENT_LEVEL_KEY, 0, 0, MAX_STORED_LEVEL);
 }
 
 void ProfileState::SetCurrentLevel(int v)
@@ -22,7 +24,7 @@ void ProfileState::SetCurrentLevel(int v)
 
 int ProfileState::BestLevel()
 {
-    return engine::Preferences::GetInt(BEST_LEVEL_KEY, 0);
+    return Stored::GetInt(BEST_LEVEL_KEY, 0, 0, MAX_STORED_LEVEL);
 }
 
 void ProfileState::SetBestLevel(int v)

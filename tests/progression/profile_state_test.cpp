@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,4 +76,38 @@ TEST_F(ProfileStateTest, BestLevelIsStoredAndAnnouncedEvenWhenLower)
     EXPECT_EQ(mEvents, (std::vector<std::string>{"best=9", "best=3", "best=3"}));
     EXPECT_EQ(ProfileState::BestLevel(), 3);
     EXPECT_EQ(ProfileState::CurrentLevel(), 0);
+}
+
+TEST_F(ProfileStateTest, DamagedStoredLevelsReadAsTheFirstLevelWithOneWarningAndStayStored)
+{
+    struct Case
+    {
+        std::string_view key;
+        engine::PreferenceValue stored;
+    };
+    const Case cases[] = {
+        {ProfileState::CURRENT_LEVEL_KEY, -2147483647}, // was reported as level -2147483646
+        {ProfileState::CURRENT_LEVEL_KEY, std::numeric_limits<int>::max()}, // "level + 1" overflowed
+        {ProfileState::CURRENT_LEVEL_KEY, std::string("3")},
+        {ProfileState::BEST_LEVEL_KEY, -1},
+        {ProfileState::BEST_LEVEL_KEY, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key));
+        Preferences::DeleteAll();
+        Stored::ResetWarnings();
+        mLog.clear();
+        Preferences::Store().Set(c.key, c.stored);
+        EXPECT_EQ(c.key == ProfileState::CURRENT_LEVEL_KEY ? ProfileState::CurrentLevel()
+                                                           : ProfileState::BestLevel(),
+                  0);
+        (void)ProfileState::CurrentLevel();
+        (void)ProfileState::BestLevel();
+        EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(*Preferences::Store().Get(c.key), c.stored) << "left as it was until the game writes it";
+    }
+    // The highest level a store can sensibly hold still reads as itself.
+    Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, ProfileState::MAX_STORED_LEVEL);
+    EXPECT_EQ(ProfileState::CurrentLevel(), ProfileState::MAX_STORED_LEVEL);
 }
