@@ -141,8 +141,10 @@ void InteractiveTutorialSystem::RunFrame()
 
 void InteractiveTutorialSystem::WaitAndShowTapMessage()
 {
-    if (mReappearances.GetCount() == 0)
-        return; // the first obstacle has not appeared yet
+    // The first obstacle has not appeared yet (or, in a first level the lesson was not made for, is
+    // waiting to come back and has nothing on the track to measure against).
+    if (mReappearances.GetCount() == 0 || mKills.GetCount() == 0)
+        return;
     ScaleEntityDefinition(LARGE_OBSTACLE_SCALE);
     if (GetDistanceToObstacle() >= TAP_WINDOW_FAR && IsPlayerGrounded())
     {
@@ -358,8 +360,13 @@ float InteractiveTutorialSystem::GetPlayerPosition() const
 
 float InteractiveTutorialSystem::GetDistanceToObstacle() const
 {
+    if (mKills.GetCount() == 0)
+        return 0.0f;
     const Entity obstacle = mKills.GetOwner(KillComponent::Index{0});
-    const float angle = mPositions.mPositions[mPositions.GetComponentIndex(obstacle)].x;
+    const PositionComponent::Index p = mPositions.GetComponentIndexOptional(obstacle);
+    if (!p.IsValid())
+        return 0.0f;
+    const float angle = mPositions.mPositions[p].x;
     return utils::Math::Wrap(angle - GetPlayerPosition(), utils::Math::TWO_PI);
 }
 

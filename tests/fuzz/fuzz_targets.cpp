@@ -1,10 +1,14 @@
 #include "fuzz_targets.h"
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
 #include "engine/scene/world.h"
+#include "flow/game_context.h"
+#include "flow/level_session.h"
 #include "level/gld.h"
+#include "level/level_data.h"
 #include "platform/headless/input_script.h"
 #include "progression/coin_config.h"
 #include "progression/mission_config.h"
@@ -69,6 +73,41 @@ void LevelFile(std::string_view input)
         CheckRange(element.projectile.velocity);
     }
     (void)level.GetMusic();
+}
+
+// An accepted level is played: built into a game scene and run for a while without a touch (the
+// runner dies at the first obstacle it meets, wins, or the time is up). Whatever a level file may
+// hold must not reach an assert or undefined behaviour in the simulation.
+void LevelPlay(std::string_view input)
+{
+    if (!Gld::ParseLevelDefinition("level_1", std::string(input)).Ok())
+        return;
+    const std::string level(input);
+    LevelData::ResetInstance(
+        [&level](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return std::string(R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"]}]})");
+            return level;
+        });
+    // One scene for the whole process, as the game keeps one: building a level empties it first.
+    static engine::World* world = new engine::World();
+    static GameContext* context = new GameContext(*world);
+    static LevelSession* session = []
+    {
+        LevelSession& made = world->CreateObject("LevelSession").AddComponent<LevelSession>();
+        made.Init(*context);
+        return &made;
+    }();
+    engine::Random::Seed(input.size());
+    if (!session->StartLevel(0))
+        return;
+    constexpr float DT = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 30 && session->Outcome() == SessionOutcome::Running; ++frame)
+        world->RunFrame(DT);
+    const float painted = session->Painted();
+    Check(painted >= 0 && painted <= 1.0001f);
+    LevelData::ResetInstance();
 }
 
 void LevelList(std::string_view input)
@@ -189,13 +228,10 @@ void InputScript(std::string_view input)
 }
 
 constexpr Target TARGETS[] = {
-    {"level_file", LevelFile},
-    {"level_list", LevelList},
-    {"coin_settings", CoinSettings},
-    {"revive_settings", ReviveSettings},
-    {"mission_settings", MissionSettings},
-    {"statistics_file", StatisticsFile},
-    {"stored_records", StoredRecords},
+    {"level_file", LevelFile},           {"level_play", LevelPlay},
+    {"level_list", LevelList},           {"coin_settings", CoinSettings},
+    {"revive_settings", ReviveSettings}, {"mission_settings", MissionSettings},
+    {"statistics_file", StatisticsFile}, {"stored_records", StoredRecords},
     {"input_script", InputScript},
 };
 } // namespace
