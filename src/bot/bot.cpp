@@ -439,7 +439,7 @@ void Bot::ReadObstacles()
             continue;
         const float warning = spawners.mRemainingWarningDelay[i];
         mObstacles[size_t(mObstacleCount - 1)].AppearFrame =
-            warning > 0 ? int(std::ceil(double(warning) / mConfig.TickSeconds - 1e-6)) : 0;
+            warning > 0 ? int(std::min(std::ceil(double(warning) / mConfig.TickSeconds - 1e-6), 1e9)) : 0;
     }
 }
 
@@ -829,7 +829,10 @@ void Bot::ChooseHolds()
     // Holding longer only matters until the rise slows to the termination speed.
     const RunnerConstants& k = mConstants;
     float saturation = k.RaiseGravity > 0 ? (k.JumpVelocity - k.TerminationVelocity) / k.RaiseGravity : 0.0f;
-    int full = std::clamp(int(std::ceil(saturation / k.Dt)) + 1, 1, mHorizon);
+    // Clamped as a double first: a huge or non-finite ratio must not reach the int conversion.
+    const double frames = std::ceil(double(saturation) / double(k.Dt));
+    int full = std::isfinite(frames) ? int(std::clamp(frames, 0.0, double(mHorizon))) + 1 : mHorizon;
+    full = std::clamp(full, 1, mHorizon);
     mHoldCount = 0;
     if (!mConfig.HoldSeconds.empty())
     {

@@ -26,10 +26,9 @@ LevelSession::~LevelSession() { Unsubscribe(); }
 
 void LevelSession::Unsubscribe()
 {
-    if (!mContext)
-        return;
-    mContext->Progress().OnComplete.Remove(mCompleteHandle);
-    mContext->GetScene().GetSystem<KillSystem>().OnPlayerKilled.Remove(mKilledHandle);
+    // Scoped connections: safe also when the context went first.
+    mCompleteConnection.Disconnect();
+    mKilledConnection.Disconnect();
     mContext = nullptr;
 }
 
@@ -37,8 +36,8 @@ void LevelSession::Init(GameContext& context)
 {
     Unsubscribe();
     mContext = &context;
-    mCompleteHandle = context.Progress().OnComplete.Add([this] { End(SessionOutcome::Won); });
-    mKilledHandle = context.GetScene().GetSystem<KillSystem>().OnPlayerKilled.Add(
+    mCompleteConnection = context.Progress().OnComplete.Connect([this] { End(SessionOutcome::Won); });
+    mKilledConnection = context.GetScene().GetSystem<KillSystem>().OnPlayerKilled.Connect(
         [this](const PlayerDeathInfo&) { End(SessionOutcome::Died); });
 }
 

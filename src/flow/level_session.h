@@ -27,8 +27,8 @@ public:
     LevelSession(const LevelSession& other) : Cloneable(other) {}
     ~LevelSession() override;
 
-    /// Binds the session to a context (subscribes to its progress and kill events). Destroy the
-    /// session's object before the context goes away.
+    /// Binds the session to a context (subscribes to its progress and kill events). The subscriptions
+    /// end with the session, or with the context if it goes first; StartLevel needs the context alive.
     void Init(GameContext& context);
     /// Empties the scene and builds level `levelIndex` (zero-based). False, with the file and fault
     /// already reported, when the level cannot be built.
@@ -54,7 +54,7 @@ private:
     SessionOutcome mOutcome = SessionOutcome::None;
     int mLevelIndex = 0;
     double mSeconds = 0;
-    engine::EventHandle mCompleteHandle, mKilledHandle;
+    engine::EventConnection mCompleteConnection, mKilledConnection;
 };
 
 const char* SessionOutcomeName(SessionOutcome outcome);

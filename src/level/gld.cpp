@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace loopway::Gld
 {
@@ -23,6 +26,38 @@ int IntRange::Draw() const
 
 namespace
 {
+/// The closed interval a number of one key must lie in; values outside are refused with the interval.
+struct Limits
+{
+    double min, max;
+    const char* unit;
+};
+
+// Wide enough for any level worth playing, narrow enough that nothing overflows a float, a wrapped
+// angle or an int on the way into the simulation.
+constexpr Limits RADIUS{0.01, 100, "plane units"};
+constexpr Limits RUNNER_SPEED{-3600, 3600, "degrees per second"};
+constexpr Limits ANGULAR_SPEED{-3600, 3600, "degrees per second"};
+constexpr Limits ANGLE{-3600, 3600, "degrees"};
+constexpr Limits SIZE{0.001, 100, "plane units"};
+constexpr Limits SECONDS{0, 86400, "seconds"};
+constexpr Limits JUMP_TIME{0.01, 60, "seconds"};
+constexpr Limits HEIGHT{0, 100, "plane units"};
+constexpr Limits VELOCITY{0, 1000, "plane units per second"};
+constexpr Limits FACTOR{0, 100, "times"};
+constexpr Limits COUNT{0, 1000, "times"};
+constexpr Limits DIFFICULTY{0, 100, "steps"};
+// Below this the runner would take hours to paint a circle: a level that never ends.
+constexpr double MIN_RUNNER_SPEED = 1;
+constexpr size_t MAX_STRING_BYTES = 256;
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
 /// Walks one file's JSON, remembering the first fault with the path of the key it was found at.
 class Reader
 {
@@ -52,24 +87,38 @@ class Reader
         return &*it;
     }
 
-    void Float(const json& parent, const char* key, const std::string& path, float& out)
+    /// True when `value` is finite and inside `limits`; otherwise reports it under `path`.
+    bool Within(const std::string& path, double value, const Limits& limits)
     {
-        auto it = parent.find(key);
-        if (it == parent.end() || it->is_null())
-            return;
-        if (!it->is_number())
-            return Fail(Join(path, key), "expected a number");
-        out = it->get<float>();
+        if (std::isfinite(value) && value >= limits.min && value <= limits.max)
+            return true;
+        Fail(path, Number(value) + " is outside the allowed range [" + Number(limits.min) + ", " +
+                       Number(limits.max) + "] (" + limits.unit + ")");
+        return false;
     }
 
-    void Int(const json& parent, const char* key, const std::string& path, int& out)
+    void Float(const json& parent, const char* key, const std::string& path, float& out, const Limits& limits)
     {
         auto it = parent.find(key);
         if (it == parent.end() || it->is_null())
             return;
         if (!it->is_number())
             return Fail(Join(path, key), "expected a number");
-        out = int(it->get<double>());
+        const double value = it->get<double>();
+        if (Within(Join(path, key), value, limits))
+            out = float(value);
+    }
+
+    void Int(const json& parent, const char* key, const std::string& path, int& out, const Limits& limits)
+    {
+        auto it = parent.find(key);
+        if (it == parent.end() || it->is_null())
+            return;
+        if (!it->is_number())
+            return Fail(Join(path, key), "expected a number");
+        const double value = it->get<double>();
+        if (Within(Join(path, key), value, limits))
+            out = int(value);
     }
 
     void String(const json& parent, const char* key, const std::string& path, std::string& out)
@@ -79,6 +128,8 @@ class Reader
             return;
         if (!it->is_string())
             return Fail(Join(path, key), "expected a string");
+        if (TooLong(Join(path, key), *it))
+            return;
         out = it->get<std::string>();
     }
 
@@ -90,7 +141,20 @@ class Reader
             return;
         if (!it->is_string())
             return Fail(Join(path, key), "expected a string");
+        if (TooLong(Join(path, key), *it))
+            return;
         out = it->get<std::string>();
+    }
+
+    /// Names, colours and kinds are short; a long text is a broken file, not a name to carry around.
+    bool TooLong(const std::string& path, const json& text)
+    {
+        const size_t size = text.get_ref<const std::string&>().size();
+        if (size <= MAX_STRING_BYTES)
+            return false;
+        Fail(path, std::to_string(size) + " bytes of text, longer than the " +
+                       std::to_string(MAX_STRING_BYTES) + " allowed");
+        return true;
     }
 
     /// Reads the first two numbers of an array. Returns false when the key is absent.
@@ -118,7 +182,14 @@ class Reader
         return true;
     }
 
-    void Range(const json& parent, const char* key, const std::string& path, FloatRange& out)
+    /// Both read entries of a range or pair inside `limits` (entries past the second are not read).
+    bool BothWithin(const std::string& path, const std::vector<double>& n, const Limits& limits)
+    {
+        return Within(path + "[0]", n[0], limits) && Within(path + "[1]", n[1], limits);
+    }
+
+    void Range(const json& parent, const char* key, const std::string& path, FloatRange& out,
+               const Limits& limits)
     {
         std::vector<double> n;
         if (!Numbers(parent, key, path, n))
@@ -126,10 +197,12 @@ class Reader
         if (n.size() < 2)
             return Fail(Join(path, key),
                         "a range needs two entries [min, max], found " + std::to_string(n.size()));
-        out = {float(n[0]), float(n[1])};
+        if (BothWithin(Join(path, key), n, limits))
+            out = {float(n[0]), float(n[1])};
     }
 
-    void Range(const json& parent, const char* key, const std::string& path, IntRange& out)
+    void Range(const json& parent, const char* key, const std::string& path, IntRange& out,
+               const Limits& limits)
     {
         std::vector<double> n;
         if (!Numbers(parent, key, path, n))
@@ -137,10 +210,12 @@ class Reader
         if (n.size() < 2)
             return Fail(Join(path, key),
                         "a range needs two entries [min, max), found " + std::to_string(n.size()));
-        out = {int(n[0]), int(n[1])};
+        if (BothWithin(Join(path, key), n, limits))
+            out = {int(n[0]), int(n[1])};
     }
 
-    void Pair(const json& parent, const char* key, const std::string& path, engine::Vec2& out, bool required)
+    void Pair(const json& parent, const char* key, const std::string& path, engine::Vec2& out, bool required,
+              const Limits& limits)
     {
         std::vector<double> n;
         if (!Numbers(parent, key, path, n))
@@ -151,7 +226,8 @@ class Reader
         }
         if (n.size() < 2)
             return Fail(Join(path, key), "a pair needs two entries, found " + std::to_string(n.size()));
-        out = {float(n[0]), float(n[1])};
+        if (BothWithin(Join(path, key), n, limits))
+            out = {float(n[0]), float(n[1])};
     }
 
     /// Calls read(element, path) for each entry of the array under key, which must hold objects.
@@ -186,30 +262,26 @@ void ReadJump(Reader& r, const json* j, const std::string& path, Jump& out)
 {
     if (!j)
         return;
-    r.Float(*j, "timeToApex", path, out.timeToApex);
-    r.Float(*j, "timeToGround", path, out.timeToGround);
-    r.Float(*j, "maxHeight", path, out.maxHeight);
-    r.Float(*j, "terminationVelocity", path, out.terminationVelocity);
-    r.Float(*j, "jumpSpeedIncreaseFactor", path, out.jumpSpeedIncreaseFactor);
-    r.Float(*j, "jumpDelayInterval", path, out.jumpDelayInterval);
-    // Zero times would divide by zero in the derived gravities.
-    if (out.timeToApex <= 0)
-        r.Fail(Reader::Join(path, "timeToApex"), "must be above 0");
-    if (out.timeToGround <= 0)
-        r.Fail(Reader::Join(path, "timeToGround"), "must be above 0");
+    // The times are squared under a division in the derived gravities: they keep a floor.
+    r.Float(*j, "timeToApex", path, out.timeToApex, JUMP_TIME);
+    r.Float(*j, "timeToGround", path, out.timeToGround, JUMP_TIME);
+    r.Float(*j, "maxHeight", path, out.maxHeight, HEIGHT);
+    r.Float(*j, "terminationVelocity", path, out.terminationVelocity, VELOCITY);
+    r.Float(*j, "jumpSpeedIncreaseFactor", path, out.jumpSpeedIncreaseFactor, FACTOR);
+    r.Float(*j, "jumpDelayInterval", path, out.jumpDelayInterval, SECONDS);
 }
 
 void ReadScale(Reader& r, const json* j, const std::string& path, Scale& out)
 {
     if (!j)
         return;
-    r.Range(*j, "width", path, out.width);
+    r.Range(*j, "width", path, out.width, SIZE);
     std::vector<double> n;
     if (r.Numbers(*j, "height", path, n))
     {
         if (n.size() == 1)
             r.Fail(Reader::Join(path, "height"), "a height needs two entries [min, max] or none, found 1");
-        else if (n.size() >= 2)
+        else if (n.size() >= 2 && r.BothWithin(Reader::Join(path, "height"), n, SIZE))
             out.height = FloatRange{float(n[0]), float(n[1])};
     }
 }
@@ -290,7 +362,7 @@ ParseResult<LevelsInfo> ParseLevelsInfo(const std::string& fileName, const std::
                       LevelInfo level;
                       r.OptionalString(e, "narrative", path, level.narrative);
                       r.String(e, "difficulty", path, level.difficulty);
-                      r.Float(e, "radius", path, level.radius);
+                      r.Float(e, "radius", path, level.radius, RADIUS);
                       r.OptionalString(e, "shapeShadowColor", path, level.shapeShadowColor);
                       auto colors = e.find("shapeColor");
                       // Every level paints with two colours; a level without them is refused here
@@ -305,6 +377,8 @@ ParseResult<LevelsInfo> ParseLevelsInfo(const std::string& fileName, const std::
                                   r.Fail(Reader::Join(path, "shapeColor"), "expected colour strings");
                                   break;
                               }
+                              if (r.TooLong(Reader::Join(path, "shapeColor"), c))
+                                  break;
                               level.shapeColor.push_back(c.get<std::string>());
                           }
                       info.levels.push_back(std::move(level));
@@ -337,9 +411,18 @@ ParseResult<LevelDefinition> ParseLevelDefinition(const std::string& fileName, c
             else if (n.size() < 2)
                 r.Fail("player.speed",
                        "a range needs two entries [min, max], found " + std::to_string(n.size()));
-            else
-                def.player.speed = {float(n[0]), float(n[1])};
-            r.Pair(*player, "scale", "player", def.player.scale, true);
+            else if (r.BothWithin("player.speed", n, RUNNER_SPEED))
+            {
+                // The run direction forces the sign, so a range across 0 could draw a runner that
+                // stands still and a level that never ends.
+                if (std::min(std::abs(n[0]), std::abs(n[1])) < MIN_RUNNER_SPEED || (n[0] < 0) != (n[1] < 0))
+                    r.Fail("player.speed",
+                           "[" + Number(n[0]) + ", " + Number(n[1]) + "] must keep one sign and at least " +
+                               Number(MIN_RUNNER_SPEED) + " degree per second (the runner would stop)");
+                else
+                    def.player.speed = {float(n[0]), float(n[1])};
+            }
+            r.Pair(*player, "scale", "player", def.player.scale, true, SIZE);
             ReadJump(r, r.Object(*player, "jump", "player"), "player.jump", def.player.jump);
         }
         r.Objects(root, "gameElements",
@@ -351,31 +434,31 @@ ParseResult<LevelDefinition> ParseLevelDefinition(const std::string& fileName, c
                           r.Fail(Reader::Join(path, "item"),
                                  g.item.empty() ? std::string("missing (the element kind is required)")
                                                 : "unknown element kind '" + g.item + "'");
-                      r.Int(e, "difficulty", path, g.difficulty);
-                      r.Range(e, "position", path, g.position);
-                      r.Range(e, "movementSpeed", path, g.movementSpeed);
-                      r.Range(e, "lifespan", path, g.lifespan);
+                      r.Int(e, "difficulty", path, g.difficulty, DIFFICULTY);
+                      r.Range(e, "position", path, g.position, ANGLE);
+                      r.Range(e, "movementSpeed", path, g.movementSpeed, ANGULAR_SPEED);
+                      r.Range(e, "lifespan", path, g.lifespan, SECONDS);
                       if (const json* ind = r.Object(e, "indicator", path))
                       {
                           std::string p = path + ".indicator";
-                          r.Float(*ind, "delay", p, g.indicator.delay);
-                          r.Range(*ind, "lifespan", p, g.indicator.lifespan);
-                          r.Pair(*ind, "blinkSpeed", p, g.indicator.blinkSpeed, false);
+                          r.Float(*ind, "delay", p, g.indicator.delay, SECONDS);
+                          r.Range(*ind, "lifespan", p, g.indicator.lifespan, SECONDS);
+                          r.Pair(*ind, "blinkSpeed", p, g.indicator.blinkSpeed, false, SECONDS);
                       }
                       ReadScale(r, r.Object(e, "scale", path), path + ".scale", g.scale);
                       ReadJump(r, r.Object(e, "jump", path), path + ".jump", g.jump);
                       if (const json* re = r.Object(e, "reappearance", path))
                       {
                           std::string p = path + ".reappearance";
-                          r.Range(*re, "count", p, g.reappearance.count);
-                          r.Range(*re, "delay", p, g.reappearance.delay);
+                          r.Range(*re, "count", p, g.reappearance.count, COUNT);
+                          r.Range(*re, "delay", p, g.reappearance.delay, SECONDS);
                       }
                       if (const json* pr = r.Object(e, "projectile", path))
                       {
                           std::string p = path + ".projectile";
                           ReadScale(r, r.Object(*pr, "scale", p), p + ".scale", g.projectile.scale);
-                          r.Range(*pr, "shootingInterval", p, g.projectile.shootingInterval);
-                          r.Range(*pr, "velocity", p, g.projectile.velocity);
+                          r.Range(*pr, "shootingInterval", p, g.projectile.shootingInterval, SECONDS);
+                          r.Range(*pr, "velocity", p, g.projectile.velocity, VELOCITY);
                       }
                       def.gameElements.push_back(std::move(g));
                   });

@@ -47,9 +47,21 @@ struct Jump
     float jumpSpeedIncreaseFactor = 1;
     float jumpDelayInterval = 0.35f;
 
-    float GetRaiseGravity() const { return 2 * maxHeight / (timeToApex * timeToApex); }
-    float GetFallGravity() const { return 2 * maxHeight / (timeToGround * timeToGround); }
-    float GetJumpVelocity() const { return maxHeight / timeToApex + timeToApex * GetRaiseGravity() * 0.5f; }
+    // The loader refuses times below 0.01 s; the guard keeps a hand-built record with a zero time
+    // from dividing by zero (no gravity rather than infinity).
+    float GetRaiseGravity() const { return Gravity(timeToApex); }
+    float GetFallGravity() const { return Gravity(timeToGround); }
+    float GetJumpVelocity() const
+    {
+        return timeToApex > 0 ? maxHeight / timeToApex + timeToApex * GetRaiseGravity() * 0.5f : 0.0f;
+    }
+
+  private:
+    float Gravity(float time) const
+    {
+        const float squared = time * time;
+        return squared > 0 ? 2 * maxHeight / squared : 0.0f;
+    }
 };
 
 struct LevelInfo

@@ -119,8 +119,18 @@ std::optional<std::string> AbOptionsFile::ReadString(const nlohmann::json& objec
     return std::nullopt;
 }
 
+namespace
+{
+std::string OutsideRange(std::string_view where, const char* key, const std::string& value,
+                         const std::string& min, const std::string& max)
+{
+    return engine::Format("\"{0}{1}\" is {2}, outside the allowed range [{3}, {4}]", where, key, value, min,
+                          max);
+}
+} // namespace
+
 std::optional<std::string> AbOptionsFile::ReadInt(const nlohmann::json& object, std::string_view where,
-                                                  const char* key, int& out)
+                                                  const char* key, int& out, int min, int max)
 {
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -134,12 +144,15 @@ std::optional<std::string> AbOptionsFile::ReadInt(const nlohmann::json& object, 
                                 it->get<std::int64_t>() <= std::numeric_limits<int>::max();
     if (!fits)
         return "\"" + std::string(where) + key + "\" is out of range";
-    out = int(it->get<std::int64_t>());
+    const int value = int(it->get<std::int64_t>());
+    if (value < min || value > max)
+        return OutsideRange(where, key, std::to_string(value), std::to_string(min), std::to_string(max));
+    out = value;
     return std::nullopt;
 }
 
 std::optional<std::string> AbOptionsFile::ReadFloat(const nlohmann::json& object, std::string_view where,
-                                                    const char* key, float& out)
+                                                    const char* key, float& out, float min, float max)
 {
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -149,6 +162,9 @@ std::optional<std::string> AbOptionsFile::ReadFloat(const nlohmann::json& object
     const double value = it->get<double>();
     if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
         return "\"" + std::string(where) + key + "\" is out of range";
+    if (value < double(min) || value > double(max))
+        return OutsideRange(where, key, engine::Format("{0}", value), engine::Format("{0}", min),
+                            engine::Format("{0}", max));
     out = float(value);
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 // one of them); a broken or missing file is reported and replaced by the config's built-in set.
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -118,10 +119,15 @@ class AbOptionsFile
     // Field readers: the fault naming `where` and `key`, or nullopt (absent keys leave `out` alone).
     static std::optional<std::string> ReadString(const nlohmann::json& object, std::string_view where,
                                                  const char* key, std::string& out);
+    // Numbers must also lie inside [min, max]; outside, the fault names the allowed range.
     static std::optional<std::string> ReadInt(const nlohmann::json& object, std::string_view where,
-                                              const char* key, int& out);
+                                              const char* key, int& out,
+                                              int min = std::numeric_limits<int>::min(),
+                                              int max = std::numeric_limits<int>::max());
     static std::optional<std::string> ReadFloat(const nlohmann::json& object, std::string_view where,
-                                                const char* key, float& out);
+                                                const char* key, float& out,
+                                                float min = -std::numeric_limits<float>::max(),
+                                                float max = std::numeric_limits<float>::max());
     static std::optional<std::string> ReadBool(const nlohmann::json& object, std::string_view where,
                                                const char* key, bool& out);
 

@@ -6,6 +6,10 @@ namespace loopway
 {
 namespace
 {
+constexpr int MAX_COINS_REWARDED_FROM_RV = 10000;
+constexpr int MAX_DAILY_RV_ALLOWED = 1000;
+constexpr int MAX_UNLIMITED = 1'000'000; // how negative an "unlimited" may be written
+
 std::unique_ptr<CoinConfig>& Slot()
 {
     static std::unique_ptr<CoinConfig> instance;
@@ -15,9 +19,12 @@ std::unique_ptr<CoinConfig>& Slot()
 std::optional<std::string> ReadCoinFields(const nlohmann::json& entry, CoinOption& option,
                                           std::string_view where)
 {
-    if (auto fault = AbOptionsFile::ReadInt(entry, where, "coinsRewardedFromRv", option.coinsRewardedFromRv))
+    // A video pays a few coins (the biggest pack is 2000); any negative allowance means unlimited.
+    if (auto fault = AbOptionsFile::ReadInt(entry, where, "coinsRewardedFromRv", option.coinsRewardedFromRv,
+                                            0, MAX_COINS_REWARDED_FROM_RV))
         return fault;
-    return AbOptionsFile::ReadInt(entry, where, "dailyRvAllowed", option.dailyRvAllowed);
+    return AbOptionsFile::ReadInt(entry, where, "dailyRvAllowed", option.dailyRvAllowed, -MAX_UNLIMITED,
+                                  MAX_DAILY_RV_ALLOWED);
 }
 } // namespace
 

@@ -94,7 +94,8 @@ void MissionState::Load()
                                            return std::nullopt;
                                        });
     mTimeWhenMissionEnds.reset();
-    mMissionIndex = ReadMissionInt(MISSION_INDEX_KEY, 0, 0, INT_MAX);
+    // Far beyond a lifetime of missions (one per day); the cap keeps the +1 below from overflowing.
+    mMissionIndex = ReadMissionInt(MISSION_INDEX_KEY, 0, 0, MAX_MISSION_INDEX);
 }
 
 // --- Statuses --------------------------------------------------------------------------------------
@@ -235,7 +236,7 @@ void MissionState::ActivateMission(MissionId id)
     const engine::LocalDateTime end = engine::LocalClock::Now().AddSeconds(
         MISSION_DURATION_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
     SetTimeWhenMissionEnds(engine::LocalDateTime::Parse(end.ToString()).value_or(end));
-    SetMissionIndex(mMissionIndex + 1);
+    SetMissionIndex(std::min(mMissionIndex + 1, MAX_MISSION_INDEX));
     if (MissionHolder* holder = MissionHolder::TryInstance())
         holder->GetMission(id).OnMissionActivated();
 }

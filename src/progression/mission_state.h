@@ -89,6 +89,7 @@ class MissionState final : public engine::Cloneable<MissionState, engine::Behavi
     static constexpr std::string_view MISSION_INDEX_KEY = PreferenceKeys::MISSION_INDEX;
     /// How often the expiry watch looks at the clock.
     static constexpr float EXPIRY_CHECK_INTERVAL = 1.0f;
+    static constexpr int MAX_MISSION_INDEX = 1'000'000;
 
     MissionState() = default;
     /// A clone reloads the store when it awakes; no listeners are copied.

@@ -15,20 +15,6 @@ namespace loopway
 /// The int under `key` when it lies in [min, max]; else `fallback` (see the file comment).
 inline int ReadMissionInt(std::string_view key, int fallback, int min, int max)
 {
-    const std::optional<engine::PreferenceValue> stored = engine::Preferences::Store().Get(key);
-    if (!stored)
-        return fallback;
-    if (const int* value = std::get_if<int>(&*stored))
-    {
-        if (*value >= min && *value <= max)
-            return *value;
-        Stored::ReportUnreadable(key, std::to_string(*value),
-                                 "an integer from " + std::to_string(min) + " to " + std::to_string(max));
-        return fallback;
-    }
-    const std::string text = std::holds_alternative<float>(*stored) ? std::to_string(std::get<float>(*stored))
-                                                                    : std::get<std::string>(*stored);
-    Stored::ReportUnreadable(key, text, "an integer");
-    return fallback;
+    return Stored::GetInt(key, fallback, min, max);
 }
 } // namespace loopway

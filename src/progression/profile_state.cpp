@@ -3,28 +3,12 @@
 #include "engine/prefs/preferences.h"
 #include "progression/stored.h"
 
-#include <string>
-
 namespace loopway
 {
-namespace
-{
-// A stored level beyond any list (a hand-edited save) is read as the nearest one in range, with one
-// warning: every caller may add one to it, and none has a level below the first.
-int ReadLevel(std::string_view key)
-{
-    const int value = engine::Preferences::GetInt(key, 0);
-    if (value >= 0 && value <= ProfileState::MAX_LEVEL_INDEX)
-        return value;
-    Stored::ReportUnreadable(key, std::to_string(value),
-                             "a level index from 0 to " + std::to_string(ProfileState::MAX_LEVEL_INDEX));
-    return value < 0 ? 0 : ProfileState::MAX_LEVEL_INDEX;
-}
-} // namespace
-
 int ProfileState::CurrentLevel()
 {
-    return ReadLevel(CURRENT_LEVEL_KEY);
+    // A negative or absurd stored level (a damaged store) reads as the first level, with one warning.
+    return Stored::GetInt(CURRENT_LEVEL_KEY, 0, 0, MAX_STORED_LEVEL);
 }
 
 void ProfileState::SetCurrentLevel(int v)
@@ -40,7 +24,7 @@ void ProfileState::SetCurrentLevel(int v)
 
 int ProfileState::BestLevel()
 {
-    return ReadLevel(BEST_LEVEL_KEY);
+    return Stored::GetInt(BEST_LEVEL_KEY, 0, 0, MAX_STORED_LEVEL);
 }
 
 void ProfileState::SetBestLevel(int v)

@@ -1,7 +1,8 @@
 #pragma once
 // The player's place in the game: the level the next regular run plays and the best level reached.
-// A static holder that caches nothing: every read goes to the preference store. Beyond keeping a
-// stored value inside 0..MAX_LEVEL_INDEX it never clamps; callers decide all level arithmetic.
+// A static holder that caches nothing: every read goes to the preference store. A stored value
+// outside [0, MAX_STORED_LEVEL] (only a damaged store holds one) reads as 0 with one warning and is
+// left in the store; otherwise it never clamps: callers decide all level arithmetic.
 
 #include "engine/core/event.h"
 #include "progression/preference_keys.h"
@@ -13,9 +14,8 @@ class ProfileState
   public:
     static constexpr std::string_view CURRENT_LEVEL_KEY = PreferenceKeys::CURRENT_LEVEL;
     static constexpr std::string_view BEST_LEVEL_KEY = PreferenceKeys::BEST_LEVEL;
-    /// The highest level index a stored value is taken as (the command line's --level cap); a stored
-    /// value outside 0..MAX_LEVEL_INDEX reads as the nearest end, with one warning.
-    static constexpr int MAX_LEVEL_INDEX = 100000;
+    /// Far past any level list; keeps "level + 1" arithmetic clear of overflow.
+    static constexpr int MAX_STORED_LEVEL = 1'000'000;
 
     /// Zero-based index of the level the next regular run plays (stored, default 0).
     static int CurrentLevel();

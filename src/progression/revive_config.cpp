@@ -18,7 +18,9 @@ std::unique_ptr<ReviveConfig>& Slot()
 std::optional<std::string> ReadReviveFields(const nlohmann::json& entry, ReviveOption& option,
                                             std::string_view where)
 {
-    return AbOptionsFile::ReadFloat(entry, where, "minimumScoreForRevive", option.minimumScoreForRevive);
+    // A percent of the circle.
+    return AbOptionsFile::ReadFloat(entry, where, "minimumScoreForRevive", option.minimumScoreForRevive, 0,
+                                    100);
 }
 } // namespace
 

@@ -17,6 +17,25 @@ std::map<std::string, std::string, std::less<>>& Reported()
 }
 } // namespace
 
+int Stored::GetInt(std::string_view key, int fallback, int min, int max)
+{
+    const std::optional<engine::PreferenceValue> stored = engine::Preferences::Store().Get(key);
+    if (!stored)
+        return fallback;
+    if (const int* value = std::get_if<int>(&*stored))
+    {
+        if (*value >= min && *value <= max)
+            return *value;
+        ReportUnreadable(key, std::to_string(*value),
+                         "an integer from " + std::to_string(min) + " to " + std::to_string(max));
+        return fallback;
+    }
+    const std::string text = std::holds_alternative<float>(*stored) ? std::to_string(std::get<float>(*stored))
+                                                                    : std::get<std::string>(*stored);
+    ReportUnreadable(key, text, "an integer");
+    return fallback;
+}
+
 bool Stored::GetBool(std::string_view key, bool defaultValue)
 {
     return engine::Preferences::GetInt(key, defaultValue ? 1 : 0) != 0;

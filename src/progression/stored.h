@@ -27,6 +27,10 @@ namespace loopway
 class Stored
 {
   public:
+    /// The int under `key` when it lies in [min, max]. Missing gives `fallback` silently; a value of
+    /// another type or outside the range gives `fallback` with one warning, the stored value kept.
+    static int GetInt(std::string_view key, int fallback, int min, int max);
+
     /// True unless the key holds the integer 0; `defaultValue` when it is missing.
     static bool GetBool(std::string_view key, bool defaultValue);
     static bool SetBool(std::string_view key, bool value);

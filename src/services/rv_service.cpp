@@ -32,21 +32,17 @@ void RvService::SetServiceImplementation(std::unique_ptr<RvService> service)
 
 void RvService::Init(engine::Event<>& timerLockExpired)
 {
-    if (smTimerLockEvent == &timerLockExpired)
+    if (timerLockExpired.IsConnectedTo(smTimerLock))
         return;
-    if (smTimerLockEvent)
-        smTimerLockEvent->Remove(smTimerLockHandle);
-    smTimerLockEvent = &timerLockExpired;
-    // Through Instance(): the implementation may be replaced after Init.
-    smTimerLockHandle = timerLockExpired.Add([] { RvService::Instance().SetUsedRvCount(0); });
+    // Through Instance(): the implementation may be replaced after Init. Assigning ends the
+    // subscription to an earlier event, if that one still exists.
+    smTimerLock = timerLockExpired.Connect([] { RvService::Instance().SetUsedRvCount(0); });
 }
 
 void RvService::ReleaseTimerLock(engine::Event<>& timerLockExpired)
 {
-    if (smTimerLockEvent != &timerLockExpired)
-        return;
-    smTimerLockEvent->Remove(smTimerLockHandle);
-    smTimerLockEvent = nullptr;
+    if (timerLockExpired.IsConnectedTo(smTimerLock))
+        smTimerLock.Disconnect();
 }
 
 int RvService::UsedRvCount() const

@@ -52,7 +52,8 @@ class RvService
     static inline engine::Event<RvInfo> OnRvWatch;
 
     /// Resets UsedRvCount to 0 whenever `timerLockExpired` is raised. Call once at start-up; a
-    /// second call with the same event does nothing. The event must outlive the program's use of it.
+    /// second call with the same event does nothing; a call with another event moves the subscription there.
+    /// The subscription ends by itself if the event is destroyed first.
     void Init(engine::Event<>& timerLockExpired);
     /// Stops listening to `timerLockExpired` if it is the event Init was given (its owner is going).
     static void ReleaseTimerLock(engine::Event<>& timerLockExpired);
@@ -81,8 +82,8 @@ class RvService
     virtual void ShowRvImpl(RvCallback callback) = 0;
 
   private:
-    static inline engine::Event<>* smTimerLockEvent = nullptr;
-    static inline engine::EventHandle smTimerLockHandle;
+    // Scoped: an event that goes first (a test's, a rebuilt scene's) leaves it disconnected.
+    static inline engine::EventConnection smTimerLock;
 };
 
 /// A video is always ready and always watched to the end, at once.

@@ -68,6 +68,10 @@ void ProjectileSpawnerSystem::RunFrame()
         const float h = GetProjectileHalfheight();
         const float py = mProjectileSpawnerComponent.mProjectileScale[i].y;
         const float v = mProjectileSpawnerComponent.mProjectileVelocity[i];
+        // A shot that does not move would never reach the rim (and its lifetime divides by v): a
+        // cannon whose file gives no projectile velocity stands silent.
+        if (!(v > 0.0f))
+            continue;
         // Outwards it lives until it nears the rim; inwards it crosses the centre to the opposite rim.
         const float lifetime = outwards ? (R - muzzle - h * py) / v : (R + muzzle - h * py) / v;
 

@@ -15,12 +15,16 @@ namespace loopway
 {
 namespace
 {
+// Beyond any real average (it is shown as a count of attempts).
+constexpr int MAX_AVERAGE_RUNS = 100000;
+
 std::optional<float> AsNumber(const nlohmann::json& value)
 {
     if (!value.is_number())
         return std::nullopt;
+    // Checked as a double: a value past the float range would become infinity on the way.
     const double number = value.get<double>();
-    if (!std::isfinite(number))
+    if (!std::isfinite(number) || std::abs(number) > 1e30)
         return std::nullopt;
     return float(number);
 }
@@ -60,8 +64,9 @@ bool GlobalPlayerStatistics::Parse(std::string_view text, LevelStatistics& out, 
         entry.level = row["level"].get<int>();
         const std::optional<float> runs =
             row.contains("avg_runs_per_user") ? AsNumber(row["avg_runs_per_user"]) : std::nullopt;
-        if (!runs || *runs < 0)
-            return bad("\"avg_runs_per_user\" is not a number of at least 0");
+        if (!runs || *runs < 0 || *runs > MAX_AVERAGE_RUNS)
+            return bad(
+                engine::Format("\"avg_runs_per_user\" is not a number from 0 to {0}", MAX_AVERAGE_RUNS));
         entry.avg_runs_per_user = *runs;
         const std::optional<float> share =
             row.contains("users_percent_of_total") ? AsNumber(row["users_percent_of_total"]) : std::nullopt;

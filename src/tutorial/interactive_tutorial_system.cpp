@@ -142,8 +142,10 @@ void InteractiveTutorialSystem::RunFrame()
 
 void InteractiveTutorialSystem::WaitAndShowTapMessage()
 {
-    if (mReappearances.GetCount() == 0)
-        return; // the first obstacle has not appeared yet
+    // The first obstacle has not appeared yet (or, in a first level the lesson was not made for, is
+    // waiting to come back and has nothing on the track to measure against).
+    if (mReappearances.GetCount() == 0 || mKills.GetCount() == 0)
+        return;
     ScaleEntityDefinition(LARGE_OBSTACLE_SCALE);
     // A level 1 of other content may show no obstacle to jump (a rebounder first): the step is
     // passed over without its hint, and the next state sees no obstacle either and moves on.

@@ -10,6 +10,8 @@
 #include "ui/popup_behaviour.h"
 #include "ui/popup_manager.h"
 
+#include "engine/core/format.h"
+
 #include <nlohmann/json.hpp>
 
 namespace loopway
@@ -17,6 +19,8 @@ namespace loopway
 namespace
 {
 constexpr const char* SOURCE = "CreditsPopup::LoadNames";
+// A credits row holds a name, not a page: longer text would only cost layout time off screen.
+constexpr std::size_t MAX_NAME_BYTES = 80;
 
 std::vector<std::string> EmptyNames()
 {
@@ -74,7 +78,12 @@ std::vector<std::string> CreditsPopup::LoadNames()
             engine::Log::Error(SOURCE, FileName() + ": name " + std::to_string(i) + " is not a string");
             return EmptyNames();
         }
-        result.push_back(name.get<std::string>());
+        const std::string& text = name.get_ref<const std::string&>();
+        if (text.size() > MAX_NAME_BYTES)
+            engine::Log::Warning(SOURCE, FileName() + ": name " + std::to_string(i) + " is " +
+                                             std::to_string(text.size()) + " bytes long; shown cut to " +
+                                             std::to_string(MAX_NAME_BYTES));
+        result.push_back(engine::CapText(text, MAX_NAME_BYTES));
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 using namespace loopway;
 using engine::Color;
@@ -41,7 +42,7 @@ TEST(Gld, ContentErrorsNameTheFileAndTheKey)
         {R"({"player": {"speed": [30, 40], "scale": [1, 1]}, "gameElements": [{"position": [0, 10]}]})",
          "level_4: gameElements[0].item: missing"},
         {R"({"player": {"speed": [30, 40], "scale": [1, 1], "jump": {"timeToApex": 0}}})",
-         "level_4: player.jump.timeToApex: must be above 0"},
+         "level_4: player.jump.timeToApex: 0 is outside the allowed range [0.01, 60] (seconds)"},
     };
     for (const auto& c : cases)
     {
@@ -49,6 +50,78 @@ TEST(Gld, ContentErrorsNameTheFileAndTheKey)
         EXPECT_FALSE(result.Ok()) << c.text;
         EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.text << " -> " << result.error;
     }
+}
+
+TEST(Gld, NumbersOutsideTheRangeOfTheirKeyAreRefusedWithTheAllowedRange)
+{
+    // Each would have reached the simulation as infinity, a stopped runner, a negative size, an angle
+    // no wrap brings back, an int conversion out of range or a division by zero.
+    const std::string player = R"("player": {"speed": [80, 80], "scale": [0.1, 0.1]})";
+    const auto element = [&](const std::string& fields)
+    { return "{" + player + R"(, "gameElements": [{"item": "triangle"}, )" + fields + "]}"; };
+    struct Case
+    {
+        std::string text, expectedFragment;
+    };
+    const Case cases[] = {
+        {R"({"player": {"speed": [1e300, 1e300], "scale": [1, 1]}})",
+         "level_4: player.speed[0]: 1e+300 is outside the allowed range [-3600, 3600] (degrees per second)"},
+        {R"({"player": {"speed": [0, 0], "scale": [1, 1]}})",
+         "level_4: player.speed: [0, 0] must keep one sign and at least 1 degree per second"},
+        {R"({"player": {"speed": [-40, 40], "scale": [1, 1]}})", "level_4: player.speed: [-40, 40] must keep one sign"},
+        {R"({"player": {"speed": [80, 80], "scale": [-1, 1]}})",
+         "level_4: player.scale[0]: -1 is outside the allowed range [0.001, 100] (plane units)"},
+        {R"({"player": {"speed": [80, 80], "scale": [1, 1], "jump": {"timeToApex": 1e-30}}})",
+         "level_4: player.jump.timeToApex: 1e-30 is outside the allowed range [0.01, 60] (seconds)"},
+        {R"({"player": {"speed": [80, 80], "scale": [1, 1], "jump": {"maxHeight": -5}}})",
+         "level_4: player.jump.maxHeight: -5 is outside the allowed range [0, 100] (plane units)"},
+        {R"({"player": {"speed": [80, 80], "scale": [1, 1], "jump": {"jumpSpeedIncreaseFactor": 1e300}}})",
+         "level_4: player.jump.jumpSpeedIncreaseFactor: 1e+300 is outside the allowed range [0, 100]"},
+        {R"({"player": {"speed": [80, 80], "scale": [1, 1], "jump": {"timeToGround": 61}}})",
+         "level_4: player.jump.timeToGround: 61 is outside the allowed range [0.01, 60] (seconds)"},
+        {element(R"({"item": "circle", "difficulty": 1e10})"),
+         "level_4: gameElements[1].difficulty: 1e+10 is outside the allowed range [0, 100] (steps)"},
+        {element(R"({"item": "circle", "position": [1e17, 1e17]})"),
+         "level_4: gameElements[1].position[0]: 1e+17 is outside the allowed range [-3600, 3600] (degrees)"},
+        {element(R"({"item": "circle", "lifespan": [3, -1]})"),
+         "level_4: gameElements[1].lifespan[1]: -1 is outside the allowed range [0, 86400] (seconds)"},
+        {element(R"({"item": "circle", "scale": {"width": [0.1, 0.1], "height": [-0.1, 0.2]}})"),
+         "level_4: gameElements[1].scale.height[0]: -0.1 is outside the allowed range [0.001, 100]"},
+        {element(R"({"item": "circle", "reappearance": {"count": [1, 3e9]}})"),
+         "level_4: gameElements[1].reappearance.count[1]: 3e+09 is outside the allowed range [0, 1000]"},
+        {element(R"({"item": "rectangle", "indicator": {"blinkSpeed": [0.1, -0.1]}})"),
+         "level_4: gameElements[1].indicator.blinkSpeed[1]: -0.1 is outside the allowed range [0, 86400]"},
+        {element(R"({"item": "perimeterCannon", "projectile": {"velocity": [0.5, 2e3]}})"),
+         "level_4: gameElements[1].projectile.velocity[1]: 2000 is outside the allowed range [0, 1000]"},
+        {element(R"({"item": ")" + std::string(300, 'x') + R"("})"),
+         "level_4: gameElements[1].item: 300 bytes of text, longer than the 256 allowed"},
+    };
+    for (const auto& c : cases)
+    {
+        auto result = Gld::ParseLevelDefinition("level_4", c.text);
+        EXPECT_FALSE(result.Ok()) << c.text;
+        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.text << " -> " << result.error;
+    }
+
+    const Case listCases[] = {
+        {R"({"levels": [{"radius": 1e300, "shapeColor": ["#fff", "#000"]}]})",
+         "level_info: levels[0].radius: 1e+300 is outside the allowed range [0.01, 100] (plane units)"},
+        {R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"], "narrative": ")" + std::string(10000, 'n') +
+             R"("}]})",
+         "level_info: levels[0].narrative: 10000 bytes of text"},
+    };
+    for (const auto& c : listCases)
+    {
+        auto result = Gld::ParseLevelsInfo("level_info", c.text);
+        EXPECT_FALSE(result.Ok()) << c.text;
+        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << result.error;
+    }
+
+    // The ends of each range are still content: a backwards runner at the slowest speed included.
+    auto edge = Gld::ParseLevelDefinition(
+        "level_4", R"({"player": {"speed": [-1, -3600], "scale": [0.001, 100]}, "gameElements": [{"item": "cannon",
+            "position": [-3600, 3600], "projectile": {"velocity": [1000, 0.001]}}]})");
+    EXPECT_TRUE(edge.Ok()) << edge.error;
 }
 
 TEST(Gld, AbsentKeysTakeTheirDefaults)

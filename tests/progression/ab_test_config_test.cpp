@@ -141,6 +141,13 @@ TEST_F(AbTestConfigTest, FileFaultsNameTheKey)
          "\"options[0].coinsRewardedFromRv\" is not an integer"},
         {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": 3000000000}]})",
          "\"options[0].coinsRewardedFromRv\" is out of range"},
+        // Numbers that fit an int but not the key: a video that takes coins, an allowance past any day.
+        {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": -5}]})",
+         "\"options[0].coinsRewardedFromRv\" is -5, outside the allowed range [0, 10000]"},
+        {R"({"defaultOption": "a", "options": [{"optionId": "a", "dailyRvAllowed": 1001}]})",
+         "\"options[0].dailyRvAllowed\" is 1001, outside the allowed range [-1000000, 1000]"},
+        {R"({"defaultOption": "a", "options": [{"optionId": "a", "coinsRewardedFromRv": 10000, "dailyRvAllowed": 1000}]})",
+         ""},
     };
     for (const Case& c : cases)
     {

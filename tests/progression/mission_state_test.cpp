@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <vector>
 
@@ -319,6 +321,8 @@ TEST_F(MissionStateTest, UnreadableStoredValuesFallBackWithOneWarningAndStayStor
         {"activeMissionId", std::string("Moonwalk")},
         {"timeWhenMissionEnds", std::string("tomorrow")},
         {"missionIndex", std::string("seven")},
+        {"missionIndex", std::numeric_limits<int>::max()}, // would overflow at the next activation
+        {"missionIndex", -1},
         {"harmlessSpreeProgress", 9},
         {"harmlessSpreeProgress", 2.5f},
         {"harmlessSpreeMissionIndex", 14},

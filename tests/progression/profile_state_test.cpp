@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,21 +79,36 @@ TEST_F(ProfileStateTest, BestLevelIsStoredAndAnnouncedEvenWhenLower)
     EXPECT_EQ(ProfileState::CurrentLevel(), 0);
 }
 
-TEST_F(ProfileStateTest, AStoredLevelOutOfRangeReadsAsTheNearestEndWithOneWarning)
+TEST_F(ProfileStateTest, DamagedStoredLevelsReadAsTheFirstLevelWithOneWarningAndStayStored)
 {
-    const std::pair<int, int> cases[] = {
-        {-2147483647, 0}, {-1, 0}, {2147483647, ProfileState::MAX_LEVEL_INDEX}, {ProfileState::MAX_LEVEL_INDEX, ProfileState::MAX_LEVEL_INDEX}};
-    for (auto [stored, read] : cases)
+    struct Case
     {
-        SCOPED_TRACE(stored);
+        std::string_view key;
+        engine::PreferenceValue stored;
+    };
+    const Case cases[] = {
+        {ProfileState::CURRENT_LEVEL_KEY, -2147483647}, // was reported as level -2147483646
+        {ProfileState::CURRENT_LEVEL_KEY, std::numeric_limits<int>::max()}, // "level + 1" overflowed
+        {ProfileState::CURRENT_LEVEL_KEY, std::string("3")},
+        {ProfileState::BEST_LEVEL_KEY, -1},
+        {ProfileState::BEST_LEVEL_KEY, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key));
+        Preferences::DeleteAll();
         Stored::ResetWarnings();
         mLog.clear();
-        Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, stored);
-        Preferences::SetInt(ProfileState::BEST_LEVEL_KEY, stored);
-        EXPECT_EQ(ProfileState::CurrentLevel(), read);
-        EXPECT_EQ(ProfileState::BestLevel(), read);
-        EXPECT_EQ(ProfileState::CurrentLevel() + 1, read + 1) << "one more never overflows";
-        EXPECT_EQ(CountLines(engine::LogLevel::Warning), stored == read ? 0 : 2) << "one per key";
-        EXPECT_EQ(Preferences::GetInt(ProfileState::CURRENT_LEVEL_KEY, 0), stored) << "the stored value is kept";
+        Preferences::Store().Set(c.key, c.stored);
+        EXPECT_EQ(c.key == ProfileState::CURRENT_LEVEL_KEY ? ProfileState::CurrentLevel()
+                                                           : ProfileState::BestLevel(),
+                  0);
+        (void)ProfileState::CurrentLevel();
+        (void)ProfileState::BestLevel();
+        EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(*Preferences::Store().Get(c.key), c.stored) << "left as it was until the game writes it";
     }
+    // The highest level a store can sensibly hold still reads as itself.
+    Preferences::SetInt(ProfileState::CURRENT_LEVEL_KEY, ProfileState::MAX_STORED_LEVEL);
+    EXPECT_EQ(ProfileState::CurrentLevel(), ProfileState::MAX_STORED_LEVEL);
 }

@@ -150,3 +150,22 @@ TEST_F(RvServiceTest, TimerLockExpiryResetsTheCountOnceSubscribed)
     engine::Event<> other;
     RvService::Instance().Init(other); // moves the subscription off the dying event
 }
+
+TEST_F(RvServiceTest, ATimerLockEventThatGoesFirstLeavesNothingBehind)
+{
+    // A rebuilt scene's timer lock dies before the service hears of it: later Inits and releases
+    // must not reach the dead event (they used to, through a pointer into a gone stack frame).
+    {
+        engine::Event<> gone;
+        RvService::Instance().Init(gone);
+    }
+    engine::Event<> next;
+    RvService::ReleaseTimerLock(next); // not the subscribed event: nothing happens
+    RvService::Instance().Init(next);
+    RvService::Instance().SetUsedRvCount(2);
+    next.Raise();
+    EXPECT_EQ(RvService::Instance().UsedRvCount(), 0);
+    EXPECT_EQ(next.Count(), 1u);
+    RvService::ReleaseTimerLock(next);
+    EXPECT_EQ(next.Count(), 0u);
+}

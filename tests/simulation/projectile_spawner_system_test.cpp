@@ -131,3 +131,19 @@ TEST(ProjectileSpawnerSystem, IntervalZeroFillsTheProjectileStoreThenStopsTheSys
     EXPECT_EQ(sim.projectiles->GetCount(), ProjectileComponent::CAPACITY);
     EXPECT_EQ(timer(), before) << "the cannon after the failed one is not advanced this frame";
 }
+
+TEST(ProjectileSpawnerSystem, ACannonWhoseShotsWouldNotMoveStaysSilent)
+{
+    // The shot's lifetime is its distance over its speed: a zero or negative speed used to divide by
+    // zero (or give a shot that never reaches the rim). Content may leave the velocity at its 0 default.
+    for (float velocity : {0.0f, -1.0f})
+    {
+        SCOPED_TRACE(velocity);
+        ObstacleTestScene sim;
+        Cannon(sim, EntityType::Cannon, 0.5f, Facing::OUTWARDS, 0.1f, velocity);
+        Cannon(sim, EntityType::PerimeterCannon, 0.5f, Facing::INWARDS, 0.1f, velocity);
+        for (int f = 0; f < 60; ++f)
+            sim.cannonSystem->RunFrame();
+        EXPECT_EQ(sim.projectiles->GetCount(), 0);
+    }
+}

@@ -106,6 +106,9 @@ TEST_F(GlobalPlayerStatisticsTest, MissingOrMalformedFileLeavesNoRowsWithOneErro
          "\"users_percent_of_total\""},
         {R"({"levels": [{"level": 1, "avg_runs_per_user": 2, "users_percent_of_total": "0.4"}]})",
          "\"users_percent_of_total\""},
+        // Would have shown "inf ATTEMPTS".
+        {R"({"levels": [{"level": 1, "avg_runs_per_user": 1e300, "users_percent_of_total": 0.4}]})",
+         "\"avg_runs_per_user\" is not a number from 0 to 100000"},
     };
     for (const Case& c : cases)
     {

@@ -16,6 +16,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace loopway;
 
@@ -36,7 +38,9 @@ class CreditsPopupTest : public test::PrefsFixture
     }
     void UseAssets(const std::string& credits)
     {
-        const auto dir = std::filesystem::path(::testing::TempDir()) / "credits_assets";
+        // One folder per process: ctest runs this fixture's tests side by side.
+        const auto dir =
+            std::filesystem::path(::testing::TempDir()) / ("credits_assets_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::remove(dir / "credits.json");
         if (!credits.empty())
@@ -88,6 +92,27 @@ TEST_F(CreditsPopupTest, ShowsFortyFourRowsInTableOrderWithTenSpacers)
     UiEventDispatcher::OnClick.Remove(handle);
     EXPECT_FALSE(layer.manager->IsAnyPopupOpen());
     EXPECT_EQ(clicks, std::vector<std::string>{"creditsPopup/closeButton"});
+}
+
+TEST_F(CreditsPopupTest, ANameLongerThanARowIsCutWithOneWarning)
+{
+    // Ten megabytes of name used to hold the window for seconds while the row laid it out.
+    std::string names = "{\"names\": [\"" + std::string(10'000'000, 'x') + "\"";
+    for (std::size_t i = 1; i < CreditsPopup::ROW_COUNT; ++i)
+        names += i == 1   ? ", \"Zo\xC3\xAB\""
+                 : i == 2 ? ", \"" + std::string(79, 'y') + "\xC3\xAB and more\"" // cut inside the ë
+                          : ", \"Ada\"";
+    UseAssets(names + "]}");
+    mLog.clear();
+    const std::vector<std::string> loaded = CreditsPopup::LoadNames();
+    ASSERT_EQ(loaded.size(), CreditsPopup::ROW_COUNT);
+    EXPECT_EQ(loaded[0], std::string(80, 'x') + "...");
+    EXPECT_EQ(loaded[1], "Zo\xC3\xAB");
+    EXPECT_EQ(loaded[2], std::string(79, 'y') + "...");
+    EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
+    ASSERT_EQ(CountLines(engine::LogLevel::Warning), 2);
+    EXPECT_NE(mLog.front().message.find("name 0 is 10000000 bytes long"), std::string::npos)
+        << mLog.front().message;
 }
 
 TEST_F(CreditsPopupTest, ABrokenNamesFileIsReportedOnceAndLeavesTheNamesEmpty)

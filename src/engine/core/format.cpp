@@ -71,3 +71,17 @@ std::string FormatIndexed(std::string_view pattern, const std::vector<std::strin
     return out;
 }
 } // namespace loopway::engine::detail
+
+namespace loopway::engine
+{
+std::string CapText(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t end = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) so no character is cut in half.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+} // namespace loopway::engine

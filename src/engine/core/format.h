@@ -50,4 +50,8 @@ inline std::string FormatClock(long long seconds)
     const long long whole = seconds > 0 ? seconds : 0;
     return Format("{0:D2}:{1:D2}:{2:D2}", whole / 3600, (whole / 60) % 60, whole % 60);
 }
+
+/// `text` cut to at most `maxBytes` bytes on a UTF-8 character boundary, with "..." appended when
+/// cut; shorter text is returned as it is. For strings from files that end up on screen or in a log.
+std::string CapText(std::string_view text, size_t maxBytes);
 } // namespace loopway::engine

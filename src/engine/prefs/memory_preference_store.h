@@ -17,6 +17,9 @@ class MemoryPreferenceStore final : public PreferenceStore
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
 
+    /// Every value, by key.
+    const std::map<std::string, PreferenceValue, std::less<>>& Values() const { return mValues; }
+
   private:
     std::map<std::string, PreferenceValue, std::less<>> mValues;
 };

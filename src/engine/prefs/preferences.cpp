@@ -1,5 +1,10 @@
 #include "engine/prefs/preferences.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/prefs/memory_preference_store.h"
+
+#include <set>
+#include <string>
 
 namespace loopway::engine
 {
@@ -11,6 +16,18 @@ std::unique_ptr<PreferenceStore>& CurrentStore()
     return store;
 }
 
+const char* KindName(const PreferenceValue& value)
+{
+    return std::holds_alternative<int>(value)     ? "an int"
+           : std::holds_alternative<float>(value) ? "a float"
+                                                  : "text";
+}
+
+template <typename T> const char* KindName()
+{
+    return KindName(PreferenceValue(T{}));
+}
+
 template <typename T> std::optional<T> Read(std::string_view key)
 {
     auto value = Preferences::Store().Get(key);
@@ -18,7 +35,14 @@ template <typename T> std::optional<T> Read(std::string_view key)
         return std::nullopt;
     if (const T* typed = std::get_if<T>(&*value))
         return *typed;
-    return std::nullopt; // stored with another type: the caller's default wins
+    // Stored with another type: the caller's default wins, the stored value stays, and the mismatch
+    // is said once per key (a value read every frame must not flood the log).
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(key)).second)
+        Log::Warning("Preferences", Format("stored value of \"{0}\" is {1}, not {2}; using the default and "
+                                           "leaving the stored value unchanged",
+                                           key, KindName(*value), KindName<T>()));
+    return std::nullopt;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -132,7 +133,12 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
     // WAL with synchronous=FULL: a commit returns only after the log is synced to disk, so a write
     // survives a crash or power loss once Set returns; WAL also keeps one sync per commit and a
     // reader never sees a half-written page. (With NORMAL, WAL may lose the last commits on power loss.)
-    if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK)
+    // Changing the journal can report busy at once (no busy handler) while another instance opens
+    // the same new file: wait for it as the busy timeout would.
+    for (int waited = 0;
+         (rc = Exec(db, "PRAGMA journal_mode=WAL")) == SQLITE_BUSY && waited < BUSY_TIMEOUT_MS; waited += 10)
+        sqlite3_sleep(10);
+    if (rc != SQLITE_OK)
         return FailWith(db, rc, "choosing the journal");
     if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
         return FailWith(db, rc, "choosing the sync mode");
@@ -140,48 +146,115 @@ OpenAttempt TryOpen(const std::filesystem::path& file)
     if (fresh)
     {
         // A new file: create the schema in one transaction so a crash leaves either nothing or all of it.
+        // IF NOT EXISTS: a second instance started on the same new folder may have created it
+        // between our check and our lock, which is no fault.
         rc = sqlite3_exec(db,
                           "BEGIN IMMEDIATE;"
-                          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                          "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
                           "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value);"
                           "PRAGMA user_version = 1;" // SCHEMA_VERSION
                           "COMMIT;",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
         {
+            // The message of the failure itself, before the rollback replaces it.
+            std::string reason = Format("creating the schema: {0}", sqlite3_errmsg(db));
             Exec(db, "ROLLBACK");
-            return FailWith(db, rc, "creating the schema");
+            return Fail(db, Classify(rc), std::move(reason));
         }
     }
     return {OpenStatus::Ok, db, {}};
 }
 
-// Reads the value of a row whose kind and value are columns `column` and `column + 1`.
-std::optional<PreferenceValue> DecodeValue(sqlite3_stmt* statement, int column)
+const char* ColumnTypeName(int type)
 {
-    switch (sqlite3_column_int(statement, column))
+    switch (type)
+    {
+    case SQLITE_INTEGER:
+        return "an integer";
+    case SQLITE_FLOAT:
+        return "a real number";
+    case SQLITE_TEXT:
+        return "text";
+    case SQLITE_BLOB:
+        return "a blob";
+    default:
+        return "nothing";
+    }
+}
+
+// Reads the value of a row whose kind and value are columns `column` and `column + 1`. Strict: a
+// value of another SQL type than its kind, or outside the kind's range, is no value (nullopt, with
+// the reason in `fault`) rather than a silent 0 or empty text.
+std::optional<PreferenceValue> DecodeValue(sqlite3_stmt* statement, int column, std::string& fault)
+{
+    const int kindType = sqlite3_column_type(statement, column);
+    const int type = sqlite3_column_type(statement, column + 1);
+    const sqlite3_int64 kind = kindType == SQLITE_INTEGER ? sqlite3_column_int64(statement, column) : -1;
+    switch (kind)
     {
     case KIND_INT:
     {
+        if (type != SQLITE_INTEGER)
+        {
+            fault = Format("an int row holding {0}", ColumnTypeName(type));
+            return std::nullopt;
+        }
         sqlite3_int64 value = sqlite3_column_int64(statement, column + 1);
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        {
+            fault = Format("an int row holding {0}, outside the range of an int", value);
             return std::nullopt;
+        }
         return PreferenceValue(int(value));
     }
     case KIND_FLOAT:
-        // SQLite keeps NaN as NULL; a float row can hold nothing else.
-        if (sqlite3_column_type(statement, column + 1) == SQLITE_NULL)
+    {
+        // SQLite keeps NaN as NULL.
+        if (type == SQLITE_NULL)
             return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
-        return PreferenceValue(float(sqlite3_column_double(statement, column + 1)));
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+        {
+            fault = Format("a float row holding {0}", ColumnTypeName(type));
+            return std::nullopt;
+        }
+        const double value = sqlite3_column_double(statement, column + 1);
+        if (std::isfinite(value) && std::abs(value) > double(std::numeric_limits<float>::max()))
+        {
+            fault = Format("a float row holding {0}, outside the range of a float", value);
+            return std::nullopt;
+        }
+        return PreferenceValue(float(value));
+    }
     case KIND_STRING:
     {
+        if (type != SQLITE_TEXT)
+        {
+            fault = Format("a text row holding {0}", ColumnTypeName(type));
+            return std::nullopt;
+        }
         const unsigned char* text = sqlite3_column_text(statement, column + 1);
         int size = sqlite3_column_bytes(statement, column + 1);
         return PreferenceValue(std::string(text ? reinterpret_cast<const char*>(text) : "", size_t(size)));
     }
     default:
+        fault = "a row of an unknown kind";
         return std::nullopt;
     }
+}
+
+// An SQLite URI that opens `file` read-only without journal files and without changing it.
+std::string ImmutableUri(const std::filesystem::path& file)
+{
+    std::string uri = "file:";
+    for (char c : file.string())
+    {
+        if (c == '%' || c == '?' || c == '#')
+            uri += Format("%{0}", c == '%' ? "25" : c == '?' ? "3F" : "23");
+        else
+            uri += c;
+    }
+    return uri + "?immutable=1";
 }
 
 // Copies the rows of the store at `location` into `into`; -1 when it cannot be read at all.
@@ -200,9 +273,11 @@ int CopyRows(const std::string& location, int flags, MemoryPreferenceStore& into
                 const unsigned char* key = sqlite3_column_text(rows, 0);
                 std::string_view keyText(key ? reinterpret_cast<const char*>(key) : "",
                                          size_t(sqlite3_column_bytes(rows, 0)));
-                if (auto value = DecodeValue(rows, 1))
+                std::string fault;
+                if (auto value = DecodeValue(rows, 1, fault))
                     loaded += into.Set(keyText, *value) ? 1 : 0;
             }
+            // A damaged page ends the walk early; what came before it is kept.
         }
         sqlite3_finalize(rows);
     }
@@ -218,17 +293,30 @@ int LoadReadOnly(const std::filesystem::path& file, MemoryPreferenceStore& into)
         return loaded;
     // A WAL store whose journal files cannot be made: read the main file as it stands (a clean
     // shutdown left everything there; commits still only in the journal are missed).
-    std::string uri = "file:";
-    for (char c : file.string())
-    {
-        if (c == '%' || c == '?' || c == '#')
-            uri += Format("%{0}", c == '%' ? "25" : c == '?' ? "3F" : "23");
-        else
-            uri += c;
-    }
-    uri += "?immutable=1";
-    loaded = CopyRows(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, into);
+    loaded = CopyRows(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, into);
     return loaded < 0 ? 0 : loaded;
+}
+
+// What a store set aside as unusable still holds, read without touching it; only from a store of
+// our own schema (a newer version's rows may mean something else, another program's are not ours).
+MemoryPreferenceStore Salvage(const std::filesystem::path& movedFile, int& count)
+{
+    MemoryPreferenceStore rows;
+    count = 0;
+    const std::string uri = ImmutableUri(movedFile);
+    sqlite3* db = nullptr;
+    int version = -1;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+    {
+        std::string text;
+        if (Exec(db, "PRAGMA user_version", &text) == SQLITE_OK)
+            version = std::atoi(text.c_str());
+    }
+    sqlite3_close_v2(db);
+    if (version != SCHEMA_VERSION)
+        return rows;
+    count = std::max(0, CopyRows(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rows));
+    return rows;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix)
@@ -320,12 +408,35 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
                        file.string(), attempt.Reason, moveError);
             return nullptr;
         }
-        // Reported now: the fresh store below is the outcome, not a failure.
+        const std::string notUsable = attempt.Reason;
+        attempt = TryOpen(file);
+        std::unique_ptr<SqlitePreferenceStore> store;
+        if (attempt.Status == OpenStatus::Ok)
+        {
+            store.reset(new SqlitePreferenceStore(file, attempt.Db));
+            if (!store->Prepare(error))
+                return nullptr;
+        }
+        // The player keeps whatever the set-aside copy still lets us read.
+        int readable = 0;
+        MemoryPreferenceStore salvaged = Salvage(*movedTo, readable);
+        int carried = 0;
+        if (store)
+            carried = store->CarryOver(salvaged);
+        // Reported now: the fresh store is the outcome, not a failure.
         Log::Error(LOG_SOURCE,
                    Format("Preferences file '{0}' is not a usable store ({1}); moved it to '{2}' and "
-                          "started a fresh store",
-                          file.string(), attempt.Reason, movedTo->string()));
-        attempt = TryOpen(file);
+                          "started a fresh store{3}",
+                          file.string(), notUsable, movedTo->string(),
+                          readable > 0
+                              ? Format(" with the {0} of its {1} values still readable", carried, readable)
+                              : std::string()));
+        if (!store)
+        {
+            error = Format("Cannot open preferences file '{0}': {1}", file.string(), attempt.Reason);
+            return nullptr;
+        }
+        return store;
     }
     if (attempt.Status != OpenStatus::Ok)
     {
@@ -336,6 +447,31 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     if (!store->Prepare(error))
         return nullptr;
     return store;
+}
+
+int SqlitePreferenceStore::CarryOver(const MemoryPreferenceStore& rows)
+{
+    if (rows.Values().empty())
+        return 0;
+    // One transaction: one sync for the whole copy, and all of it or nothing.
+    if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 0;
+    int carried = 0;
+    for (const auto& [key, value] : rows.Values())
+    {
+        if (Write(key, value) != SQLITE_DONE)
+        {
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            return 0;
+        }
+        ++carried;
+    }
+    if (sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return 0;
+    }
+    return carried;
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenOrFallback(const std::filesystem::path& file)
@@ -370,6 +506,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, sqlite3
 
 SqlitePreferenceStore::~SqlitePreferenceStore()
 {
+    if (HasPending() && !Flush(true))
+        Log::Error(LOG_SOURCE, Format("{0} changes of this session could not be saved to '{1}': {2}",
+                                      mPending.size() + (mPendingDeleteAll ? 1 : 0), mPath.string(),
+                                      sqlite3_errmsg(mDb)));
     for (sqlite3_stmt* statement : {mGet, mUpsert, mDelete, mDeleteAll})
         sqlite3_finalize(statement);
     sqlite3_close_v2(mDb);
@@ -401,28 +541,122 @@ bool SqlitePreferenceStore::Prepare(std::string& error)
     return true;
 }
 
-bool SqlitePreferenceStore::Run(sqlite3_stmt* statement, std::string_view what, std::string_view key) const
+int SqlitePreferenceStore::Step(sqlite3_stmt* statement) const
 {
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return rc;
+}
+
+int SqlitePreferenceStore::Write(std::string_view key, const std::optional<PreferenceValue>& value)
+{
+    if (!value)
+    {
+        sqlite3_bind_text(mDelete, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        return Step(mDelete);
+    }
+    // Keys and values are always bound, never spliced into SQL.
+    sqlite3_bind_text(mUpsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&*value))
+    {
+        sqlite3_bind_int(mUpsert, 2, KIND_INT);
+        sqlite3_bind_int64(mUpsert, 3, *i);
+    }
+    else if (const float* f = std::get_if<float>(&*value))
+    {
+        sqlite3_bind_int(mUpsert, 2, KIND_FLOAT);
+        sqlite3_bind_double(mUpsert, 3, double(*f));
+    }
+    else
+    {
+        const std::string& s = std::get<std::string>(*value);
+        sqlite3_bind_int(mUpsert, 2, KIND_STRING);
+        sqlite3_bind_text(mUpsert, 3, s.data(), int(s.size()), SQLITE_STATIC);
+    }
+    return Step(mUpsert);
+}
+
+bool SqlitePreferenceStore::Flush(bool waitForLock)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitForLock && now < mRetryAt)
+        return false;
+    mRetryAt = now + RETRY_INTERVAL;
+    // While the file is known to be locked, a retry must not stall the frame for the busy timeout.
+    if (!waitForLock)
+        sqlite3_busy_timeout(mDb, 0);
+    int rc = sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && mPendingDeleteAll)
+        rc = Step(mDeleteAll) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    for (auto it = mPending.begin(); rc == SQLITE_OK && it != mPending.end(); ++it)
+        rc = Write(it->first, it->second) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(mDb, BUSY_TIMEOUT_MS);
+    if (rc != SQLITE_OK)
+        return false;
+    Log::Info(LOG_SOURCE, Format("Saved the {0} changes kept in memory to '{1}'",
+                                 mPending.size() + (mPendingDeleteAll ? 1 : 0), mPath.string()));
+    mPending.clear();
+    mPendingDeleteAll = false;
+    mReportedUnsaved = false;
+    return true;
+}
+
+bool SqlitePreferenceStore::Keep(std::string_view key, std::optional<PreferenceValue> value)
+{
+    if (HasPending())
+    {
+        // Later writes queue behind the ones that wait, so the file never sees them out of order.
+        mPending.insert_or_assign(std::string(key), std::move(value));
+        return Flush(false);
+    }
+    const int rc = Write(key, value);
     if (rc == SQLITE_DONE)
         return true;
-    Log::Error(LOG_SOURCE,
-               Format("Could not {0} '{1}' in '{2}': {3}", what, key, mPath.string(), sqlite3_errstr(rc)));
+    mPending.insert_or_assign(std::string(key), std::move(value));
+    mRetryAt = std::chrono::steady_clock::now() + RETRY_INTERVAL;
+    ReportUnsaved(rc, key);
     return false;
+}
+
+void SqlitePreferenceStore::ReportUnsaved(int rc, std::string_view key)
+{
+    if (mReportedUnsaved)
+        return;
+    mReportedUnsaved = true;
+    Log::Error(LOG_SOURCE, Format("Could not save '{0}' in '{1}': {2}; this session's changes are kept in "
+                                  "memory and saved as soon as the file takes them again",
+                                  key, mPath.string(), sqlite3_errstr(rc)));
 }
 
 std::optional<PreferenceValue> SqlitePreferenceStore::Get(std::string_view key) const
 {
+    if (auto it = mPending.find(key); it != mPending.end())
+        return it->second;
+    if (mPendingDeleteAll)
+        return std::nullopt;
     sqlite3_bind_text(mGet, 1, key.data(), int(key.size()), SQLITE_STATIC);
     std::optional<PreferenceValue> result;
     int rc = sqlite3_step(mGet);
     if (rc == SQLITE_ROW)
-        result = DecodeValue(mGet, 0);
-    else if (rc != SQLITE_DONE)
+    {
+        std::string fault;
+        result = DecodeValue(mGet, 0, fault);
+        if (!result && mReportedRows.insert(std::string(key)).second)
+            Log::Warning(LOG_SOURCE, Format("Stored value '{0}' in '{1}' is {2}; it reads as missing and is "
+                                            "left as it is",
+                                            key, mPath.string(), fault));
+    }
+    else if (rc != SQLITE_DONE && !mReportedUnreadable)
+    {
+        mReportedUnreadable = true;
         Log::Error(LOG_SOURCE,
                    Format("Could not read '{0}' from '{1}': {2}", key, mPath.string(), sqlite3_errstr(rc)));
+    }
     sqlite3_reset(mGet);
     sqlite3_clear_bindings(mGet);
     return result;
@@ -430,25 +664,7 @@ std::optional<PreferenceValue> SqlitePreferenceStore::Get(std::string_view key) 
 
 bool SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& value)
 {
-    // Keys and values are always bound, never spliced into SQL.
-    sqlite3_bind_text(mUpsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&value))
-    {
-        sqlite3_bind_int(mUpsert, 2, KIND_INT);
-        sqlite3_bind_int64(mUpsert, 3, *i);
-    }
-    else if (const float* f = std::get_if<float>(&value))
-    {
-        sqlite3_bind_int(mUpsert, 2, KIND_FLOAT);
-        sqlite3_bind_double(mUpsert, 3, double(*f));
-    }
-    else
-    {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_int(mUpsert, 2, KIND_STRING);
-        sqlite3_bind_text(mUpsert, 3, s.data(), int(s.size()), SQLITE_STATIC);
-    }
-    return Run(mUpsert, "store", key);
+    return Keep(key, value);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const
@@ -458,12 +674,23 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const
 
 bool SqlitePreferenceStore::DeleteKey(std::string_view key)
 {
-    sqlite3_bind_text(mDelete, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    return Run(mDelete, "delete", key);
+    return Keep(key, std::nullopt);
 }
 
 bool SqlitePreferenceStore::DeleteAll()
 {
-    return Run(mDeleteAll, "delete", "every key");
+    if (HasPending())
+    {
+        mPending.clear();
+        mPendingDeleteAll = true;
+        return Flush(false);
+    }
+    const int rc = Step(mDeleteAll);
+    if (rc == SQLITE_DONE)
+        return true;
+    mPendingDeleteAll = true;
+    mRetryAt = std::chrono::steady_clock::now() + RETRY_INTERVAL;
+    ReportUnsaved(rc, "every key");
+    return false;
 }
 } // namespace loopway::engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,4 +71,82 @@ TEST(Event, ListenerMayRemoveItselfAndNestedRaisesAreSafe)
     event.Raise(2);
     EXPECT_EQ(calls, (std::vector<int>{0, 1}));
     EXPECT_EQ(event.Count(), 0u);
+}
+
+using loopway::engine::EventConnection;
+
+TEST(EventConnection, EndsTheSubscriptionWhenItGoesAndSurvivesTheEventGoingFirst)
+{
+    std::vector<std::string> calls;
+    Event<int> event;
+    {
+        EventConnection scoped = event.Connect([&](int v) { calls.push_back("scoped" + std::to_string(v)); });
+        EXPECT_TRUE(scoped.IsConnected());
+        EXPECT_TRUE(event.IsConnectedTo(scoped));
+        event.Raise(1);
+    }
+    event.Raise(2); // the connection went: nobody hears this
+    EXPECT_EQ(calls, (std::vector<std::string>{"scoped1"}));
+    EXPECT_EQ(event.Count(), 0u);
+
+    // The event goes first: the connection learns it, and its own end touches nothing.
+    auto shortLived = std::make_unique<Event<int>>();
+    EventConnection outliving = shortLived->Connect([&](int) { calls.push_back("never"); });
+    shortLived.reset();
+    EXPECT_FALSE(outliving.IsConnected());
+    outliving.Disconnect();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(EventConnection, MovesKeepOneSubscriptionAndAssigningEndsTheOldOne)
+{
+    Event<> first, second;
+    int heardFirst = 0, heardSecond = 0;
+    EventConnection a = first.Connect([&] { ++heardFirst; });
+    EventConnection b = std::move(a);
+    EXPECT_FALSE(a.IsConnected());
+    first.Raise();
+    EXPECT_EQ(heardFirst, 1);
+    b = second.Connect([&] { ++heardSecond; }); // ends the subscription to `first`
+    first.Raise();
+    second.Raise();
+    EXPECT_EQ(heardFirst, 1);
+    EXPECT_EQ(heardSecond, 1);
+    EXPECT_FALSE(first.IsConnectedTo(b));
+    EXPECT_TRUE(second.IsConnectedTo(b));
+
+    // A moved event carries its connections along; a copy has the listeners but not the connections.
+    Event<> moved = std::move(second);
+    moved.Raise();
+    EXPECT_EQ(heardSecond, 2);
+    Event<> copy = moved;
+    b.Disconnect();
+    moved.Raise();
+    copy.Raise();
+    EXPECT_EQ(heardSecond, 3);
+    EXPECT_EQ(moved.Count(), 0u);
+}
+
+TEST(EventConnection, ListenersMayDisconnectOthersOrDestroyTheEventDuringARaise)
+{
+    std::vector<std::string> calls;
+    Event<> event;
+    EventConnection later;
+    EventConnection first = event.Connect([&] {
+        calls.push_back("first");
+        later.Disconnect(); // removed during the raise: not called afterwards in it
+    });
+    later = event.Connect([&] { calls.push_back("later"); });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+
+    auto owned = std::make_unique<Event<>>();
+    EventConnection destroyer = owned->Connect([&] {
+        calls.push_back("destroyer");
+        owned.reset(); // the raise ends after this call, without touching freed memory
+    });
+    EventConnection after = owned->Connect([&] { calls.push_back("after"); });
+    owned->Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "destroyer"}));
+    EXPECT_FALSE(destroyer.IsConnected());
 }

@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "engine/io/test_temp_directory.h"
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
@@ -9,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using loopway::engine::MemoryPreferenceStore;
 using loopway::engine::Preferences;
@@ -100,6 +102,26 @@ TEST_P(PreferencesTest, AKeyStoredWithAnotherTypeReadsAsTheDefault)
     Preferences::SetFloat("k", 3.0f);
     EXPECT_EQ(Preferences::GetInt("k", -1), -1);
     EXPECT_TRUE(Preferences::HasKey("k"));
+}
+
+TEST_P(PreferencesTest, AMismatchedTypeIsSaidOncePerKeyAndTheValueStays)
+{
+    std::vector<std::string> warnings;
+    auto previous = loopway::engine::Log::SetSink(
+        [&](loopway::engine::LogLevel level, std::string_view, std::string_view message)
+        {
+            if (level == loopway::engine::LogLevel::Warning)
+                warnings.emplace_back(message);
+        });
+    // A key of its own per store: the warning is given once per key for the whole process.
+    const std::string key = std::string("storedAsText-") + GetParam();
+    Preferences::SetString(key, "12");
+    EXPECT_EQ(Preferences::GetInt(key, 5), 5);
+    EXPECT_EQ(Preferences::GetInt(key, 5), 5);
+    loopway::engine::Log::SetSink(std::move(previous));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + key + "\" is text, not an int"), std::string::npos) << warnings[0];
+    EXPECT_EQ(Preferences::GetString(key), "12");
 }
 
 TEST_P(PreferencesTest, KeysAreOneSpaceAndDeleteRemovesThem)

@@ -350,3 +350,177 @@ TEST(SqlitePreferenceStore, OpenInUserDataCreatesTheFolderAndTheFile)
     EXPECT_TRUE(std::filesystem::exists(dir / "nested" / "data" / SqlitePreferenceStore::FILE_NAME));
     UserDataDirectory::SetOverride({});
 }
+
+namespace
+{
+// Collects warning and error lines while alive.
+class LogCapture
+{
+  public:
+    LogCapture()
+    {
+        mPrevious = Log::SetSink(
+            [this](LogLevel level, std::string_view, std::string_view message)
+            {
+                if (level == LogLevel::Warning)
+                    Warnings.emplace_back(message);
+                else if (level == LogLevel::Error)
+                    Errors.emplace_back(message);
+                else if (level == LogLevel::Info)
+                    Infos.emplace_back(message);
+            });
+    }
+    ~LogCapture() { Log::SetSink(std::move(mPrevious)); }
+    std::vector<std::string> Warnings, Errors, Infos;
+
+  private:
+    Log::Sink mPrevious;
+};
+
+std::string RowCount(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+} // namespace
+
+TEST(SqlitePreferenceStore, ARowWhoseValueDoesNotFitItsKindReadsAsMissingWithOneWarningAndStays)
+{
+    TempDirectory dir;
+    auto file = dir / "prefs.sqlite";
+    SqlitePreferenceStore::Open(file).reset();
+    // What another tool or a damaged page may leave: the kind says int, the value is something else.
+    RunSql(file, "INSERT INTO prefs VALUES ('text', 0, 'three'), ('blob', 0, x'00ff'),"
+                 " ('wide', 0, 9999999999), ('real', 0, 2.5), ('nothing', 0, NULL),"
+                 " ('floatText', 1, 'abc'), ('huge', 1, 1e300), ('textBlob', 2, x'41'), ('good', 0, 4);");
+    LogCapture log;
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {"text", "blob", "wide", "real", "nothing", "floatText", "huge", "textBlob"})
+    {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store->Get(key), std::nullopt);
+        EXPECT_FALSE(store->HasKey(key));
+    }
+    EXPECT_EQ(store->Get("good"), PreferenceValue(4));
+    ASSERT_EQ(log.Warnings.size(), 8u) << "one per key, however often it is read";
+    EXPECT_NE(log.Warnings[0].find("'text'"), std::string::npos) << log.Warnings[0];
+    EXPECT_NE(log.Warnings[0].find("an int row holding text"), std::string::npos) << log.Warnings[0];
+    EXPECT_NE(log.Warnings[2].find("9999999999, outside the range of an int"), std::string::npos)
+        << log.Warnings[2];
+    EXPECT_TRUE(log.Errors.empty());
+    store.reset();
+    EXPECT_EQ(RowCount(file), "9") << "the rows are left as they are";
+}
+
+TEST(SqlitePreferenceStore, AStoreSetAsideAsDamagedHandsOnEveryRowStillReadable)
+{
+    TempDirectory dir;
+    auto file = dir / "prefs.sqlite";
+    {
+        auto store = SqlitePreferenceStore::Open(file);
+        store->Set("currentLevel", PreferenceValue(3));
+        store->Set("currentSkin", PreferenceValue(std::string("Ninja")));
+        for (int i = 0; i < 2000; ++i)
+            store->Set("key" + std::to_string(i), PreferenceValue(std::string(40, 'v')));
+    }
+    // Damage the last pages: the first rows of the table stay readable, quick_check does not pass.
+    std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 4096u * 8);
+    for (size_t i = bytes.size() - 4096 * 3; i < bytes.size(); ++i)
+        bytes[i] = char(0xA5);
+    WriteFile(file, bytes);
+
+    ManualClock clock(*LocalDateTime::FromCivil(2026, 12, 23, 4, 43, 6));
+    clock.Install();
+    LogCapture log;
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(log.Errors.size(), 1u);
+    EXPECT_NE(log.Errors[0].find("started a fresh store with the "), std::string::npos) << log.Errors[0];
+    EXPECT_NE(log.Errors[0].find("values still readable"), std::string::npos) << log.Errors[0];
+    EXPECT_EQ(store->Get("currentLevel"), PreferenceValue(3)) << "the player keeps the level reached";
+    EXPECT_EQ(store->Get("currentSkin"), PreferenceValue(std::string("Ninja")));
+    EXPECT_EQ(store->Get("key0"), PreferenceValue(std::string(40, 'v')));
+    EXPECT_TRUE(ReadFile(dir / "prefs.sqlite.corrupt-20261223-044306") == bytes)
+        << "the copy is left untouched";
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+}
+
+TEST(SqlitePreferenceStore, ALockedStoreKeepsTheSessionsChangesInMemoryAndSavesThemLater)
+{
+    TempDirectory dir;
+    auto file = dir / "prefs.sqlite";
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("currentLevel", PreferenceValue(1)));
+
+    // Another process holds the write lock for the whole session.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    EXPECT_FALSE(store->Set("currentLevel", PreferenceValue(2))) << "not durable yet";
+    EXPECT_TRUE(store->HasPending());
+    EXPECT_EQ(store->Get("currentLevel"), PreferenceValue(2)) << "the session goes on from its own progress";
+    for (int level = 3; level <= 5; ++level)
+        store->Set("currentLevel", PreferenceValue(level));
+    store->Set("coins", PreferenceValue(40));
+    store->DeleteKey("currentSkin");
+    EXPECT_EQ(store->Get("currentLevel"), PreferenceValue(5));
+    EXPECT_EQ(store->Get("coins"), PreferenceValue(40));
+    ASSERT_EQ(log.Errors.size(), 1u) << "said once, not once per write";
+    EXPECT_NE(log.Errors[0].find("kept in memory"), std::string::npos) << log.Errors[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store.reset(); // the last try, with the lock free again
+    EXPECT_EQ(log.Errors.size(), 1u);
+    auto reopened = SqlitePreferenceStore::Open(file);
+    EXPECT_EQ(reopened->Get("currentLevel"), PreferenceValue(5)) << "nothing lost, nothing to replay";
+    EXPECT_EQ(reopened->Get("coins"), PreferenceValue(40));
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+}
+
+TEST(SqlitePreferenceStore, TwoInstancesStartedTogetherOnANewFolderBothGetTheStore)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        TempDirectory dir;
+        auto file = dir / "prefs.sqlite";
+        // Two processes, as two game instances would be: each its own SQLite connection and locks.
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            children[i] = fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0)
+            {
+                auto store = SqlitePreferenceStore::Open(file);
+                _exit(store && store->Set("instance" + std::to_string(i), PreferenceValue(i)) ? 0 : 1);
+            }
+        }
+        for (pid_t child : children)
+        {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << " status " << status;
+        }
+        auto store = SqlitePreferenceStore::Open(file);
+        EXPECT_EQ(store->Get("instance0"), PreferenceValue(0));
+        EXPECT_EQ(store->Get("instance1"), PreferenceValue(1));
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.sqlite.corrupt-").empty());
+    }
+}
