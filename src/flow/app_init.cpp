@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
@@ -36,6 +37,7 @@
 #include "services/rv_service.h"
 #include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
+#include "render/level_view_rig.h"
 #include "services/analytics_service.h"
 #include "services/reachability.h"
 #include "services/social_achievements_service.h"
@@ -256,6 +258,8 @@ void AppInit::BuildScreens()
 {
     mNarrativeIcons = BuildNarrativeIcons();
     mHud = BuildHud(*mScreensCanvas, &mContext->LevelRoot());
+    mHud.RunView->mGivesWayTo = {&mController->mCountdownLabel->Owner(), mContext->LevelUpObject(),
+                                 mContext->TutorialHint().TapAnimation};
     mStarterPackIndicator = BuildStarterPackIndicator(mHud);
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
@@ -326,6 +330,12 @@ void AppInit::WireSubsystems()
             if (AudioClips::Instance)
                 audio->PlaySound(AudioClips::Instance->ButtonPress);
         });
+    if (LevelViewRig* view = mContext->View())
+        view->Transition->mPlayLevelUpSound = [audio]
+        {
+            if (AudioClips::Instance && !AudioClips::Instance->LevelUp.empty())
+                audio->PlaySound(AudioClips::Instance->LevelUp);
+        };
 }
 
 void AppInit::GoHome()
