@@ -1,5 +1,7 @@
 #include "ui/post_game_run_screen.h"
 
+#include "content/runner/runner_template.h"
+
 #include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
@@ -142,7 +144,9 @@ void PostGameRunScreen::HandleLevelSuccessful()
     Owner().SetActive(true);
     SetActive(mBubbles, true);
     SetActive(mRays, true);
-    SetPlayerAnimation("LevelCompleted", engine::Random::Range(1, LEVEL_COMPLETED_ANIMATIONS + 1));
+    const int cheer = engine::Random::Range(1, LEVEL_COMPLETED_ANIMATIONS + 1);
+    SetPlayerAnimation("LevelCompleted", cheer);
+    StartSequence(ReplayPlayerAnimation("LevelCompleted", cheer));
     UpdateView();
     mSuccessNotificationQueue->ShowPendingNotifications([] {});
 }
@@ -152,9 +156,23 @@ void PostGameRunScreen::HandleLevelFailed()
     mPostGameRunStatus = PostGameRunStatus::Fail;
     Owner().SetActive(false);
     Owner().SetActive(true);
-    SetPlayerAnimation("Death", engine::Random::Range(1, DEATH_ANIMATIONS + 1));
+    const int death = engine::Random::Range(1, DEATH_ANIMATIONS + 1);
+    SetPlayerAnimation("Death", death);
+    StartSequence(ReplayPlayerAnimation("Death", death));
     UpdateView();
     mFailureNotificationQueue->ShowPendingNotifications([] {});
+}
+
+engine::Sequence PostGameRunScreen::ReplayPlayerAnimation(const char* parameter, int value)
+{
+    // Stopped with the screen's other sequences when it hides.
+    while (true)
+    {
+        co_await engine::WaitSeconds{PLAYER_REPLAY_SECONDS};
+        DestroyPlayer();
+        CreatePlayer();
+        SetPlayerAnimation(parameter, value);
+    }
 }
 
 void PostGameRunScreen::SetPlayerAnimation(const char* parameter, int value)
@@ -278,7 +296,8 @@ void PostGameRunScreen::SetPlayerPosition(engine::SceneObject& player)
     const float d = CircleDiameter();
     // Big enough to read, inside the circle's lower part between the start button and the rim.
     engine::Transform& transform = player.GetTransform();
-    transform.SetLocalScale({d * PLAYER_HEIGHT_SHARE, d * PLAYER_HEIGHT_SHARE});
+    const float scale = d * PLAYER_HEIGHT_SHARE / runner::GAME_FIGURE_SCALE;
+    transform.SetLocalScale({scale, scale});
     // A dying figure lies down and reaches below its feet: it lies a little higher.
     const float feet = mPostGameRunStatus == PostGameRunStatus::Fail ? PLAYER_LYING_SHARE : PLAYER_FEET_SHARE;
     transform.SetLocalPosition({0, -d * feet, -1});

@@ -94,7 +94,8 @@ class ScreenPictures : public ::testing::Test
     fs::path mRoot;
 };
 
-void ExpectNear(loopway::engine::Vec3 actual, loopway::engine::Vec3 expected, float tolerance, const char* what)
+void ExpectNear(loopway::engine::Vec3 actual, loopway::engine::Vec3 expected, float tolerance,
+                const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;

@@ -3,6 +3,7 @@
 
 #include "screens_fixture.h"
 
+#include "content/runner/runner_template.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
 #include "engine/render/null_render_device.h"
@@ -251,8 +252,9 @@ TEST_F(PostGameRunScreenTest, TheFigureStandsInsideTheCircleBelowTheStartButtonA
             Screen().mStartLevelButton->GetComponent<engine::RectTransform>()->Size().y * 0.5f;
         const engine::Transform& t = figure->GetTransform();
         const float feet = t.LocalPosition().y;
-        const float height = t.LocalScale().y; // the figure is about one unit tall
-        EXPECT_NEAR(height, diameter / 5, diameter * 0.02f) << "success " << success;
+        // The rig is about one unit tall, drawn GAME_FIGURE_SCALE times that.
+        const float height = t.LocalScale().y * runner::GAME_FIGURE_SCALE;
+        EXPECT_NEAR(height, diameter * 0.17f, diameter * 0.02f) << "success " << success;
         EXPECT_EQ(t.LocalPosition().x, 0) << "success " << success;
         EXPECT_GT(feet, -inner) << "inside the rim, success " << success;
         // Standing, its head stays under the button; lying, it keeps clear of the rim.

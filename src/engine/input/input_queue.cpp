@@ -16,12 +16,30 @@ void InputQueue::Push(Kind kind, int fingerId, Vec2 position)
     mEvents.push_back({kind, fingerId, position - mAreaOffset});
 }
 
-void InputQueue::PushPress(int fingerId, Vec2 position) { Push(Kind::Press, fingerId, position); }
-void InputQueue::PushMove(int fingerId, Vec2 position) { Push(Kind::Move, fingerId, position); }
-void InputQueue::PushRelease(int fingerId, Vec2 position) { Push(Kind::Release, fingerId, position); }
-void InputQueue::PushCancel(int fingerId) { Push(Kind::Cancel, fingerId, {}); }
-void InputQueue::PushBackPressed() { Push(Kind::BackPress, 0, {}); }
-void InputQueue::PushBackReleased() { Push(Kind::BackRelease, 0, {}); }
+void InputQueue::PushPress(int fingerId, Vec2 position)
+{
+    Push(Kind::Press, fingerId, position);
+}
+void InputQueue::PushMove(int fingerId, Vec2 position)
+{
+    Push(Kind::Move, fingerId, position);
+}
+void InputQueue::PushRelease(int fingerId, Vec2 position)
+{
+    Push(Kind::Release, fingerId, position);
+}
+void InputQueue::PushCancel(int fingerId)
+{
+    Push(Kind::Cancel, fingerId, {});
+}
+void InputQueue::PushBackPressed()
+{
+    Push(Kind::BackPress, 0, {});
+}
+void InputQueue::PushBackReleased()
+{
+    Push(Kind::BackRelease, 0, {});
+}
 
 void InputQueue::SetScreen(Vec2 windowSize, float dpi)
 {

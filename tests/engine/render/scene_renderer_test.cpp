@@ -49,11 +49,11 @@ TEST(SceneRenderer, DrawsOnlyEnabledRenderersOnActiveObjectsInTheCameraLayers)
     Fixture f;
     int hidden = f.world.Layers().Add("Hidden", 5);
     std::vector<Affine2D> log;
-    f.Probe(log);                       // drawn
-    f.Probe(log).SetEnabled(false);     // disabled renderer
+    f.Probe(log);                   // drawn
+    f.Probe(log).SetEnabled(false); // disabled renderer
     f.Probe(log).Owner().SetActive(false);
     auto& parent = f.world.CreateObject("parent");
-    f.Probe(log, &parent);              // drawn via its active parent
+    f.Probe(log, &parent); // drawn via its active parent
     f.Probe(log).Owner().SetLayer(hidden);
     f.camera->mCullingMask = 1; // Default only
     f.scene.Render(f.world, 1);
