@@ -2,6 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
+#include "engine/core/contrast.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -86,6 +87,13 @@ void GameRunView::OnLevelColorsChanged()
 {
     if (mCurrentLevelImage)
         mCurrentLevelImage->SetColor(mLevelColors->Color2());
+    if (mCurrentLevelText)
+        mCurrentLevelText->SetColor(BadgeTextColor(mLevelColors->Color2()));
+}
+
+engine::Color GameRunView::BadgeTextColor(engine::Color badge)
+{
+    return engine::ReadableOn({1, 1, 1, 1}, {badge.WithAlpha(1)});
 }
 
 void GameRunView::OnCurrentLevelChanged()

@@ -66,6 +66,8 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     void OnDestroy() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
+    /// The badge number's colour on a badge of this colour: white where it reads.
+    static engine::Color BadgeTextColor(engine::Color badge);
     /// "{0}%" with the truncated percentage: a 99.9 % filled circle shows 99%.
     static std::string FormatProgress(float totalFillShare);
 

@@ -1,6 +1,7 @@
 #include "ui/post_game_run_screen.h"
 
 #include "content/runner/runner_template.h"
+#include "engine/core/contrast.h"
 
 #include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
@@ -199,6 +200,8 @@ void PostGameRunScreen::UpdateView()
     const engine::Color rim = mLevelColors->Color2();
     if (mCurrentLevel)
         mCurrentLevel->SetColor(ReadableOn(rim, card));
+    if (mLevelNarrative)
+        mLevelNarrative->SetColor(NarrativeColor(card));
     if (mCircle)
         mCircle->SetColor(rim);
     if (mInnerCircle)
@@ -334,32 +337,27 @@ engine::Color PostGameRunScreen::InnerCircleColor(engine::Color card, engine::Co
 
 float PostGameRunScreen::ContrastRatio(engine::Color a, engine::Color b)
 {
-    auto luminance = [](engine::Color c)
-    {
-        auto linear = [](float v)
-        { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-    };
-    const float la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    return engine::ContrastRatio(a, b);
 }
 
 engine::Color PostGameRunScreen::ReadableOn(engine::Color preferred, engine::Color background)
 {
-    // Large bold text reads from a ratio of 3; the fallback aims higher so it reads at a glance.
-    constexpr float ENOUGH = 3.0f;
-    constexpr float FALLBACK = 4.5f;
-    if (ContrastRatio(preferred, background) >= ENOUGH)
+    // The level's second colour when it reads on the card; else a deep or pale shade of the card
+    // itself, which keeps the level's hue.
+    const engine::Color card = background.WithAlpha(1);
+    if (engine::ContrastRatio(preferred.WithAlpha(1), card) >= engine::READABLE_CONTRAST)
         return preferred.WithAlpha(1);
-    // A shade of the card itself keeps the level's hue: deeper on light cards, paler on dark ones.
-    const engine::Color toward = ContrastRatio(engine::Color{0, 0, 0, 1}, background) >=
-                                         ContrastRatio(engine::Color{1, 1, 1, 1}, background)
-                                     ? engine::Color{0, 0, 0, 1}
-                                     : engine::Color{1, 1, 1, 1};
-    engine::Color shade = background.WithAlpha(1);
-    for (int step = 1; step <= 20 && ContrastRatio(shade, background) < FALLBACK; ++step)
-        shade = engine::Lerp(background, toward, float(step) * 0.05f).WithAlpha(1);
-    return shade;
+    return engine::ReadableOn(card, {card});
+}
+
+engine::Color PostGameRunScreen::NarrativeStripColor(engine::Color card)
+{
+    return engine::Over(NARRATIVE_STRIP, card.WithAlpha(1));
+}
+
+engine::Color PostGameRunScreen::NarrativeColor(engine::Color card)
+{
+    return engine::ReadableOn({1, 1, 1, 1}, {NarrativeStripColor(card)});
 }
 
 void PostGameRunScreen::DestroyPlayer()

@@ -132,6 +132,11 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     static engine::Color InnerCircleColor(engine::Color card, engine::Color rim);
     /// Contrast ratio of two opaque colours (1 to 21, sRGB relative luminance).
     static float ContrastRatio(engine::Color a, engine::Color b);
+    /// The translucent strip under the narrative line (the layout builds it in this colour).
+    static constexpr engine::Color NARRATIVE_STRIP{0, 0, 0, 0.3f};
+    /// The strip as it shows over a card of this colour, and the narrative's colour on it.
+    static engine::Color NarrativeStripColor(engine::Color card);
+    static engine::Color NarrativeColor(engine::Color card);
 
   private:
     void OnGameStateChanged(GameState state);

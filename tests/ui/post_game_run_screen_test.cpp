@@ -296,16 +296,21 @@ TEST(PostGameRunScreenColours, TheTitleKeepsTheSecondColourOnlyWhereItReads)
     const engine::Color yellow = Gld::LevelInfo::ColorFromString("#FFD400");
     const engine::Color night = Gld::LevelInfo::ColorFromString("#141830");
     const engine::Color ink = Gld::LevelInfo::ColorFromString("#30355A");
+    const engine::Color mint = Gld::LevelInfo::ColorFromString("#C8F5E0");
     const struct
     {
         engine::Color text, card;
         bool kept;
-    } cases[] = {{navy, green, true}, {yellow, orange, false}, {ink, night, false}, {yellow, night, true}};
+    } cases[] = {{navy, mint, true},
+                 {navy, green, false}, // 3.9:1, below what every text must reach
+                 {yellow, orange, false},
+                 {ink, night, false},
+                 {yellow, night, true}};
     for (const auto& c : cases)
     {
         const engine::Color title = PostGameRunScreen::ReadableOn(c.text, c.card);
         EXPECT_EQ(title == c.text, c.kept) << c.text.r << " " << c.card.r;
-        EXPECT_GE(PostGameRunScreen::ContrastRatio(title, c.card), 3.0f);
+        EXPECT_GE(PostGameRunScreen::ContrastRatio(title, c.card), 4.5f);
     }
     // A replacement is a shade of the card: deeper on a light card, paler on a dark one.
     EXPECT_LT(PostGameRunScreen::ReadableOn(yellow, orange).r, orange.r);

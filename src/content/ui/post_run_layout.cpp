@@ -195,7 +195,7 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     levelTitle.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     // The narrative on a dark strip: white reads on it whatever the card's colour.
     engine::Image& strip = theme::MakeRoundedRect(card, "NarrativeStrip", {CARD_SIZE.x - 80, STRIP_HEIGHT},
-                                                  {0, STRIP_Y}, {0, 0, 0, 0.3f}, STRIP_HEIGHT * 0.5f);
+                                                  {0, STRIP_Y}, PostGameRunScreen::NARRATIVE_STRIP, STRIP_HEIGHT * 0.5f);
     strip.SetRaycastTarget(false);
     engine::Text& narrative = theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 48, NARRATIVE,
                                                {CARD_SIZE.x - 120, STRIP_HEIGHT - 10}, {0, 0});
