@@ -15,6 +15,8 @@
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "progression/starter_pack.h"
+#include "progression/starter_pack_popup.h"
+#include "engine/ui/text.h"
 #include "ui/back_button_handler.h"
 #include "ui/level_selector.h"
 #include "ui/popup_manager.h"
@@ -406,7 +408,10 @@ TEST_F(AppInitTest, TheGiftButtonSellsTheStarterPackOnceForFiveHundredCoinsAndNo
     const int coins = mApp->Coins().TotalCoins();
     Tap(ScreenCentre(mApp->ScreensCanvas(), gift));
     ASSERT_TRUE(popups.IsOpen(Popup::StarterPack));
-    EXPECT_FALSE(mApp->StarterPackPopupView().Timer->ActiveSelf()) << "no offer window runs";
+    Frames(1);
+    // No offer window runs: the line under the items says what the pack is instead of a countdown.
+    EXPECT_EQ(mApp->StarterPackPopupView().Timer->GetComponentInChildren<engine::Text>()->GetText(),
+              StarterPackTimerView::NO_WINDOW_TEXT);
     TapPopupButton(*mApp->StarterPackPopupView().BuyButton);
     EXPECT_FALSE(popups.IsOpen(Popup::StarterPack));
     EXPECT_EQ(mApp->Coins().TotalCoins(), coins + 500);
