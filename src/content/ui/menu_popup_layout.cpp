@@ -2,6 +2,7 @@
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -9,6 +10,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "ui/popup_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace loopway
 {
@@ -85,6 +90,32 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
     stateText.mText = &state;
     return toggle;
 }
+
+/// Gives the menu's button labels one size: the largest every one of them fits at (each alone would
+/// best-fit to its own). Measured once, on the first frame the menu shows.
+class UniformLabelSize final : public engine::Cloneable<UniformLabelSize, engine::Behaviour>
+{
+  public:
+    std::vector<engine::Text*> mLabels;
+    void LateUpdate() override
+    {
+        if (mDone || mLabels.empty())
+            return;
+        float least = theme::BUTTON_TEXT_SIZE;
+        for (engine::Text* label : mLabels)
+            if (label->Owner().ActiveInHierarchy())
+                least = std::min(least, label->ResolvedFontSize());
+        for (engine::Text* label : mLabels)
+        {
+            label->SetBestFit(false, least, least);
+            label->SetFontSize(std::trunc(least));
+        }
+        mDone = true;
+    }
+
+  private:
+    bool mDone = false;
+};
 
 engine::Button& MakeMenuButton(engine::SceneObject& panel, std::string_view name, std::string_view label,
                                theme::ButtonStyle style, Vec2 size, Vec2 position, MenuPopup& menu,
@@ -192,6 +223,19 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
         theme::ButtonLabel(*legal).SetFontSize(theme::BODY_SIZE);
         theme::ButtonLabel(*legal).SetBestFit(true, theme::MIN_TEXT_SIZE, theme::BODY_SIZE);
     }
+    auto& uniform = panel.AddComponent<UniformLabelSize>();
+    for (engine::Button* button :
+         {result.ResumeButton, result.HomeButton, result.TutorialButton, result.CreditsButton,
+          result.RateUsButton, result.NoAdsButton, result.RestoreButton, result.AchievementsButton,
+          result.LoginButton, result.LogoutButton})
+        if (button)
+            uniform.mLabels.push_back(&theme::ButtonLabel(*button));
+    // The three switches share a size of their own.
+    auto& uniformToggles = panel.AddComponent<UniformLabelSize>();
+    for (engine::Toggle* toggle : {result.SoundToggle, result.MusicToggle, result.VibrationToggle})
+        if (engine::SceneObject* label = toggle ? toggle->Owner().FindChild("Label") : nullptr)
+            if (auto* text = label->GetComponent<engine::Text>())
+                uniformToggles.mLabels.push_back(text);
     menu.mTermsOfUseButton = &result.TermsOfUseButton->Owner();
     menu.mPrivacyPolicyButton = &result.PrivacyPolicyButton->Owner();
     menu.mPrivacySettingsButton = &result.PrivacySettingsButton->Owner();

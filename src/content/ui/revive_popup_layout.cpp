@@ -127,8 +127,8 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     y -= BUTTON_SIZE.y + BUTTON_GAP;
     layout.CoinButton = &MakeButton(cardObject, "CoinButton", "Continue for", COINS, DARK_TEXT, {0, y});
     // The price and its coin sit at the button's right end.
-    layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {205, 0}, {130, 110});
-    theme::MakeCoin(layout.CoinButton->Owner(), "PriceCoin", 74, {300, 0});
+    layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {185, 0}, {130, 110});
+    theme::MakeCoin(layout.CoinButton->Owner(), "PriceCoin", 70, {280, 0});
     layout.CoinButton->Owner()
         .FindChild("CoinButtonLabel")
         ->GetComponent<engine::RectTransform>()
