@@ -475,3 +475,44 @@ TEST_F(AppInitTest, ASteadyRunOfTheWholeGameAllocatesNothingPerFrame)
     EXPECT_EQ(Top(), GameState::InGame) << "the frames counted were frames of the run";
 }
 } // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, ALostFocusHoldsTheRunUntilATapAndThenCountsItBackIn)
+{
+    ProfileState::SetCurrentLevel(1); // past the lesson
+    Play();
+    Frames(30);
+    engine::Text& label = *mApp->Controller().mCountdownLabel;
+    const auto angle = [this] { return Runner().GetTransform().WorldPosition(); };
+
+    // The window loses focus and gets it back: the run holds under the pause sign.
+    mWorld->SetPaused(true);
+    mWorld->SetPaused(false);
+    const engine::Vec3 held = angle();
+    Frames(120);
+    EXPECT_EQ(angle(), held) << "no play before the tap";
+    EXPECT_TRUE(label.Owner().ActiveInHierarchy());
+    EXPECT_EQ(label.GetText(), GameRunController::PAUSE_SIGN);
+
+    // A tap counts down as a revive does; play goes on after "1".
+    Tap(TRACK_CENTRE);
+    Frames(2);
+    EXPECT_EQ(label.GetText(), "3");
+    Frames(2 * 120);
+    EXPECT_EQ(label.GetText(), "1");
+    EXPECT_EQ(angle(), held);
+    Frames(130);
+    EXPECT_FALSE(label.Owner().ActiveInHierarchy());
+    EXPECT_NE(angle(), held) << "the run goes on";
+    EXPECT_EQ(Top(), GameState::InGame);
+
+    // Off a run (the title) nothing holds.
+    PressBack();
+    Frames(2);
+    ASSERT_EQ(Top(), GameState::Title);
+    mWorld->SetPaused(true);
+    mWorld->SetPaused(false);
+    EXPECT_FALSE(mApp->Controller().IsHeldAfterFocusLoss());
+}
+} // namespace loopway::test
