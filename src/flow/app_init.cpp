@@ -96,6 +96,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 
     BuildPopups(options);
     BuildRunBehaviours(options.Mixer);
+    mController->mVibrate = options.Vibrate;
     BuildScreens();
     InitSubsystems();
     WireSubsystems();

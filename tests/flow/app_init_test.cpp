@@ -15,6 +15,7 @@
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "progression/starter_pack.h"
+#include "progression/settings.h"
 #include "progression/starter_pack_popup.h"
 #include "engine/ui/text.h"
 #include "ui/back_button_handler.h"
@@ -514,5 +515,39 @@ TEST_F(AppInitTest, ALostFocusHoldsTheRunUntilATapAndThenCountsItBackIn)
     mWorld->SetPaused(true);
     mWorld->SetPaused(false);
     EXPECT_FALSE(mApp->Controller().IsHeldAfterFocusLoss());
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, ADeathVibratesThroughThePlatformOnlyWhileTheVibrationSettingIsOn)
+{
+    int vibrations = 0;
+    AppInitOptions options = CountingQuits();
+    options.Vibrate = [&vibrations] { ++vibrations; };
+    AppFixture::Restart(std::move(options));
+    PopupManager& popups = *mApp->Popups().manager;
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "vibration on" : "vibration off");
+        Settings::SetVibrationEnabled(on);
+        const int before = vibrations;
+        if (Top() != GameState::Title)
+        {
+            PressBack();
+            Frames(2);
+        }
+        Play();
+        Frames(10);
+        PlaceTriangleAhead();
+        ASSERT_TRUE(RunUntil([&] { return popups.IsAnyPopupOpen() || Top() == GameState::LevelFailed; }));
+        EXPECT_EQ(vibrations - before, on ? 1 : 0);
+        while (popups.IsAnyPopupOpen())
+        {
+            PressBack();
+            Frames(2);
+        }
+        ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 10));
+    }
 }
 } // namespace loopway::test
