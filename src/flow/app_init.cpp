@@ -110,6 +110,7 @@ AppInit::~AppInit()
     SocialAchievementsService::SetNoInternetHandler({});
     mMenu.Menu->OnHomeButtonClicked.Remove(mHomeHandle);
     mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
+    ButtonPanel::OnRateUsClicked.Remove(mPanelRateUsHandle);
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
@@ -201,14 +202,16 @@ void AppInit::BuildMenuPopups(AppInitOptions& options)
     PopupManager* popups = mPopupLayer.manager;
     SocialAchievementsService::SetNoInternetHandler([popups] { popups->OpenPopup(Popup::NoInternet); });
     // Rate us belongs to the SDK, which is not here: offline it still gets the no-internet notice.
-    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(
-        [popups]
-        {
-            if (!Reachability::IsInternetReachable())
-                popups->OpenPopup(Popup::NoInternet);
-            else
-                engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
-        });
+    // The menu's entry and the button panel's star lead to the same place.
+    const auto rateUs = [popups]
+    {
+        if (!Reachability::IsInternetReachable())
+            popups->OpenPopup(Popup::NoInternet);
+        else
+            engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
+    };
+    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(rateUs);
+    mPanelRateUsHandle = ButtonPanel::OnRateUsClicked.Add(rateUs);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)

@@ -230,6 +230,6 @@ class AppInit
     BackButtonHandler* mBackButton = nullptr;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
-    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle, mPanelRateUsHandle;
 };
 } // namespace loopway

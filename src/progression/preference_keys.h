@@ -33,6 +33,7 @@ inline constexpr std::string_view BEST_LEVEL = "bestLevel";
 inline constexpr std::string_view SOUND = "sound";
 inline constexpr std::string_view MUSIC = "music";
 inline constexpr std::string_view VIBRATION = "vibration";
+inline constexpr std::string_view REDUCED_MOTION = "reducedMotion";
 // --- coins and option sets (CoinManager, CoinConfig, ReviveConfig, MissionConfig)
 inline constexpr std::string_view TOTAL_COINS = "totalCoins";
 inline constexpr std::string_view COIN_GROUP = "groupKey";
@@ -86,12 +87,13 @@ struct PreferenceKeyInfo
 };
 
 /// Every key the game stores. The publisher SDK keeps further keys of its own in the same store.
-inline constexpr std::array<PreferenceKeyInfo, 38> PREFERENCE_KEY_TABLE{{
+inline constexpr std::array<PreferenceKeyInfo, 39> PREFERENCE_KEY_TABLE{{
     {PreferenceKeys::CURRENT_LEVEL, PreferenceType::Int, "0", "ProfileState"},
     {PreferenceKeys::BEST_LEVEL, PreferenceType::Int, "0", "ProfileState"},
     {PreferenceKeys::SOUND, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::MUSIC, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::VIBRATION, PreferenceType::Bool, "1 (on)", "Settings"},
+    {PreferenceKeys::REDUCED_MOTION, PreferenceType::Bool, "0 (full motion)", "Settings"},
     {PreferenceKeys::TOTAL_COINS, PreferenceType::Int, "5", "CoinManager"},
     {PreferenceKeys::COIN_GROUP, PreferenceType::String, "empty (chosen coin option id)", "CoinConfig"},
     {PreferenceKeys::COIN_VARIANT, PreferenceType::String, "empty (coin variant name)", "CoinConfig"},

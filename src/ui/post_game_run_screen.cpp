@@ -2,6 +2,7 @@
 
 #include "content/runner/runner_template.h"
 #include "engine/core/contrast.h"
+#include "progression/settings.h"
 
 #include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
@@ -246,7 +247,10 @@ void PostGameRunScreen::Update()
     if (mDifficultTag)
     {
         engine::Color color = mDifficultTag->GetColor();
-        color.a = mBlinkPhase < BLINK_ON_DURATION ? 1.0f : 0.0f;
+        // Reduced motion: a soft pulse between full and half instead of on and off.
+        color.a = Settings::IsReducedMotionEnabled()
+                      ? 0.75f + 0.25f * std::cos(mBlinkPhase / cycle * 2 * 3.14159265f)
+                      : (mBlinkPhase < BLINK_ON_DURATION ? 1.0f : 0.0f);
         mDifficultTag->SetColor(color);
     }
 }

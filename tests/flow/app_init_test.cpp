@@ -551,3 +551,33 @@ TEST_F(AppInitTest, ADeathVibratesThroughThePlatformOnlyWhileTheVibrationSetting
     }
 }
 } // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheButtonPanelsStarLeadsWhereTheMenusRateUsDoes)
+{
+    Frames(2);
+    engine::SceneObject* star = mApp->Hud().Panel->Owner().FindChild("RateUsButton");
+    ASSERT_NE(star, nullptr);
+    Reachability::SetSource([] { return false; });
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *star));
+    EXPECT_TRUE(mApp->Popups().manager->IsOpen(Popup::NoInternet)) << "offline: the no-internet notice";
+    EXPECT_EQ(Top(), GameState::Title) << "the tap did not start a run";
+    Reachability::SetSource({});
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheVideoBadgeOnTheCoinPillShowsOnTheTitleAndAfterARunButNotDuringIt)
+{
+    Frames(2);
+    engine::Image* badge = mApp->Hud().VideoBadge;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsEnabled() && badge->Owner().ActiveInHierarchy()) << "a video can be watched";
+    ProfileState::SetCurrentLevel(1);
+    Play();
+    Frames(2);
+    EXPECT_FALSE(badge->IsEnabled()) << "not during a run";
+}
+} // namespace loopway::test

@@ -28,7 +28,7 @@ constexpr float COLUMN_X = 220;
 constexpr Vec2 HALF_BUTTON{420, 130};
 constexpr Vec2 WIDE_BUTTON{INNER_WIDTH, 130};
 constexpr Vec2 LEGAL_BUTTON{420, 120};
-constexpr Vec2 TOGGLE_SIZE{260, 150};
+constexpr Vec2 TOGGLE_SIZE{200, 150};
 constexpr float ROW_STEP = 150;
 constexpr engine::Color TOGGLE_OFF{0.7f, 0.7f, 0.74f, 1};
 
@@ -151,11 +151,18 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
 
     // The switches.
     const float toggleY = top - 270;
-    const float toggleStep = TOGGLE_SIZE.x + (INNER_WIDTH - 3 * TOGGLE_SIZE.x) * 0.5f;
-    result.SoundToggle = &MakeToggle(panel, "SoundToggle", menu_layout::SOUND_LABEL, {-toggleStep, toggleY});
-    result.MusicToggle = &MakeToggle(panel, "MusicToggle", menu_layout::MUSIC_LABEL, {0, toggleY});
+    // Four across the panel with even gaps: sound, music, vibration, motion.
+    const float toggleStep = TOGGLE_SIZE.x + (INNER_WIDTH - 4 * TOGGLE_SIZE.x) / 3;
+    result.SoundToggle =
+        &MakeToggle(panel, "SoundToggle", menu_layout::SOUND_LABEL, {-1.5f * toggleStep, toggleY});
+    result.MusicToggle =
+        &MakeToggle(panel, "MusicToggle", menu_layout::MUSIC_LABEL, {-0.5f * toggleStep, toggleY});
     result.VibrationToggle =
-        &MakeToggle(panel, "VibrationToggle", menu_layout::VIBRATION_LABEL, {toggleStep, toggleY});
+        &MakeToggle(panel, "VibrationToggle", menu_layout::VIBRATION_LABEL, {0.5f * toggleStep, toggleY});
+    result.MotionToggle =
+        &MakeToggle(panel, "MotionToggle", menu_layout::MOTION_LABEL, {1.5f * toggleStep, toggleY});
+    result.MotionToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMotionToggleChanged(on); });
+    menu.mMotionToggle = result.MotionToggle;
     result.SoundToggle->OnValueChanged.Add([&menu](bool on) { menu.OnSoundToggleChanged(on); });
     result.MusicToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMusicToggleChanged(on); });
     result.VibrationToggle->OnValueChanged.Add([&menu](bool on) { menu.OnVibrationToggleChanged(on); });
@@ -232,7 +239,8 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
             uniform.mLabels.push_back(&theme::ButtonLabel(*button));
     // The three switches share a size of their own.
     auto& uniformToggles = panel.AddComponent<UniformLabelSize>();
-    for (engine::Toggle* toggle : {result.SoundToggle, result.MusicToggle, result.VibrationToggle})
+    for (engine::Toggle* toggle :
+         {result.SoundToggle, result.MusicToggle, result.VibrationToggle, result.MotionToggle})
         if (engine::SceneObject* label = toggle ? toggle->Owner().FindChild("Label") : nullptr)
             if (auto* text = label->GetComponent<engine::Text>())
                 uniformToggles.mLabels.push_back(text);
