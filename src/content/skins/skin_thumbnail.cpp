@@ -22,7 +22,7 @@ namespace
 using engine::Color;
 using engine::Vec2;
 
-constexpr Color BACKDROP{0.17f, 0.18f, 0.25f, 1}; // the dark cards of the skin selection
+constexpr Color BACKDROP{0.6f, 0.65f, 0.75f, 1}; // the skin selection's cards: dark ink and grey both read on it
 // Mid-stride in the run cycle: both legs apart and the arms swinging, more alive than the rest pose.
 constexpr const char* POSE_STATE = "Run";
 constexpr float POSE_TIME = 0.12f;
@@ -56,7 +56,7 @@ struct SkinThumbnailStage::World
 
         // The locked look is a skin of its own: a grey figure (the selection's card carries the one lock).
         locked = &world.CreateTemplate("LockedSkin");
-        const Color grey{0.62f, 0.64f, 0.7f, 1};
+        const Color grey{0.36f, 0.38f, 0.46f, 1};
         world.CreateObject(SKIN_TINT_CHILD, locked)
             .AddComponent<SkinTint>(grey, engine::Lerp(grey, Color::White(), 0.2f), grey);
 

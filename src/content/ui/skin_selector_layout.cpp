@@ -28,8 +28,8 @@ namespace L = skin_selector_layout;
 
 constexpr Color PAGE{0.07f, 0.08f, 0.12f, 1}; // dark, as every other screen
 // The pictures' own backdrop, so the square picture melts into a card of any height.
-constexpr Color PICTURE_CARD{0.17f, 0.18f, 0.25f, 1};
-constexpr Color LOCK_BADGE{0.36f, 0.38f, 0.5f, 1};
+constexpr Color PICTURE_CARD{0.6f, 0.65f, 0.75f, 1};
+constexpr Color LOCK_BADGE{0.2f, 0.22f, 0.3f, 1};
 constexpr float CELL_INSET = 14;  // the frame behind the worn card shows in this margin
 constexpr float NAME_HEIGHT = 64; // the name under the card
 constexpr float CARD_RADIUS = 28;
