@@ -73,7 +73,7 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
         theme::MakeRoundedRect(object, "Check", TOGGLE_SIZE, {0, 0}, theme::PRIMARY, theme::BUTTON_RADIUS);
     check.SetRaycastTarget(false);
     engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE,
-                                          theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 70}, {0, 22}, true);
+                                          theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 16, 70}, {0, 22}, true);
     engine::Text& state = theme::MakeLabel(object, "State", menu_layout::ON_LABEL, theme::BODY_SIZE * 0.8f,
                                            theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 46}, {0, -40});
     for (engine::Text* t : {&text, &state})
