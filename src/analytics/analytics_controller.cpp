@@ -1,5 +1,11 @@
 #include "analytics/analytics_controller.h"
 
+#include "progression/mission_holder.h"
+#include "progression/mission_state.h"
+#include "progression/starter_pack_popup.h"
+#include "tutorial/interactive_tutorial_system.h"
+#include "ui/level_selector.h"
+
 #include "ecs/entity_utils.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
@@ -59,6 +65,11 @@ AnalyticsController::~AnalyticsController()
     Unsubscribe();
 }
 
+namespace
+{
+constexpr std::string_view LEVEL_BUTTON_PREFIX = "levelButton_";
+} // namespace
+
 // --- Set-up ------------------------------------------------------------------------------------------
 
 void AnalyticsController::Init(Scene& scene)
@@ -68,7 +79,10 @@ void AnalyticsController::Init(Scene& scene)
     Init(AnalyticsSources{scene.GetObject<TitleScreen>().OnTitleScreenActivated, controller.OnLevelStarted,
                           controller.OnGameCancelled, controller.OnLevelSuccessful,
                           scene.GetSystem<KillSystem>().OnPlayerKilled, scene.GetObject<LevelProgress>(),
-                          skipLevel ? &skipLevel->OnLevelSkipped : nullptr});
+                          skipLevel ? &skipLevel->OnLevelSkipped : nullptr,
+                          scene.HasSystem<InteractiveTutorialSystem>()
+                              ? &scene.GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached
+                              : nullptr});
 }
 
 void AnalyticsController::Init(const AnalyticsSources& sources)
@@ -84,6 +98,19 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
     s.LevelSuccessful = &sources.OnLevelSuccessful;
     s.PlayerKilled = &sources.OnPlayerKilled;
     s.LevelSkipped = sources.OnLevelSkipped;
+    s.TutorialStepReached = sources.OnTutorialStepReached;
+    if (s.TutorialStepReached)
+        s.TutorialStep =
+            s.TutorialStepReached->Add([this](const TutorialStepInfo& info) { OnTutorialStepReached(info); });
+    s.StarterPackEntered = StarterPackPopup::OnStarterPackEntered.Add(
+        [this] { Send("shopEntered", CreateStarterPackEventParameters()); });
+    s.StarterPackClicked = StarterPackPopup::OnStarterPackItemClicked.Add(
+        [this]
+        {
+            EventParameters parameters = CreateStarterPackEventParameters();
+            parameters.Add("itemName", "starterPack");
+            Send("shopClicked", parameters);
+        });
 
     s.Title = s.TitleActivated->Add([this] { OnTitleScreenActivated(); });
     s.Started =
@@ -144,6 +171,10 @@ void AnalyticsController::Unsubscribe()
     SkinState::OnSkinUnlocked.Remove(s.SkinUnlocked);
     StorePopup::OnStoreEntered.Remove(s.StoreEntered);
     StorePopup::OnStoreItemClicked.Remove(s.StoreItemClicked);
+    if (s.TutorialStepReached)
+        s.TutorialStepReached->Remove(s.TutorialStep);
+    StarterPackPopup::OnStarterPackEntered.Remove(s.StarterPackEntered);
+    StarterPackPopup::OnStarterPackItemClicked.Remove(s.StarterPackClicked);
     s = Subscriptions{};
 }
 
@@ -196,6 +227,38 @@ EventParameters AnalyticsController::CreateMissionEventParameters(int levelIndex
     parameters.Add("skinName", CurrentSkinName());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
     parameters.Add("missionType", mChallengeType != ChallengeType::Regular ? "Challenge" : "Regular");
+    if (mChallengeType == ChallengeType::Mission)
+        AddChallengeParameters(parameters, true);
+    return parameters;
+}
+
+void AnalyticsController::AddChallengeParameters(EventParameters& parameters, bool levelFirst)
+{
+    const MissionState* missions = MissionState::TryInstance();
+    if (!missions || !missions->HasActiveMission())
+        return;
+    const MissionHolder* holder = MissionHolder::TryInstance();
+    const int step = holder ? holder->GetMission(*missions->ActiveMissionId()).GetCurrentProgress() + 1 : 1;
+    if (levelFirst)
+    {
+        parameters.Add("challengeLevel", missions->MissionIndex());
+        parameters.Add("challengeStep", step);
+    }
+    else
+    {
+        parameters.Add("challengeStep", step);
+        parameters.Add("challengeLevel", missions->MissionIndex());
+    }
+}
+
+EventParameters AnalyticsController::CreateStarterPackEventParameters() const
+{
+    EventParameters parameters;
+    parameters.Add("shopName", "StarterPack");
+    parameters.Add("missionID", LevelNumberText(ProfileState::CurrentLevel()));
+    parameters.Add("shopEntryType", "mainScreen");
+    parameters.Add("userLevel", ProfileState::BestLevel());
+    parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
     return parameters;
 }
 
@@ -225,6 +288,7 @@ EventParameters AnalyticsController::CreateRvEventParameters(const RvInfo& info,
         parameters.Add("rvAvailable", info.isRvAvailable ? 1 : 0);
     if (info.missionType)
         parameters.Add("missionType", *info.missionType);
+    AddChallengeParameters(parameters, false);
     return parameters;
 }
 
@@ -232,6 +296,7 @@ void AnalyticsController::LogUiInteractionEvent(EventParameters parameters)
 {
     parameters.Add("userLevel", ProfileState::BestLevel());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
+    AddChallengeParameters(parameters, true);
     Send("uiInteraction", parameters);
 }
 
@@ -326,6 +391,13 @@ void AnalyticsController::OnRevivePointReached(ReviveStatus status)
 
 void AnalyticsController::OnClick(const ClickInfo& info)
 {
+    // A level chosen on the level map closes the map first, which shows the title again (and resets
+    // the entry); the click comes after that, so the run it leads to starts from the map.
+    if (info.location == LevelSelector::LOCATION && info.buttonName.starts_with(LEVEL_BUTTON_PREFIX))
+    {
+        mMissionEntryType = MissionEntryScreen::LevelSelection;
+        mMissionEntryTypeState = MissionContinuation::None;
+    }
     EventParameters parameters;
     parameters.Add("UIAction", "Click");
     parameters.Add("UILocation", info.location);
@@ -385,6 +457,17 @@ void AnalyticsController::OnStoreItemClicked(const std::string& itemName, StoreE
     EventParameters parameters = CreateShopEventParameters(location);
     parameters.Add("itemName", itemName);
     Send("shopClicked", parameters);
+}
+
+void AnalyticsController::OnTutorialStepReached(const TutorialStepInfo& info)
+{
+    EventParameters parameters;
+    parameters.Add("stepType", "mandatory");
+    parameters.Add("tutorialName", "FTUE");
+    parameters.Add("tutorialStepID", info.stepId);
+    parameters.Add("tutorialStepName", info.stepName);
+    parameters.Add("userScore", info.score);
+    Send("tutorialStep", parameters);
 }
 
 void AnalyticsController::LogEngageResponseStatus(int timeOut, const std::string& groupName)

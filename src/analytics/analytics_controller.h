@@ -35,6 +35,7 @@ namespace loopway
 {
 class LevelProgress;
 class Scene;
+struct TutorialStepInfo;
 
 /// Where the player entered play from.
 enum class MissionEntryScreen : int
@@ -63,6 +64,8 @@ struct AnalyticsSources
     const LevelProgress& Progress;
     /// The skip-level controller's OnLevelSkipped; null where there is none.
     engine::Event<int>* OnLevelSkipped = nullptr;
+    /// The first-run lesson's OnTutorialStepReached; null where the scene has no lesson.
+    engine::Event<const TutorialStepInfo&>* OnTutorialStepReached = nullptr;
 };
 
 class AnalyticsController final : public engine::Cloneable<AnalyticsController, engine::Behaviour>
@@ -130,6 +133,10 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     void OnSkinUnlocked(Skin skin);
     void OnStoreEntered(StoreEntryLocation location);
     void OnStoreItemClicked(const std::string& itemName, StoreEntryLocation location);
+    void OnTutorialStepReached(const TutorialStepInfo& info);
+    /// challengeLevel and challengeStep of the active mission, in the order given; nothing without one.
+    static void AddChallengeParameters(EventParameters& parameters, bool levelFirst);
+    EventParameters CreateStarterPackEventParameters() const;
 
     // Parameter builders.
     EventParameters CreateMissionEventParameters(int levelIndex) const;
@@ -166,6 +173,8 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
         engine::Event<ChallengeType, int>* LevelSuccessful = nullptr;
         engine::Event<PlayerDeathInfo>* PlayerKilled = nullptr;
         engine::Event<int>* LevelSkipped = nullptr;
+        engine::Event<const TutorialStepInfo&>* TutorialStepReached = nullptr;
+        engine::EventHandle TutorialStep, StarterPackEntered, StarterPackClicked;
         engine::EventHandle Title, Started, Cancelled, Successful, Skipped, Killed, RevivePoint, Click, Popup,
             RvImpression, RvWatch, StateChanged, SkinUnlocked, StoreEntered, StoreItemClicked;
     };

@@ -30,6 +30,7 @@
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
 #include "platform/sdl/open_url.h"
+#include "platform/sdl/sdl_rumble.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -161,6 +162,8 @@ struct DesktopGame::State
 {
     Options Settings;
     const ShotScreen* Shot = nullptr;
+    // Before the game, so it outlives the game's calls into it.
+    platform::SdlRumble Rumble;
     std::unique_ptr<ThrowAwayData> Data;
     std::unique_ptr<AppInit> Game;
     engine::SceneObject* Driver = nullptr;
@@ -223,6 +226,8 @@ struct DesktopGame::State
         options.Quit = [&app] { app.RequestQuit(); };
         options.AnalyticsLogPath = Settings.AnalyticsLog;
         options.OpenUrl = [](const std::string& url) { platform::OpenUrl(url); };
+        if (!Shot)
+            options.Vibrate = [this] { Rumble.Vibrate(); };
         Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");

@@ -220,7 +220,7 @@ engine::SceneObject& WarningSign(engine::World& world, const char* name, EntityT
 EntityTemplates BuildEntityTemplates(engine::World& world)
 {
     EntityTemplates t;
-    t.Player = &BuildRunnerTemplate(world);
+    t.Player = &BuildRunnerTemplate(world, runner::GAME_FIGURE_SCALE);
     auto& runnerBox = t.Player->AddComponent<engine::BoxShape>(Vec2{0.36f, 0.9f}, Vec2{0, 0.45f});
     AddTrigger(*t.Player, runnerBox, CollisionLayers::RUNNER);
 

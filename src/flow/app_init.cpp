@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
@@ -37,6 +38,7 @@
 #include "services/rv_service.h"
 #include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
+#include "render/level_view_rig.h"
 #include "services/analytics_service.h"
 #include "services/reachability.h"
 #include "services/social_achievements_service.h"
@@ -97,6 +99,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
 
     BuildPopups(options);
     BuildRunBehaviours(options.Mixer);
+    mController->mVibrate = options.Vibrate;
     BuildScreens();
     InitSubsystems();
     WireSubsystems();
@@ -112,6 +115,7 @@ AppInit::~AppInit()
     SocialAchievementsService::SetNoInternetHandler({});
     mMenu.Menu->OnHomeButtonClicked.Remove(mHomeHandle);
     mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
+    ButtonPanel::OnRateUsClicked.Remove(mPanelRateUsHandle);
     ButtonSound::OnPlay.Remove(mButtonSoundHandle);
     ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
     PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
@@ -201,14 +205,16 @@ void AppInit::BuildMenuPopups(AppInitOptions& options)
     PopupManager* popups = mPopupLayer.manager;
     SocialAchievementsService::SetNoInternetHandler([popups] { popups->OpenPopup(Popup::NoInternet); });
     // Rate us belongs to the SDK, which is not here: offline it still gets the no-internet notice.
-    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(
-        [popups]
-        {
-            if (!Reachability::IsInternetReachable())
-                popups->OpenPopup(Popup::NoInternet);
-            else
-                engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
-        });
+    // The menu's entry and the button panel's star lead to the same place.
+    const auto rateUs = [popups]
+    {
+        if (!Reachability::IsInternetReachable())
+            popups->OpenPopup(Popup::NoInternet);
+        else
+            engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
+    };
+    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(rateUs);
+    mPanelRateUsHandle = ButtonPanel::OnRateUsClicked.Add(rateUs);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -259,6 +265,8 @@ void AppInit::BuildScreens()
 {
     mNarrativeIcons = BuildNarrativeIcons();
     mHud = BuildHud(*mScreensCanvas, &mContext->LevelRoot());
+    mHud.RunView->mGivesWayTo = {&mController->mCountdownLabel->Owner(), mContext->LevelUpObject(),
+                                 mContext->TutorialHint().TapAnimation};
     mStarterPackIndicator = BuildStarterPackIndicator(mHud);
     mNarrative = BuildNarrativeBubble(mScreensCanvas->Owner(), mNarrativeIcons);
     mTitle = BuildTitleScreen(*mScreensCanvas, &mContext->LevelRoot(), &mContext->MainCamera());
@@ -329,6 +337,12 @@ void AppInit::WireSubsystems()
             if (AudioClips::Instance)
                 audio->PlaySound(AudioClips::Instance->ButtonPress);
         });
+    if (LevelViewRig* view = mContext->View())
+        view->Transition->mPlayLevelUpSound = [audio]
+        {
+            if (AudioClips::Instance && !AudioClips::Instance->LevelUp.empty())
+                audio->PlaySound(AudioClips::Instance->LevelUp);
+        };
 }
 
 void AppInit::GoHome()

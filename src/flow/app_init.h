@@ -98,6 +98,9 @@ struct AppInitOptions
     std::string AnalyticsLogPath;
     /// Opens a web address in the system browser; empty: the address is only logged.
     std::function<void(const std::string&)> OpenUrl;
+    /// Vibrates once (a controller's rumble on the desktop); empty where nothing can. The run
+    /// controller calls it only while the vibration setting is on.
+    std::function<void()> Vibrate;
     /// Legal pages and game-services identifiers.
     AppSettings Settings;
 };
@@ -262,6 +265,6 @@ class AppInit
     std::vector<std::function<void()>> mVelaUnsubscribers;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
-    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle, mPanelRateUsHandle;
 };
 } // namespace loopway

@@ -84,6 +84,7 @@ void GameContext::BuildRunInterface()
     text.SetBold(true);
     text.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     levelUp.Owner().SetActive(false);
+    mLevelUpObject = &levelUp.Owner();
     engine::Text* label = &text;
     mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(),
                                                               [label](engine::Color c) { label->SetColor(c); });

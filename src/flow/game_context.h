@@ -64,6 +64,8 @@ public:
     engine::Canvas* RunCanvas() { return mRunCanvas; }
     /// The first-run lesson's caption and tap animation on the run canvas; all null without a renderer.
     const TutorialHintLayout& TutorialHint() const { return mTutorialHint; }
+    /// The "LEVEL UP!" label's object on the run canvas; null without a renderer.
+    engine::SceneObject* LevelUpObject() const { return mLevelUpObject; }
 
     /// The main camera's half height: the larger of the screen's aspect (height / width) and 1, so
     /// the whole square around the track stays in view on tall and on wide screens.
@@ -92,5 +94,6 @@ private:
     engine::Canvas* mRunCanvas = nullptr;
     TutorialHintLayout mTutorialHint;
     std::unique_ptr<LevelUpLabel> mLevelUpLabel;
+    engine::SceneObject* mLevelUpObject = nullptr;
 };
 } // namespace loopway

@@ -1,8 +1,10 @@
 #include "flow/game_run_controller.h"
 
+#include "simulation/input_manager.h"
+
+#include "audio/audio_clips.h"
 #include "audio/audio_player.h"
 #include "audio/music.h"
-#include "audio/audio_clips.h"
 #include "ecs/config.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
@@ -295,13 +297,45 @@ void GameRunController::ResetLevel()
 
 bool GameRunController::IsSimulationRunning() const
 {
-    return !mArePopupsOpen && !mIsAwaitingUserInteraction && !mIsPaused && !mIsCountingDownForRevive;
+    return !mArePopupsOpen && !mIsAwaitingUserInteraction && !mIsPaused && !mIsCountingDownForRevive &&
+           mFocusHold == FocusHold::None;
+}
+
+void GameRunController::OnApplicationPause(bool paused)
+{
+    // Only a run in play holds: a popup, the lesson's wait or a countdown already keep it still.
+    if (!paused || !mScene || mFocusHold != FocusHold::None || !IsSimulationRunning() ||
+        GameStateManager::GetTopLevelState() != GameState::InGame ||
+        mScene->GetComponent<PlayerComponent>().GetCount() == 0)
+        return;
+    mFocusHold = FocusHold::WaitingForTap;
+    if (mCountdownLabel)
+        mCountdownLabel->SetText(PAUSE_SIGN);
+    SetCountdownVisible(true);
+}
+
+engine::Sequence GameRunController::CountdownAndResume()
+{
+    for (int counter = REVIVE_COUNTDOWN_FROM; counter >= 1; --counter)
+    {
+        if (mCountdownLabel)
+            mCountdownLabel->SetText(std::to_string(counter));
+        co_await engine::WaitSeconds{1.0f};
+    }
+    mFocusHold = FocusHold::None;
+    SetCountdownVisible(false);
 }
 
 void GameRunController::Update()
 {
     if (!mScene)
         return;
+    if (mFocusHold == FocusHold::WaitingForTap && InputManager::Instance() &&
+        InputManager::Instance()->IsClick())
+    {
+        mFocusHold = FocusHold::CountingDown;
+        StartSequence(CountdownAndResume());
+    }
     if (IsSimulationRunning())
     {
         mScene->RunFrame();
@@ -587,6 +621,7 @@ void GameRunController::StopLevel()
     ++mRunGeneration; // no late callback restarts or ends the cancelled run
     mIsAwaitingUserInteraction = false;
     mIsCountingDownForRevive = false;
+    mFocusHold = FocusHold::None;
     SetCountdownVisible(false);
     StopAllSequences();
     mFadingSprites.clear();

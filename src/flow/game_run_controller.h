@@ -133,6 +133,13 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    /// The window lost focus or went to the background during play: the run holds, the countdown
+    /// label shows the pause sign, and after the window is back a tap counts "3", "2", "1" (as a
+    /// revive does) before play goes on.
+    void OnApplicationPause(bool paused) override;
+    /// The sign shown while a run waits for the tap that resumes it.
+    static constexpr const char* PAUSE_SIGN = "II";
+    bool IsHeldAfterFocusLoss() const { return mFocusHold != FocusHold::None; }
 
   private:
     void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
@@ -160,6 +167,14 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
 
     engine::Sequence HandlePlayerKilled();
     engine::Sequence CountdownAndRevive(LevelMode levelMode);
+    engine::Sequence CountdownAndResume();
+    enum class FocusHold : std::uint8_t
+    {
+        None,
+        WaitingForTap,
+        CountingDown,
+    };
+    FocusHold mFocusHold = FocusHold::None;
     engine::Sequence FadeObstaclesAway();
     engine::Sequence WaitAndHandleSuccessfulOutcome();
 
@@ -175,7 +190,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     InteractionPointNotifier* mInteractionPointNotifier = nullptr;
     Processor* mInputSystem = nullptr;
     Processor* mInteractiveTutorialSystem = nullptr; // runs after the input system while frozen
-    std::vector<Processor*> mFrozenSystems; // run while frozen (the footsteps system)
+    std::vector<Processor*> mFrozenSystems;          // run while frozen (the footsteps system)
     StepsSoundSystem* mStepsSoundSystem = nullptr;
 
     RunOutcomeHandler* mRunOutcomeHandler = nullptr;
@@ -198,7 +213,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
 
     struct Subscriptions
     {
-        engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed, AnimationComplete;
+        engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed,
+            AnimationComplete;
         engine::EventHandle PopupOpened, AllPopupsClosed;
         PopupManager* Popups = nullptr; // the manager subscribed to, if any
         bool AnimationSubscribed = false;

@@ -34,6 +34,7 @@ inline constexpr std::string_view LEVEL_ADVANCE_OWED = "levelAdvanceOwed";
 inline constexpr std::string_view SOUND = "sound";
 inline constexpr std::string_view MUSIC = "music";
 inline constexpr std::string_view VIBRATION = "vibration";
+inline constexpr std::string_view REDUCED_MOTION = "reducedMotion";
 // --- coins and option sets (CoinManager, CoinConfig, ReviveConfig, MissionConfig)
 inline constexpr std::string_view TOTAL_COINS = "totalCoins";
 inline constexpr std::string_view COIN_GROUP = "groupKey";
@@ -95,6 +96,7 @@ inline constexpr std::array<PreferenceKeyInfo, 39> PREFERENCE_KEY_TABLE{{
     {PreferenceKeys::SOUND, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::MUSIC, PreferenceType::Bool, "1 (on)", "Settings"},
     {PreferenceKeys::VIBRATION, PreferenceType::Bool, "1 (on)", "Settings"},
+    {PreferenceKeys::REDUCED_MOTION, PreferenceType::Bool, "0 (full motion)", "Settings"},
     {PreferenceKeys::TOTAL_COINS, PreferenceType::Int, "5", "CoinManager"},
     {PreferenceKeys::COIN_GROUP, PreferenceType::String, "empty (chosen coin option id)", "CoinConfig"},
     {PreferenceKeys::COIN_VARIANT, PreferenceType::String, "empty (coin variant name)", "CoinConfig"},

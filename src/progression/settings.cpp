@@ -36,4 +36,15 @@ void Settings::SetVibrationEnabled(bool enabled)
     Stored::SetBool(VIBRATION_KEY, enabled);
     NotifySettingsChanged();
 }
+
+bool Settings::IsReducedMotionEnabled()
+{
+    return Stored::GetBool(REDUCED_MOTION_KEY, false);
+}
+
+void Settings::SetReducedMotionEnabled(bool enabled)
+{
+    Stored::SetBool(REDUCED_MOTION_KEY, enabled);
+    NotifySettingsChanged();
+}
 } // namespace loopway

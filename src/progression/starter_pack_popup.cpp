@@ -93,10 +93,17 @@ void StarterPackTimerView::Update()
 {
     if (!mTimerLabel)
         return;
+    if (!StarterPack::IsActive())
+    {
+        if (mShownSeconds != NO_WINDOW)
+            mTimerLabel->SetText(NO_WINDOW_TEXT);
+        mShownSeconds = NO_WINDOW;
+        return;
+    }
     const double left = StarterPack::RemainingTime();
     const long long seconds = static_cast<long long>(std::ceil(left));
     if (seconds != mShownSeconds)
-        mTimerLabel->SetText(TimerLock::FormatTime(left));
+        mTimerLabel->SetText(ENDS_IN + TimerLock::FormatTime(left));
     mShownSeconds = seconds;
 }
 } // namespace loopway

@@ -62,11 +62,14 @@ class StarterPackIndicator final : public engine::Cloneable<StarterPackIndicator
     engine::EventHandle mStateHandle, mActiveStateHandle;
 };
 
-/// Writes the offer's remaining time as "HH:MM:SS" every frame.
+/// Writes the offer's remaining time as "Ends in HH:MM:SS" every frame while an offer window runs,
+/// and NO_WINDOW_TEXT otherwise (the pack can be opened from the gift before a window starts).
 class StarterPackTimerView final : public engine::Cloneable<StarterPackTimerView, engine::Behaviour>
 {
   public:
     engine::Text* mTimerLabel = nullptr;
+    static constexpr const char* ENDS_IN = "Ends in ";
+    static constexpr const char* NO_WINDOW_TEXT = "A one-time offer";
 
     StarterPackTimerView() = default;
     StarterPackTimerView(const StarterPackTimerView& other) : Cloneable(other), mTimerLabel(other.mTimerLabel) {}
@@ -75,6 +78,7 @@ class StarterPackTimerView final : public engine::Cloneable<StarterPackTimerView
     void RemapReferences(const engine::CloneMap& map) override;
 
   private:
+    static constexpr long long NO_WINDOW = -2;
     long long mShownSeconds = -1;
 };
 } // namespace loopway

@@ -81,7 +81,10 @@ void LevelTransition::StopTransition()
         mLevelView->StartTrackingLevelShapeChanges();
     SetAuxScale(0);
     if (mLevelUp)
+    {
         mLevelUp->SetColor(engine::Color::Clear());
+        mLevelUp->SetActive(false);
+    }
 }
 
 void LevelTransition::SetAuxScale(float scale)
@@ -181,5 +184,7 @@ Sequence LevelTransition::RunLevelUpAnimation()
         mLevelUp->SetLocalPosition(position);
         co_await EndOfFrame{};
     }
+    // Faded out: gone, so the percentage it stood in front of comes back.
+    mLevelUp->SetActive(false);
 }
 } // namespace loopway

@@ -52,6 +52,7 @@ class SceneObjectLevelUpLabel final : public LevelUpLabel
     engine::Vec3 LocalPosition() const override;
     void SetLocalPosition(engine::Vec3 position) override;
     void SetActive(bool active) override;
+    engine::SceneObject& Object() const { return mObject; }
 
   private:
     engine::SceneObject& mObject;

@@ -80,11 +80,47 @@ LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& scen
     rig.View->mLevelShapeMesh = rig.ScreenQuad;
     rig.View->mLevelShapeOffscreenMeshFilter = rig.OffscreenQuad;
 
+    rig.Resizer = &rig.Root->AddComponent<LevelViewResizer>();
+    rig.Resizer->mView = rig.View;
+    rig.Resizer->mTextures = rig.Textures;
+    rig.Resizer->mAuxQuad = rig.AuxQuad;
+    rig.Resizer->mMainCamera = &mainCamera;
+
     rig.Transition = &rig.Root->AddComponent<LevelTransition>();
     rig.Transition->mLevelView = rig.View;
     rig.Transition->mOffscreenTextureManager = rig.Textures;
     rig.Transition->mLevelMeshRendererAux = rig.AuxQuad;
     return rig;
+}
+
+void LevelViewResizer::LateUpdate()
+{
+    if (!mView || !mTextures || !mMainCamera)
+        return;
+    const engine::InputState& input = GetWorld().Input();
+    const engine::Vec2 screen = input.ScreenSize();
+    const float dpi = input.Dpi();
+    const float cameraSize = mMainCamera->mCamera.OrthographicSize;
+    const bool changed = !mSeen || screen != mScreen || dpi != mDpi || cameraSize != mCameraSize;
+    const bool first = !mSeen;
+    mSeen = true;
+    mScreen = screen;
+    mDpi = dpi;
+    mCameraSize = cameraSize;
+    if (!changed || first || mTextures->TextureSize() == 0)
+        return;
+    if (mTextures->Resize())
+    {
+        ++mRebuilds;
+        mView->SetOffscreenTexture(mTextures->GetActiveTexture());
+        // A running transition's old drawing is gone with its texture; the blank aux texture hides it.
+        if (mAuxQuad && mAuxQuad->GetMaterial())
+            mAuxQuad->GetMaterial()->SetMainTexture(
+                mView->Device().GetRenderTargetTexture(mTextures->GetAuxTexture()));
+    }
+    // The rim and shadow sizes are in inches: redraw at the new scale (a transition redraws at its end).
+    if (mView->IsTrackingLevelShapeChanges())
+        mView->OnShapeChanged();
 }
 
 void LevelViewRig::Init(Scene& scene)

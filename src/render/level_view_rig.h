@@ -8,11 +8,14 @@
 //   <levelParent>/LevelShapeAux the transition's quad (in front, scale 0 when idle)
 //
 // The camera and its quad live on the "LevelOffscreen" layer, which the main camera stops seeing, so
-// neither camera draws the other's quads.
+// neither camera draws the other's quads. LevelViewResizer (on the root) follows the screen: when its
+// height, density or the main camera's size change, the textures are made anew at the new density
+// and the level is redrawn with the new inch scale.
 
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/world.h"
 
 #include <string_view>
@@ -24,6 +27,26 @@ class LevelView;
 class LevelTransition;
 class OffscreenTextureManager;
 
+class LevelViewResizer : public engine::Cloneable<LevelViewResizer, engine::Behaviour>
+{
+  public:
+    LevelView* mView = nullptr;
+    OffscreenTextureManager* mTextures = nullptr;
+    engine::MeshRenderer* mAuxQuad = nullptr;
+    const engine::CameraComponent* mMainCamera = nullptr;
+
+    /// Checks the screen once per frame, before drawing.
+    void LateUpdate() override;
+    /// Times the textures were made anew (for tests).
+    int Rebuilds() const { return mRebuilds; }
+
+  private:
+    engine::Vec2 mScreen{};
+    float mDpi = 0, mCameraSize = 0;
+    bool mSeen = false;
+    int mRebuilds = 0;
+};
+
 struct LevelViewRig
 {
     static constexpr std::string_view OFFSCREEN_LAYER = "LevelOffscreen";
@@ -32,6 +55,7 @@ struct LevelViewRig
     LevelView* View = nullptr;
     OffscreenTextureManager* Textures = nullptr;
     LevelTransition* Transition = nullptr;
+    LevelViewResizer* Resizer = nullptr;
     engine::CameraComponent* OffscreenCamera = nullptr;
     engine::MeshRenderer* OffscreenQuad = nullptr;
     engine::MeshRenderer* ScreenQuad = nullptr;

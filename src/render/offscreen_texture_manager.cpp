@@ -19,6 +19,14 @@ void OffscreenTextureManager::Init()
 {
     LOOPWAY_ASSERT(mDevice && mMainCamera, "OffscreenTextureManager::Init needs mDevice and mMainCamera set");
     LOOPWAY_ASSERT(!mOffscreenTextures[0].IsValid(), "OffscreenTextureManager::Init called twice");
+    mTextureSize = WantedSide();
+    for (auto& texture : mOffscreenTextures)
+        texture = CreateOffscreenTexture();
+    mActiveTextureIndex = 0;
+}
+
+int OffscreenTextureManager::WantedSide() const
+{
     const float screenHeight = Owner().GetWorld().Input().ScreenSize().y;
     const float halfHeight = mMainCamera->mCamera.OrthographicSize;
     int side = halfHeight > 0 ? int(screenHeight / halfHeight) : 0;
@@ -32,10 +40,23 @@ void OffscreenTextureManager::Init()
                                  std::to_string(clamped));
         side = clamped;
     }
+    return side;
+}
+
+bool OffscreenTextureManager::Resize()
+{
+    if (!mOffscreenTextures[0].IsValid() || !mDevice || !mMainCamera)
+        return false;
+    const int side = WantedSide();
+    if (side == mTextureSize)
+        return false;
+    for (auto& texture : mOffscreenTextures)
+        if (mDevice->IsLive(texture))
+            mDevice->DestroyRenderTarget(texture);
     mTextureSize = side;
     for (auto& texture : mOffscreenTextures)
         texture = CreateOffscreenTexture();
-    mActiveTextureIndex = 0;
+    return true;
 }
 
 engine::RenderTargetHandle OffscreenTextureManager::CreateOffscreenTexture()

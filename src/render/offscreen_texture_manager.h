@@ -36,6 +36,9 @@ class OffscreenTextureManager : public engine::Cloneable<OffscreenTextureManager
     }
     /// Makes the other texture the active one.
     void SwapTextures() { mActiveTextureIndex = 1 - mActiveTextureIndex; }
+    /// After a change of screen height or camera size: makes both textures anew at the new density
+    /// (blank; the active one keeps its index). False when the size is unchanged or before Init.
+    bool Resize();
     /// Side of both (square) textures in texels; 0 before Init.
     int TextureSize() const { return mTextureSize; }
 
@@ -43,6 +46,8 @@ class OffscreenTextureManager : public engine::Cloneable<OffscreenTextureManager
 
   private:
     engine::RenderTargetHandle CreateOffscreenTexture();
+    /// The side the screen asks for now (clamped to what devices allow).
+    int WantedSide() const;
 
     std::array<engine::RenderTargetHandle, 2> mOffscreenTextures{};
     int mActiveTextureIndex = 0;

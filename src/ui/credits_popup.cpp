@@ -2,10 +2,12 @@
 
 #include "analytics/ui_event_dispatcher.h"
 #include "engine/core/assert.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/popup_behaviour.h"
 #include "ui/popup_manager.h"
@@ -18,14 +20,10 @@ namespace loopway
 {
 namespace
 {
-constexpr const char* SOURCE = "CreditsPopup::LoadNames";
-// A credits row holds a name, not a page: longer text would only cost layout time off screen.
-constexpr std::size_t MAX_NAME_BYTES = 80;
-
-std::vector<std::string> EmptyNames()
-{
-    return std::vector<std::string>(CreditsPopup::ROW_COUNT);
-}
+constexpr const char* SOURCE = "CreditsPopup::LoadCredits";
+// A credits row holds a name and a line about it, not a page: longer text would only cost layout
+// time off screen.
+constexpr std::size_t MAX_TEXT_BYTES = 80;
 
 std::string FileName()
 {
@@ -42,67 +40,59 @@ void SetChildText(engine::SceneObject& row, const char* child, const std::string
 }
 } // namespace
 
-std::vector<std::string> CreditsPopup::LoadNames()
+std::vector<std::string> CreditsPopup::LoadCredits()
 {
     const engine::TextResource resource = engine::Resources::Load(NAMES_RESOURCE);
     if (resource.Status != engine::ResourceStatus::Ok)
     {
         engine::Log::Error(SOURCE, resource.Error.empty() ? FileName() + ": not found" : resource.Error);
-        return EmptyNames();
+        return {};
     }
     const nlohmann::json json = nlohmann::json::parse(resource.Text, nullptr, false);
     if (json.is_discarded() || !json.is_object())
     {
         engine::Log::Error(SOURCE, FileName() + ": not a JSON object");
-        return EmptyNames();
+        return {};
     }
-    const auto names = json.find("names");
-    if (names == json.end() || !names->is_array())
+    const auto rows = json.find("rows");
+    if (rows == json.end() || !rows->is_array())
     {
-        engine::Log::Error(SOURCE, FileName() + ": \"names\" is missing or not an array");
-        return EmptyNames();
+        engine::Log::Error(SOURCE, FileName() + ": \"rows\" is missing or not an array");
+        return {};
     }
-    if (names->size() != ROW_COUNT)
+    if (rows->empty() || rows->size() > MAX_ROWS)
     {
-        engine::Log::Error(SOURCE, FileName() + ": \"names\" holds " + std::to_string(names->size()) +
-                                       " entries, one per row (" + std::to_string(ROW_COUNT) + ") expected");
-        return EmptyNames();
+        engine::Log::Error(SOURCE, FileName() + ": \"rows\" holds " + std::to_string(rows->size()) +
+                                       " rows, 1 to " + std::to_string(MAX_ROWS) + " expected");
+        return {};
     }
-    std::vector<std::string> result;
-    result.reserve(ROW_COUNT);
-    for (std::size_t i = 0; i < ROW_COUNT; ++i)
-    {
-        const nlohmann::json& name = (*names)[i];
-        if (!name.is_string())
-        {
-            engine::Log::Error(SOURCE, FileName() + ": name " + std::to_string(i) + " is not a string");
-            return EmptyNames();
-        }
-        const std::string& text = name.get_ref<const std::string&>();
-        if (text.size() > MAX_NAME_BYTES)
-            engine::Log::Warning(SOURCE, FileName() + ": name " + std::to_string(i) + " is " +
-                                             std::to_string(text.size()) + " bytes long; shown cut to " +
-                                             std::to_string(MAX_NAME_BYTES));
-        result.push_back(engine::CapText(text, MAX_NAME_BYTES));
-    }
-    return result;
-}
-
-std::vector<std::string> CreditsPopup::BuildCredits(const std::vector<std::string>& names)
-{
     std::vector<std::string> table;
-    table.reserve(2 * ROW_COUNT);
-    for (std::size_t i = 0; i < ROW_COUNT; ++i)
+    table.reserve(2 * rows->size());
+    for (std::size_t i = 0; i < rows->size(); ++i)
     {
-        const bool spacer = ROLES[i].empty();
-        table.push_back(spacer || i >= names.size() ? std::string() : names[i]);
-        table.emplace_back(ROLES[i]);
+        const nlohmann::json& row = (*rows)[i];
+        if (!row.is_array() || row.size() != 2 || !row[0].is_string() || !row[1].is_string())
+        {
+            engine::Log::Error(SOURCE, FileName() + ": row " + std::to_string(i) +
+                                           " is not a pair of strings [name, detail]");
+            return {};
+        }
+        for (std::size_t column = 0; column < 2; ++column)
+        {
+            const std::string& text = row[column].get_ref<const std::string&>();
+            if (text.size() > MAX_TEXT_BYTES)
+                engine::Log::Warning(SOURCE, FileName() + ": row " + std::to_string(i) + " is " +
+                                                 std::to_string(text.size()) + " bytes long; shown cut to " +
+                                                 std::to_string(MAX_TEXT_BYTES));
+            table.push_back(engine::CapText(text, MAX_TEXT_BYTES));
+        }
     }
     return table;
 }
 
 CreditsPopup::CreditsPopup(const CreditsPopup& other)
-    : Cloneable(other), mRowTemplate(other.mRowTemplate), mContents(other.mContents), mCredits(other.mCredits)
+    : Cloneable(other), mRowTemplate(other.mRowTemplate), mContents(other.mContents),
+      mCredits(other.mCredits), mRowHeight(other.mRowHeight), mListPadding(other.mListPadding)
 {
 }
 
@@ -117,7 +107,7 @@ void CreditsPopup::Awake()
     if (!mRows.empty())
         return;
     if (mCredits.empty())
-        mCredits = BuildCredits(LoadNames());
+        mCredits = LoadCredits();
     engine::World& world = Owner().GetWorld();
     for (std::size_t i = 0; i + 1 < mCredits.size(); i += 2)
     {
@@ -126,6 +116,8 @@ void CreditsPopup::Awake()
         SetChildText(row, "RightText", mCredits[i + 1]);
         mRows.push_back(&row);
     }
+    if (auto* content = mContents->GetComponent<engine::RectTransform>())
+        content->SetSizeDelta({content->SizeDelta().x, mRowHeight * float(mRows.size()) + 2 * mListPadding});
 }
 
 void CreditsPopup::OnCloseButtonClicked()

@@ -2,15 +2,19 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
+#include "engine/core/contrast.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "geometry/level_shape.h"
 #include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
 #include "simulation/level_progress.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace loopway
@@ -18,7 +22,7 @@ namespace loopway
 GameRunView::GameRunView(const GameRunView& other)
     : Cloneable(other), mProgressText(other.mProgressText), mProgressHelperText(other.mProgressHelperText),
       mCanvas(other.mCanvas), mCurrentLevelImage(other.mCurrentLevelImage),
-      mCurrentLevelText(other.mCurrentLevelText), mWorld(other.mWorld)
+      mCurrentLevelText(other.mCurrentLevelText), mWorld(other.mWorld), mGivesWayTo(other.mGivesWayTo)
 {
 }
 
@@ -35,6 +39,8 @@ void GameRunView::RemapReferences(const engine::CloneMap& map)
     mCurrentLevelImage = map.Remap(mCurrentLevelImage);
     mCurrentLevelText = map.Remap(mCurrentLevelText);
     mWorld = map.Remap(mWorld);
+    for (engine::SceneObject*& object : mGivesWayTo)
+        object = map.Remap(object);
 }
 
 std::string GameRunView::FormatProgress(float totalFillShare)
@@ -55,6 +61,8 @@ void GameRunView::Init(Scene& scene)
     mGameRunController = &scene.GetObject<GameRunController>();
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
+    if (scene.HasObject<LevelShape>())
+        mLevelShape = &scene.GetObject<LevelShape>();
     mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
                                                             { OnLevelStarted(mode, type); });
     mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
@@ -79,6 +87,13 @@ void GameRunView::OnLevelColorsChanged()
 {
     if (mCurrentLevelImage)
         mCurrentLevelImage->SetColor(mLevelColors->Color2());
+    if (mCurrentLevelText)
+        mCurrentLevelText->SetColor(BadgeTextColor(mLevelColors->Color2()));
+}
+
+engine::Color GameRunView::BadgeTextColor(engine::Color badge)
+{
+    return engine::ReadableOn({1, 1, 1, 1}, {badge.WithAlpha(1)});
 }
 
 void GameRunView::OnCurrentLevelChanged()
@@ -134,6 +149,52 @@ void GameRunView::UpdateProgress()
 {
     if (mProgressText)
         mProgressText->SetText(FormatProgress(mLevelProgress->TotalFillPercentage()));
+}
+
+void GameRunView::Update()
+{
+    if (!mProgressText || !mProgressText->Owner().ActiveSelf())
+        return;
+    bool givesWay = false;
+    for (const engine::SceneObject* object : mGivesWayTo)
+        givesWay = givesWay || (object && object->ActiveInHierarchy());
+    mProgressText->SetEnabled(!givesWay);
+    if (PlaceProgress() && mProgressHelperText && mCanvas)
+    {
+        StopAllSequences();
+        StartSequence(WaitFrameAndAdjustTextSize());
+    }
+}
+
+bool GameRunView::PlaceProgress()
+{
+    if (!mCanvas || !mLevelShape)
+        return false;
+    const engine::Vec2 canvas = mCanvas->Size();
+    const float radius = mLevelShape->Radius();
+    if (engine::Vec2{canvas.y, radius} == mPlacedFor || !(canvas.x > 0 && canvas.y > 0))
+        return false;
+    mPlacedFor = {canvas.y, radius};
+    // The game's camera shows one world unit per half width of a portrait screen (more height on a
+    // taller one), and the track is centred in a run.
+    const float unitsPerWorld = canvas.y / (2 * std::max(1.0f, canvas.y / canvas.x));
+    const float rimBottom = -radius * unitsPerWorld - PROGRESS_RIM_GAP;
+    const float screenBottom = -canvas.y * 0.5f + PROGRESS_RIM_GAP;
+    const float room = std::max(0.0f, rimBottom - screenBottom);
+    const float height = std::clamp(room, MIN_PROGRESS_FONT_SIZE, MAX_PROGRESS_FONT_SIZE * 1.25f);
+    const engine::Vec2 size{canvas.x * 0.6f, height};
+    const engine::Vec2 centre{0, room > 0 ? (rimBottom + screenBottom) * 0.5f : screenBottom + height * 0.5f};
+    for (engine::Text* text : {mProgressText, mProgressHelperText})
+        if (text)
+            if (auto* rect = text->Owner().GetComponent<engine::RectTransform>())
+            {
+                rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                rect->SetSize(size);
+                rect->SetAnchoredPosition(centre);
+            }
+    if (mProgressHelperText)
+        mProgressHelperText->SetBestFit(true, MIN_PROGRESS_FONT_SIZE, MAX_PROGRESS_FONT_SIZE);
+    return true;
 }
 
 void GameRunView::OnEnable()

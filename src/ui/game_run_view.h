@@ -2,8 +2,13 @@
 // GameRunView: during a run, the painted share of the circle as a percentage and the level badge;
 // at every state change it keeps the world where the state wants it (centred in a run, active only
 // on the title and in a run).
+// The percentage stands below the track, centred in the room between the rim and the bottom edge
+// and sized to it, so it never covers the runner's jumps or the cannons in the middle; it gives way
+// (is not drawn) while any of mGivesWayTo is shown: the revive countdown, "LEVEL UP!", the lesson's
+// tapping hand.
 
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
@@ -11,6 +16,7 @@
 #include "flow/game_state_manager.h"
 
 #include <string>
+#include <vector>
 
 namespace loopway
 {
@@ -23,6 +29,7 @@ class Text;
 } // namespace engine
 class LevelColors;
 class LevelProgress;
+class LevelShape;
 class Scene;
 
 class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviour>
@@ -37,6 +44,13 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     engine::Text* mCurrentLevelText = nullptr;
     /// Root of the world (track and entities); may be null.
     engine::SceneObject* mWorld = nullptr;
+    /// While one of these is active the percentage is not drawn.
+    std::vector<engine::SceneObject*> mGivesWayTo;
+
+    /// Largest and smallest font of the percentage (canvas units), and its gap from the rim.
+    static constexpr float MAX_PROGRESS_FONT_SIZE = 150;
+    static constexpr float MIN_PROGRESS_FONT_SIZE = 56;
+    static constexpr float PROGRESS_RIM_GAP = 40;
 
     GameRunView() = default;
     /// A clone keeps the editor-set references and has no listeners.
@@ -48,9 +62,12 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
 
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
     void OnDestroy() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
+    /// The badge number's colour on a badge of this colour: white where it reads.
+    static engine::Color BadgeTextColor(engine::Color badge);
     /// "{0}%" with the truncated percentage: a 99.9 % filled circle shows 99%.
     static std::string FormatProgress(float totalFillShare);
 
@@ -63,12 +80,16 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     void UpdateLevelNumber();
     void SetColorsForCurrentLevel();
     void SetBadgeVisible(bool visible);
+    /// Puts the percentage in the room below the track (canvas units); true when it moved.
+    bool PlaceProgress();
     engine::Sequence WaitFrameAndAdjustTextSize();
     void Unsubscribe();
 
     GameRunController* mGameRunController = nullptr;
     LevelColors* mLevelColors = nullptr;
     LevelProgress* mLevelProgress = nullptr;
+    const LevelShape* mLevelShape = nullptr;
+    engine::Vec2 mPlacedFor{}; // (canvas height, radius) the percentage was placed for
     engine::EventHandle mStartedHandle, mColorsHandle, mProgressHandle, mCompleteHandle, mCurrentLevelHandle,
         mStateHandle;
 };

@@ -1,5 +1,11 @@
 #include "ui/level_selector.h"
 
+#include "engine/core/contrast.h"
+#include "engine/ui/image.h"
+
+#include <array>
+#include <initializer_list>
+
 #include "analytics/ui_event_dispatcher.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
@@ -176,8 +182,28 @@ void LevelSelector::RefreshButton(int levelIndex)
     // Every label of the cell carries the number (a number may come with its shadow).
     std::vector<engine::Text*> texts;
     cell.GetComponentsInChildren<engine::Text>(texts, true);
+    const bool locked = IsLevelLocked(levelIndex);
+    const engine::Color number =
+        locked ? NumberColor(LOCKED_LEVEL_SHAPE_COLOR, LOCKED_LEVEL_SHAPE_COLOR)
+               : NumberColor(LevelData::Instance().GetLevelInfo(levelIndex).GetShapeColor(0),
+                             LevelData::Instance().GetLevelInfo(levelIndex).GetShapeColor(1));
+    const engine::Color chipColor =
+        locked ? NumberBackingColor(LOCKED_LEVEL_SHAPE_COLOR, LOCKED_LEVEL_SHAPE_COLOR)
+               : NumberBackingColor(LevelData::Instance().GetLevelInfo(levelIndex).GetShapeColor(0),
+                                    LevelData::Instance().GetLevelInfo(levelIndex).GetShapeColor(1));
+    if (engine::SceneObject* chip = cell.FindChild(NUMBER_BACKING_NAME))
+        if (auto* chipImage = chip->GetComponent<engine::Image>())
+            chipImage->SetColor(chipColor);
     for (engine::Text* text : texts)
+    {
         text->SetText(std::to_string(levelIndex + 1));
+        // A dark number on a pale disc needs no drop shadow.
+        if (text->Owner().Name() == NUMBER_NAME)
+            text->SetColor(number);
+        else
+            text->SetColor(
+                text->GetColor().WithAlpha(RelativeLuminanceIsLight(number) ? NUMBER_SHADOW_ALPHA : 0));
+    }
     engine::SceneObject* picture = cell.FindChild(LEVEL_BUTTON_PATH);
     auto* image = picture ? picture->GetComponent<LevelButtonImage>() : nullptr;
     if (!image || !image->GetMaterial())
@@ -194,6 +220,51 @@ void LevelSelector::RefreshButton(int levelIndex)
     material.SetColor("_GradientColor1", info.GetShapeColor(0));
     material.SetColor("_GradientColor2", info.GetShapeColor(1));
     material.SetColor("_ShadowColor", info.GetShadowColor());
+}
+
+namespace
+{
+// The number covers the middle of the disc, where the gradient runs from about 0.3 to 0.7.
+std::array<engine::Color, 3> DiscUnderNumber(engine::Color color1, engine::Color color2)
+{
+    return {engine::Lerp(color1, color2, 0.3f).WithAlpha(1), engine::Lerp(color1, color2, 0.5f).WithAlpha(1),
+            engine::Lerp(color1, color2, 0.7f).WithAlpha(1)};
+}
+} // namespace
+
+engine::Color LevelSelector::NumberBackingColor(engine::Color color1, engine::Color color2)
+{
+    const std::array<engine::Color, 3> points = DiscUnderNumber(color1, color2);
+    const engine::Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    if (engine::LeastContrast(white, points) >= engine::READABLE_CONTRAST ||
+        engine::LeastContrast(black, points) >= engine::READABLE_CONTRAST)
+        return engine::Color::Clear();
+    engine::Color chip = points[1];
+    for (int step = 1; step <= 20 && engine::ContrastRatio(white, chip) < engine::READABLE_CONTRAST; ++step)
+        chip = engine::Lerp(points[1], black, float(step) * 0.05f).WithAlpha(1);
+    return chip;
+}
+
+std::vector<engine::Color> LevelSelector::NumberBackgrounds(engine::Color color1, engine::Color color2)
+{
+    const engine::Color chip = NumberBackingColor(color1, color2);
+    if (chip.a > 0)
+        return {chip};
+    const std::array<engine::Color, 3> points = DiscUnderNumber(color1, color2);
+    return {points.begin(), points.end()};
+}
+
+engine::Color LevelSelector::NumberColor(engine::Color color1, engine::Color color2)
+{
+    const engine::Color chip = NumberBackingColor(color1, color2);
+    if (chip.a > 0)
+        return {1, 1, 1, 1};
+    return engine::ReadableOn({1, 1, 1, 1}, DiscUnderNumber(color1, color2));
+}
+
+bool LevelSelector::RelativeLuminanceIsLight(engine::Color c)
+{
+    return engine::RelativeLuminance(c) > 0.5f;
 }
 
 void LevelSelector::OnBestLevelChanged()

@@ -65,6 +65,19 @@ class LevelSelector final : public engine::Cloneable<LevelSelector, engine::Beha
     static constexpr engine::Color LOCKED_LEVEL_SHAPE_COLOR{0.243f, 0.247f, 0.301f, 1};
     /// Where a cell keeps its picture.
     static constexpr std::string_view LEVEL_BUTTON_PATH = "Holder/LevelButton";
+    /// The cell's number label (its shadow is the other label of the cell).
+    static constexpr std::string_view NUMBER_NAME = "Number";
+    static constexpr float NUMBER_SHADOW_ALPHA = 0.45f;
+    /// The number's colour on a disc with this gradient: white where it reads at every point the
+    /// number covers, else a shade that does.
+    static engine::Color NumberColor(engine::Color color1, engine::Color color2);
+    /// The chip behind the number: clear when the number reads on the disc, else a deep shade of the
+    /// disc's middle on which white reads.
+    static constexpr std::string_view NUMBER_BACKING_NAME = "NumberBacking";
+    static engine::Color NumberBackingColor(engine::Color color1, engine::Color color2);
+    /// What the number stands on: the chip when it shows, else the disc where the number covers it.
+    static std::vector<engine::Color> NumberBackgrounds(engine::Color color1, engine::Color color2);
+    static bool RelativeLuminanceIsLight(engine::Color c);
 
     // --- Editor-set ------------------------------------------------------------------------------
     /// Template of one cell (a World template), cloned once per level.

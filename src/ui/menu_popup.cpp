@@ -16,11 +16,12 @@ namespace loopway
 {
 MenuPopup::MenuPopup(const MenuPopup& other)
     : Cloneable(other), mSoundToggle(other.mSoundToggle), mMusicToggle(other.mMusicToggle),
-      mVibrationToggle(other.mVibrationToggle), mNoAdsButton(other.mNoAdsButton),
-      mGpgsLoginButton(other.mGpgsLoginButton), mGpgsLogoutButton(other.mGpgsLogoutButton),
-      mPrivacySettingsButton(other.mPrivacySettingsButton), mPrivacyPolicyButton(other.mPrivacyPolicyButton),
-      mTermsOfUseButton(other.mTermsOfUseButton), mTermsOfUseUrl(other.mTermsOfUseUrl),
-      mPrivacyPolicyUrl(other.mPrivacyPolicyUrl), mOpenUrl(other.mOpenUrl)
+      mVibrationToggle(other.mVibrationToggle), mMotionToggle(other.mMotionToggle),
+      mNoAdsButton(other.mNoAdsButton), mGpgsLoginButton(other.mGpgsLoginButton),
+      mGpgsLogoutButton(other.mGpgsLogoutButton), mPrivacySettingsButton(other.mPrivacySettingsButton),
+      mPrivacyPolicyButton(other.mPrivacyPolicyButton), mTermsOfUseButton(other.mTermsOfUseButton),
+      mTermsOfUseUrl(other.mTermsOfUseUrl), mPrivacyPolicyUrl(other.mPrivacyPolicyUrl),
+      mOpenUrl(other.mOpenUrl)
 {
 }
 
@@ -34,6 +35,7 @@ void MenuPopup::RemapReferences(const engine::CloneMap& map)
     mSoundToggle = map.Remap(mSoundToggle);
     mMusicToggle = map.Remap(mMusicToggle);
     mVibrationToggle = map.Remap(mVibrationToggle);
+    mMotionToggle = map.Remap(mMotionToggle);
     mNoAdsButton = map.Remap(mNoAdsButton);
     mGpgsLoginButton = map.Remap(mGpgsLoginButton);
     mGpgsLogoutButton = map.Remap(mGpgsLogoutButton);
@@ -98,6 +100,8 @@ void MenuPopup::RefreshToggles()
         mMusicToggle->SetIsOnWithoutNotify(Settings::IsMusicEnabled());
     if (mVibrationToggle)
         mVibrationToggle->SetIsOnWithoutNotify(Settings::IsVibrationEnabled());
+    if (mMotionToggle)
+        mMotionToggle->SetIsOnWithoutNotify(!Settings::IsReducedMotionEnabled());
 }
 
 void MenuPopup::RefreshNoAdsButton()
@@ -184,6 +188,13 @@ void MenuPopup::OnVibrationToggleChanged(bool value)
     Settings::SetVibrationEnabled(value);
     ButtonSound::Play();
     Report("vibrationButton");
+}
+
+void MenuPopup::OnMotionToggleChanged(bool value)
+{
+    Settings::SetReducedMotionEnabled(!value);
+    ButtonSound::Play();
+    Report("motionButton");
 }
 
 void MenuPopup::OnTutorialButtonClicked()

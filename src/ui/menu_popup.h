@@ -52,6 +52,8 @@ class MenuPopup final : public engine::Cloneable<MenuPopup, engine::Behaviour>
     engine::Toggle* mSoundToggle = nullptr;
     engine::Toggle* mMusicToggle = nullptr;
     engine::Toggle* mVibrationToggle = nullptr;
+    /// On: full motion; off: reduced motion.
+    engine::Toggle* mMotionToggle = nullptr;
     engine::Button* mNoAdsButton = nullptr;
     engine::Button* mGpgsLoginButton = nullptr;
     engine::Button* mGpgsLogoutButton = nullptr;
@@ -91,6 +93,7 @@ class MenuPopup final : public engine::Cloneable<MenuPopup, engine::Behaviour>
     void OnSoundToggleChanged(bool value);
     void OnMusicToggleChanged(bool value);
     void OnVibrationToggleChanged(bool value);
+    void OnMotionToggleChanged(bool value);
     void OnTutorialButtonClicked();
     void OnNoAdsClicked();
     void OnRateUsClicked();

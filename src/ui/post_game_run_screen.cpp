@@ -1,5 +1,9 @@
 #include "ui/post_game_run_screen.h"
 
+#include "content/runner/runner_template.h"
+#include "engine/core/contrast.h"
+#include "progression/settings.h"
+
 #include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
@@ -142,7 +146,9 @@ void PostGameRunScreen::HandleLevelSuccessful()
     Owner().SetActive(true);
     SetActive(mBubbles, true);
     SetActive(mRays, true);
-    SetPlayerAnimation("LevelCompleted", engine::Random::Range(1, LEVEL_COMPLETED_ANIMATIONS + 1));
+    const int cheer = engine::Random::Range(1, LEVEL_COMPLETED_ANIMATIONS + 1);
+    SetPlayerAnimation("LevelCompleted", cheer);
+    StartSequence(ReplayPlayerAnimation("LevelCompleted", cheer));
     UpdateView();
     mSuccessNotificationQueue->ShowPendingNotifications([] {});
 }
@@ -152,9 +158,23 @@ void PostGameRunScreen::HandleLevelFailed()
     mPostGameRunStatus = PostGameRunStatus::Fail;
     Owner().SetActive(false);
     Owner().SetActive(true);
-    SetPlayerAnimation("Death", engine::Random::Range(1, DEATH_ANIMATIONS + 1));
+    const int death = engine::Random::Range(1, DEATH_ANIMATIONS + 1);
+    SetPlayerAnimation("Death", death);
+    StartSequence(ReplayPlayerAnimation("Death", death));
     UpdateView();
     mFailureNotificationQueue->ShowPendingNotifications([] {});
+}
+
+engine::Sequence PostGameRunScreen::ReplayPlayerAnimation(const char* parameter, int value)
+{
+    // Stopped with the screen's other sequences when it hides.
+    while (true)
+    {
+        co_await engine::WaitSeconds{PLAYER_REPLAY_SECONDS};
+        DestroyPlayer();
+        CreatePlayer();
+        SetPlayerAnimation(parameter, value);
+    }
 }
 
 void PostGameRunScreen::SetPlayerAnimation(const char* parameter, int value)
@@ -181,6 +201,8 @@ void PostGameRunScreen::UpdateView()
     const engine::Color rim = mLevelColors->Color2();
     if (mCurrentLevel)
         mCurrentLevel->SetColor(ReadableOn(rim, card));
+    if (mLevelNarrative)
+        mLevelNarrative->SetColor(NarrativeColor(card));
     if (mCircle)
         mCircle->SetColor(rim);
     if (mInnerCircle)
@@ -225,7 +247,10 @@ void PostGameRunScreen::Update()
     if (mDifficultTag)
     {
         engine::Color color = mDifficultTag->GetColor();
-        color.a = mBlinkPhase < BLINK_ON_DURATION ? 1.0f : 0.0f;
+        // Reduced motion: a soft pulse between full and half instead of on and off.
+        color.a = Settings::IsReducedMotionEnabled()
+                      ? 0.75f + 0.25f * std::cos(mBlinkPhase / cycle * 2 * 3.14159265f)
+                      : (mBlinkPhase < BLINK_ON_DURATION ? 1.0f : 0.0f);
         mDifficultTag->SetColor(color);
     }
 }
@@ -278,7 +303,8 @@ void PostGameRunScreen::SetPlayerPosition(engine::SceneObject& player)
     const float d = CircleDiameter();
     // Big enough to read, inside the circle's lower part between the start button and the rim.
     engine::Transform& transform = player.GetTransform();
-    transform.SetLocalScale({d * PLAYER_HEIGHT_SHARE, d * PLAYER_HEIGHT_SHARE});
+    const float scale = d * PLAYER_HEIGHT_SHARE / runner::GAME_FIGURE_SCALE;
+    transform.SetLocalScale({scale, scale});
     // A dying figure lies down and reaches below its feet: it lies a little higher.
     const float feet = mPostGameRunStatus == PostGameRunStatus::Fail ? PLAYER_LYING_SHARE : PLAYER_FEET_SHARE;
     transform.SetLocalPosition({0, -d * feet, -1});
@@ -315,32 +341,27 @@ engine::Color PostGameRunScreen::InnerCircleColor(engine::Color card, engine::Co
 
 float PostGameRunScreen::ContrastRatio(engine::Color a, engine::Color b)
 {
-    auto luminance = [](engine::Color c)
-    {
-        auto linear = [](float v)
-        { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-    };
-    const float la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    return engine::ContrastRatio(a, b);
 }
 
 engine::Color PostGameRunScreen::ReadableOn(engine::Color preferred, engine::Color background)
 {
-    // Large bold text reads from a ratio of 3; the fallback aims higher so it reads at a glance.
-    constexpr float ENOUGH = 3.0f;
-    constexpr float FALLBACK = 4.5f;
-    if (ContrastRatio(preferred, background) >= ENOUGH)
+    // The level's second colour when it reads on the card; else a deep or pale shade of the card
+    // itself, which keeps the level's hue.
+    const engine::Color card = background.WithAlpha(1);
+    if (engine::ContrastRatio(preferred.WithAlpha(1), card) >= engine::READABLE_CONTRAST)
         return preferred.WithAlpha(1);
-    // A shade of the card itself keeps the level's hue: deeper on light cards, paler on dark ones.
-    const engine::Color toward = ContrastRatio(engine::Color{0, 0, 0, 1}, background) >=
-                                         ContrastRatio(engine::Color{1, 1, 1, 1}, background)
-                                     ? engine::Color{0, 0, 0, 1}
-                                     : engine::Color{1, 1, 1, 1};
-    engine::Color shade = background.WithAlpha(1);
-    for (int step = 1; step <= 20 && ContrastRatio(shade, background) < FALLBACK; ++step)
-        shade = engine::Lerp(background, toward, float(step) * 0.05f).WithAlpha(1);
-    return shade;
+    return engine::ReadableOn(card, {card});
+}
+
+engine::Color PostGameRunScreen::NarrativeStripColor(engine::Color card)
+{
+    return engine::Over(NARRATIVE_STRIP, card.WithAlpha(1));
+}
+
+engine::Color PostGameRunScreen::NarrativeColor(engine::Color card)
+{
+    return engine::ReadableOn({1, 1, 1, 1}, {NarrativeStripColor(card)});
 }
 
 void PostGameRunScreen::DestroyPlayer()

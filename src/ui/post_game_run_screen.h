@@ -8,6 +8,7 @@
 // The behaviour sits on the screen's root: activating the root enables it, deactivating disables it.
 
 #include "engine/core/event.h"
+#include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "flow/game_run_controller.h"
@@ -48,12 +49,16 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     static constexpr int LEVEL_COMPLETED_ANIMATIONS = 8;
     static constexpr int DEATH_ANIMATIONS = 19;
     /// The figure's height (it is about one unit tall) as a share of the circle's diameter.
-    static constexpr float PLAYER_HEIGHT_SHARE = 0.2f;
+    /// The game's figure is drawn GAME_FIGURE_SCALE times its unit rig; the screen divides that out.
+    static constexpr float PLAYER_HEIGHT_SHARE = 0.17f;
     /// How far below the circle's centre the figure's feet stand, as a share of the diameter: on the
-    /// inner disc, clear of the rim.
-    static constexpr float PLAYER_FEET_SHARE = 0.37f;
+    /// inner disc, clear of the rim, with room above its head below the start button for a cheer.
+    static constexpr float PLAYER_FEET_SHARE = 0.4f;
     /// The same after a failure, where the figure falls and lies.
-    static constexpr float PLAYER_LYING_SHARE = 0.32f;
+    static constexpr float PLAYER_LYING_SHARE = 0.34f;
+    /// Seconds between replays of the figure's animation (some end with the figure gone: a ghost
+    /// rising, a puddle), so the screen never keeps an empty circle.
+    static constexpr float PLAYER_REPLAY_SECONDS = 3.5f;
 
     /// The start button was pressed: New after a success, Retry after a failure.
     static inline engine::Event<LevelMode> OnStartLevelButtonClicked;
@@ -127,6 +132,11 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     static engine::Color InnerCircleColor(engine::Color card, engine::Color rim);
     /// Contrast ratio of two opaque colours (1 to 21, sRGB relative luminance).
     static float ContrastRatio(engine::Color a, engine::Color b);
+    /// The translucent strip under the narrative line (the layout builds it in this colour).
+    static constexpr engine::Color NARRATIVE_STRIP{0, 0, 0, 0.3f};
+    /// The strip as it shows over a card of this colour, and the narrative's colour on it.
+    static engine::Color NarrativeStripColor(engine::Color card);
+    static engine::Color NarrativeColor(engine::Color card);
 
   private:
     void OnGameStateChanged(GameState state);
@@ -139,6 +149,7 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     /// The circle's drawn diameter in its own units (0 without a circle).
     float CircleDiameter() const;
     void DestroyPlayer();
+    engine::Sequence ReplayPlayerAnimation(const char* parameter, int value);
     void SetPlayerAnimation(const char* parameter, int value);
     void Unsubscribe();
 

@@ -1,8 +1,11 @@
 #include "ui/title_screen.h"
 
+#include "engine/core/contrast.h"
+#include "engine/ui/text.h"
+
 #include "analytics/ui_event_dispatcher.h"
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/render/camera_component.h"
@@ -129,9 +132,21 @@ void TitleScreen::Update()
 void TitleScreen::OnLevelColorsChanged()
 {
     if (mBestLevelPanel)
+    {
         mBestLevelPanel->SetColor(mLevelColors->Color2());
+        // Every label on the panel ("BEST" and the number) reads on the level's colour.
+        std::vector<engine::Text*> labels;
+        mBestLevelPanel->Owner().GetComponentsInChildren<engine::Text>(labels, true);
+        for (engine::Text* label : labels)
+            label->SetColor(BestPanelTextColor(mLevelColors->Color2()));
+    }
     if (mLevelMapButtonImage)
         mLevelMapButtonImage->SetColor(mLevelColors->Color1());
+}
+
+engine::Color TitleScreen::BestPanelTextColor(engine::Color panel)
+{
+    return engine::ReadableOn({1, 1, 1, 1}, {panel.WithAlpha(1)});
 }
 
 void TitleScreen::UpdateView()

@@ -12,6 +12,8 @@
 #include "level/gld.h"
 
 #include <memory>
+#include "engine/core/math.h"
+
 #include <vector>
 
 namespace loopway
@@ -40,6 +42,8 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     static constexpr Gld::Jump JUMP_PARAMETERS{0.5f, 0.34f, 0.3f, 0.1f, 1.0f};
     /// Half the size of a level's track.
     static constexpr float TITLE_LEVEL_RADIUS = 0.5f;
+    /// The best-level panel's labels on a panel of this colour: white where it reads.
+    static engine::Color BestPanelTextColor(engine::Color panel);
 
     /// The player asked to play (a tap outside the controls). Raised only by Update.
     engine::Event<> OnPlayButtonClicked;

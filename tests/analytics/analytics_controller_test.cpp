@@ -12,14 +12,18 @@
 #include "geometry/math.h"
 #include "level/level_data.h"
 #include "progression/coin_manager.h"
+#include "progression/mission_config.h"
+#include "progression/mission_state.h"
 #include "progression/prefs_fixture.h"
 #include "progression/profile_state.h"
 #include "progression/revive_event_dispatcher.h"
 #include "progression/revive_state.h"
 #include "progression/skin_state.h"
+#include "progression/starter_pack_popup.h"
 #include "progression/store_popup.h"
 #include "services/analytics_service.h"
 #include "simulation/level_progress.h"
+#include "tutorial/interactive_tutorial_system.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +132,7 @@ class AnalyticsControllerTest : public test::PrefsFixture
         mRevives = &game.AddComponent<ReviveState>();
         AnalyticsController& controller = game.AddComponent<AnalyticsController>();
         controller.Init(AnalyticsSources{mTitleActivated, mLevelStarted, mGameCancelled, mLevelSuccessful,
-                                         mPlayerKilled, mProgress, &mLevelSkipped});
+                                         mPlayerKilled, mProgress, &mLevelSkipped, &mTutorialStep});
         return controller;
     }
     /// Start() on a profile whose zero "levelUp" was already sent, with the log emptied.
@@ -169,6 +173,7 @@ class AnalyticsControllerTest : public test::PrefsFixture
     engine::Event<ChallengeType, int> mLevelSuccessful;
     engine::Event<PlayerDeathInfo> mPlayerKilled;
     engine::Event<int> mLevelSkipped;
+    engine::Event<const TutorialStepInfo&> mTutorialStep;
     LevelProgress mProgress;
     std::unique_ptr<engine::World> mWorld;
     CoinManager* mCoins = nullptr;
@@ -424,6 +429,16 @@ TEST_F(AnalyticsControllerTest, TheEntryTypeFollowsTheTitleTheLevelSelectionAndW
     EXPECT_EQ(entryTypeOfNextStart(LevelMode::New), "LevelSelectionAutoContinue");
     mTitleActivated.Raise();
     EXPECT_EQ(entryTypeOfNextStart(LevelMode::New), "GamePlay");
+    // A level chosen on the map: the map closes (the title shows again), then the click is reported;
+    // the run still starts from the map. Its close button does not count.
+    GameStateManager::PushState(GameState::LevelSelection);
+    GameStateManager::PopState();
+    mTitleActivated.Raise();
+    UiEventDispatcher::NotifyButtonClick("levelSelectionScreen", "closeButton");
+    EXPECT_EQ(entryTypeOfNextStart(LevelMode::New), "GamePlay");
+    mTitleActivated.Raise();
+    UiEventDispatcher::NotifyButtonClick("levelSelectionScreen", "levelButton_7");
+    EXPECT_EQ(entryTypeOfNextStart(LevelMode::New), "LevelSelection");
 }
 
 // --- Interface, videos, skins, store ---------------------------------------------------------------
@@ -521,6 +536,68 @@ TEST_F(AnalyticsControllerTest, ASkinUnlockIsAnAchievementNamingThatSkin)
     mEvents.clear();
     SkinState::UnlockSkin(Skin::Pirate);
     EXPECT_TRUE(mEvents.empty()) << "an unlocked skin is not unlocked again";
+}
+
+TEST_F(AnalyticsControllerTest, TheLessonsStepsAndTheStarterPacksEntryAndClickAreReported)
+{
+    StartQuietly();
+    ProfileState::SetCurrentLevel(0);
+    ProfileState::SetBestLevel(0);
+    mCoins->SetTotalCoins(5);
+    mTutorialStep.Raise(TutorialStepInfo{2, "TapToJump", 37});
+    StarterPackPopup::OnStarterPackEntered.Raise();
+    StarterPackPopup::OnStarterPackItemClicked.Raise();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"tutorialStep", "shopEntered", "shopClicked"}));
+    EXPECT_EQ(mEvents[0].parameters, (EventParameters{{"stepType", "mandatory"},
+                                                      {"tutorialName", "FTUE"},
+                                                      {"tutorialStepID", 2},
+                                                      {"tutorialStepName", "TapToJump"},
+                                                      {"userScore", 37}}));
+    const EventParameters pack{{"shopName", "StarterPack"},
+                               {"missionID", "1"},
+                               {"shopEntryType", "mainScreen"},
+                               {"userLevel", 0},
+                               {"hardCurrencyBalance", 5}};
+    EXPECT_EQ(mEvents[1].parameters, pack);
+    EventParameters clicked = pack;
+    clicked.Add("itemName", "starterPack");
+    EXPECT_EQ(mEvents[2].parameters, clicked);
+}
+
+TEST_F(AnalyticsControllerTest, WhileAMissionRunsItsLevelAndStepGoWithMissionVideoAndUiEvents)
+{
+    StartQuietly();
+    MissionConfig::ResetInstance();
+    MissionOptions missions;
+    missions.defaultOption = "on";
+    missions.options.resize(1);
+    missions.options[0].optionId = "on";
+    missions.options[0].isEnabled = true;
+    MissionConfig::Instance().SetAbOptions(missions);
+    MissionState& state = mWorld->CreateObject("Missions").AddComponent<MissionState>();
+    state.ActivateMission(MissionId::HarmlessSpree);
+    state.SetMissionIndex(3);
+    const auto tail = [this](std::size_t event)
+    {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : mEvents.at(event).parameters)
+            if (key == "challengeLevel" || key == "challengeStep")
+                keys.push_back(key + "=" + std::to_string(std::get<std::int32_t>(value)));
+        return keys;
+    };
+    mLevelStarted.Raise(LevelMode::New, ChallengeType::Mission);
+    RvService::OnRvWatch.Raise(RvInfo{});
+    UiEventDispatcher::NotifyButtonClick("hud", "menuButton");
+    mLevelStarted.Raise(LevelMode::New, ChallengeType::Regular);
+    ASSERT_EQ(Names(),
+              (std::vector<std::string>{"missionStarted", "rvWatched", "uiInteraction", "missionStarted"}));
+    EXPECT_EQ(tail(0), (std::vector<std::string>{"challengeLevel=3", "challengeStep=1"}));
+    EXPECT_EQ(tail(1), (std::vector<std::string>{"challengeStep=1", "challengeLevel=3"}))
+        << "videos: step first";
+    EXPECT_EQ(tail(2), (std::vector<std::string>{"challengeLevel=3", "challengeStep=1"}));
+    EXPECT_TRUE(tail(3).empty()) << "a regular run is no challenge, even while a mission runs";
+    mWorld->Destroy(&state.Owner());
+    MissionConfig::ResetInstance();
 }
 
 TEST_F(AnalyticsControllerTest, TheStoreReportsItsEntryAndItsItemClicks)

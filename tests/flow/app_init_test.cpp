@@ -15,6 +15,9 @@
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "progression/starter_pack.h"
+#include "progression/settings.h"
+#include "progression/starter_pack_popup.h"
+#include "engine/ui/text.h"
 #include "ui/back_button_handler.h"
 #include "ui/level_selector.h"
 #include "ui/popup_manager.h"
@@ -434,7 +437,10 @@ TEST_F(AppInitTest, TheGiftButtonSellsTheStarterPackOnceForFiveHundredCoinsAndNo
     const int coins = mApp->Coins().TotalCoins();
     Tap(ScreenCentre(mApp->ScreensCanvas(), gift));
     ASSERT_TRUE(popups.IsOpen(Popup::StarterPack));
-    EXPECT_FALSE(mApp->StarterPackPopupView().Timer->ActiveSelf()) << "no offer window runs";
+    Frames(1);
+    // No offer window runs: the line under the items says what the pack is instead of a countdown.
+    EXPECT_EQ(mApp->StarterPackPopupView().Timer->GetComponentInChildren<engine::Text>()->GetText(),
+              StarterPackTimerView::NO_WINDOW_TEXT);
     TapPopupButton(*mApp->StarterPackPopupView().BuyButton);
     EXPECT_FALSE(popups.IsOpen(Popup::StarterPack));
     EXPECT_EQ(mApp->Coins().TotalCoins(), coins + 500);
@@ -496,5 +502,110 @@ TEST_F(AppInitTest, ASteadyRunOfTheWholeGameAllocatesNothingPerFrame)
     Frames(60);
     EXPECT_EQ(counter.Stop(), 0) << "a frame of the running game (simulation, HUD, analytics, audio) allocates";
     EXPECT_EQ(Top(), GameState::InGame) << "the frames counted were frames of the run";
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, ALostFocusHoldsTheRunUntilATapAndThenCountsItBackIn)
+{
+    ProfileState::SetCurrentLevel(1); // past the lesson
+    Play();
+    Frames(30);
+    engine::Text& label = *mApp->Controller().mCountdownLabel;
+    const auto angle = [this] { return Runner().GetTransform().WorldPosition(); };
+
+    // The window loses focus and gets it back: the run holds under the pause sign.
+    mWorld->SetPaused(true);
+    mWorld->SetPaused(false);
+    const engine::Vec3 held = angle();
+    Frames(120);
+    EXPECT_EQ(angle(), held) << "no play before the tap";
+    EXPECT_TRUE(label.Owner().ActiveInHierarchy());
+    EXPECT_EQ(label.GetText(), GameRunController::PAUSE_SIGN);
+
+    // A tap counts down as a revive does; play goes on after "1".
+    Tap(TRACK_CENTRE);
+    Frames(2);
+    EXPECT_EQ(label.GetText(), "3");
+    Frames(2 * 120);
+    EXPECT_EQ(label.GetText(), "1");
+    EXPECT_EQ(angle(), held);
+    Frames(130);
+    EXPECT_FALSE(label.Owner().ActiveInHierarchy());
+    EXPECT_NE(angle(), held) << "the run goes on";
+    EXPECT_EQ(Top(), GameState::InGame);
+
+    // Off a run (the title) nothing holds.
+    PressBack();
+    Frames(2);
+    ASSERT_EQ(Top(), GameState::Title);
+    mWorld->SetPaused(true);
+    mWorld->SetPaused(false);
+    EXPECT_FALSE(mApp->Controller().IsHeldAfterFocusLoss());
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, ADeathVibratesThroughThePlatformOnlyWhileTheVibrationSettingIsOn)
+{
+    int vibrations = 0;
+    AppInitOptions options = CountingQuits();
+    options.Vibrate = [&vibrations] { ++vibrations; };
+    AppFixture::Restart(std::move(options));
+    PopupManager& popups = *mApp->Popups().manager;
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "vibration on" : "vibration off");
+        Settings::SetVibrationEnabled(on);
+        const int before = vibrations;
+        if (Top() != GameState::Title)
+        {
+            PressBack();
+            Frames(2);
+        }
+        Play();
+        Frames(10);
+        PlaceTriangleAhead();
+        ASSERT_TRUE(RunUntil([&] { return popups.IsAnyPopupOpen() || Top() == GameState::LevelFailed; }));
+        EXPECT_EQ(vibrations - before, on ? 1 : 0);
+        while (popups.IsAnyPopupOpen())
+        {
+            PressBack();
+            Frames(2);
+        }
+        ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelFailed; }, 10));
+    }
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheButtonPanelsStarLeadsWhereTheMenusRateUsDoes)
+{
+    Frames(2);
+    engine::SceneObject* star = mApp->Hud().Panel->Owner().FindChild("RateUsButton");
+    ASSERT_NE(star, nullptr);
+    Reachability::SetSource([] { return false; });
+    Tap(ScreenCentre(mApp->ScreensCanvas(), *star));
+    EXPECT_TRUE(mApp->Popups().manager->IsOpen(Popup::NoInternet)) << "offline: the no-internet notice";
+    EXPECT_EQ(Top(), GameState::Title) << "the tap did not start a run";
+    Reachability::SetSource({});
+}
+} // namespace loopway::test
+
+namespace loopway::test
+{
+TEST_F(AppInitTest, TheVideoBadgeOnTheCoinPillShowsOnTheTitleAndAfterARunButNotDuringIt)
+{
+    Frames(2);
+    engine::Image* badge = mApp->Hud().VideoBadge;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsEnabled() && badge->Owner().ActiveInHierarchy()) << "a video can be watched";
+    ProfileState::SetCurrentLevel(1);
+    Play();
+    Frames(2);
+    EXPECT_FALSE(badge->IsEnabled()) << "not during a run";
 }
 } // namespace loopway::test

@@ -42,6 +42,21 @@ TEST_F(SettingsTest, SwitchesStartOnStoreOneOrZeroAndReadAnyNonZeroAsOn)
     }
 }
 
+TEST_F(SettingsTest, ReducedMotionStartsOffAndIsStoredWithTheOtherSwitches)
+{
+    EXPECT_FALSE(Settings::IsReducedMotionEnabled());
+    int raised = 0;
+    const auto handle = Settings::OnSettingsChanged.Add([&] { ++raised; });
+    Settings::SetReducedMotionEnabled(true);
+    Settings::OnSettingsChanged.Remove(handle);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(Settings::IsReducedMotionEnabled());
+    EXPECT_EQ(Preferences::GetInt(Settings::REDUCED_MOTION_KEY), 1);
+    EXPECT_EQ(Settings::REDUCED_MOTION_KEY, "reducedMotion");
+    Settings::SetReducedMotionEnabled(false);
+    EXPECT_EQ(Preferences::GetInt(Settings::REDUCED_MOTION_KEY, 5), 0);
+}
+
 TEST_F(SettingsTest, EveryWriteNotifiesEvenWithoutAChange)
 {
     int raised = 0;

@@ -306,6 +306,37 @@ TEST(LevelView, DestroyingTheViewUnsubscribesAndReleasesTheOutline)
     EXPECT_EQ(f.device.FrameStats().DrawCalls, 0u);
 }
 
+TEST(LevelView, AResizedScreenGetsTexturesAtItsDensityAndARedrawAtItsInchScale)
+{
+    LevelViewFixture f;
+    f.shape.SetRadius(0.7f);
+    f.world.RunFrame(1.0f / 60); // the resizer notes the first size
+    const int before = f.rig.Textures->TextureSize();
+    EXPECT_EQ(f.rig.Resizer->Rebuilds(), 0);
+
+    // Half the height: half the texels, a new pair of textures, and the shape drawn into the new one.
+    f.world.Input().SetScreen({540, LevelViewFixture::SCREEN_HEIGHT / 2}, LevelViewFixture::DPI);
+    f.device.BeginFrame();
+    f.world.RunFrame(1.0f / 60);
+    EXPECT_EQ(f.rig.Resizer->Rebuilds(), 1);
+    EXPECT_EQ(f.rig.Textures->TextureSize(), before / 2);
+    EXPECT_EQ(f.device.TargetBounds(f.rig.Textures->GetActiveTexture()).Width, before / 2);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+    const float worldToInches = LevelViewFixture::SCREEN_HEIGHT / 2 /
+                                (2 * LevelViewFixture::CAMERA_HALF_HEIGHT * LevelViewFixture::DPI);
+    EXPECT_FLOAT_EQ(*f.rig.OffscreenQuad->GetMaterial()->GetFloat("_WorldToInches"), worldToInches);
+
+    // A new density alone keeps the textures but redraws at the new inch scale; no change, nothing.
+    f.world.Input().SetScreen({540, LevelViewFixture::SCREEN_HEIGHT / 2}, LevelViewFixture::DPI * 2);
+    f.device.BeginFrame();
+    f.world.RunFrame(1.0f / 60);
+    EXPECT_EQ(f.rig.Resizer->Rebuilds(), 1);
+    EXPECT_EQ(f.OffscreenDraws(), 1);
+    f.device.BeginFrame();
+    f.world.RunFrame(1.0f / 60);
+    EXPECT_EQ(f.OffscreenDraws(), 0);
+}
+
 TEST(Quad, FillsTheRectangleInPlaneToMeshConvention)
 {
     engine::Mesh mesh;

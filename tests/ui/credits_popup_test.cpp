@@ -1,5 +1,6 @@
-// The credits: 44 rows in table order with 10 spacers, names from the shipped data file, and one clear
-// error with an empty-names fallback for a broken file.
+// The credits: the project and every library and font the game ships with, each with its licence,
+// in table order from the shipped data file, the list as tall as its rows; and one clear error with
+// an empty list for a broken file.
 
 #include "ui/credits_popup.h"
 
@@ -8,6 +9,7 @@
 #include "content/ui/popup_layer.h"
 #include "engine/io/resources.h"
 #include "engine/scene/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "progression/prefs_fixture.h"
 #include "ui/popup_manager.h"
@@ -50,7 +52,7 @@ class CreditsPopupTest : public test::PrefsFixture
 };
 } // namespace
 
-TEST_F(CreditsPopupTest, ShowsFortyFourRowsInTableOrderWithTenSpacers)
+TEST_F(CreditsPopupTest, ListsTheProjectAndWhatItShipsWithAndTheirLicences)
 {
     engine::World world;
     PopupLayer layer = BuildPopupLayer(world, world.Layers().Add("Popups", 20));
@@ -58,32 +60,38 @@ TEST_F(CreditsPopupTest, ShowsFortyFourRowsInTableOrderWithTenSpacers)
     layer.manager->OpenPopup(Popup::Credits);
 
     const std::vector<engine::SceneObject*>& rows = credits.Popup->Rows();
-    ASSERT_EQ(rows.size(), 44u);
-    int spacers = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (engine::SceneObject* row : rows)
     {
-        const std::string name = TextOf(*rows[i], "LeftText");
-        const std::string role = TextOf(*rows[i], "RightText");
-        EXPECT_EQ(role, CreditsPopup::ROLES[i]) << i;
-        EXPECT_EQ(&rows[i]->GetTransform().Parent()->Owner(), credits.Popup->mContents);
-        if (role.empty())
-        {
-            ++spacers;
-            EXPECT_EQ(name, "") << "spacer row " << i + 1;
-        }
-        else
-            EXPECT_EQ(name, "The Loopway Team") << "row " << i + 1;
+        EXPECT_EQ(&row->GetTransform().Parent()->Owner(), credits.Popup->mContents);
+        shown.emplace_back(TextOf(*row, "LeftText"), TextOf(*row, "RightText"));
     }
-    EXPECT_EQ(spacers, 10);
-    EXPECT_EQ(TextOf(*rows[0], "RightText"), "Game Designer");
-    EXPECT_EQ(TextOf(*rows[23], "RightText"), "Chief Strategy and M&A Officer");
-    EXPECT_EQ(TextOf(*rows[43], "RightText"), "Video Editor");
+    EXPECT_EQ(shown[0].first, "Loopway");
+    const auto detailOf = [&](const std::string& name)
+    {
+        for (const auto& [left, right] : shown)
+            if (left == name)
+                return right;
+        return std::string("(not listed)");
+    };
+    const std::pair<const char*, const char*> shipped[] = {{"SDL2", "zlib"},
+                                                           {"nlohmann/json", "MIT"},
+                                                           {"stb", "Public domain"},
+                                                           {"SQLite", "Public domain"},
+                                                           {"DejaVu fonts", "Bitstream Vera"}};
+    for (const auto& [name, licence] : shipped)
+        EXPECT_NE(detailOf(name).find(licence), std::string::npos) << name << ": " << detailOf(name);
     EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
+    // The list is as tall as its rows (it scrolls when they outgrow the window).
+    const float height = credits.Popup->mContents->GetComponent<engine::RectTransform>()->SizeDelta().y;
+    EXPECT_FLOAT_EQ(height,
+                    credits_layout::ROW_HEIGHT * float(rows.size()) + 2 * credits.Popup->mListPadding);
 
     // Reopening builds nothing more.
     layer.manager->ClosePopup();
     layer.manager->OpenPopup(Popup::Credits);
-    EXPECT_EQ(credits.Popup->Rows().size(), 44u);
+    EXPECT_EQ(credits.Popup->Rows().size(), shown.size());
 
     std::vector<std::string> clicks;
     auto handle = UiEventDispatcher::OnClick.Add([&](const ClickInfo& c)
@@ -94,33 +102,29 @@ TEST_F(CreditsPopupTest, ShowsFortyFourRowsInTableOrderWithTenSpacers)
     EXPECT_EQ(clicks, std::vector<std::string>{"creditsPopup/closeButton"});
 }
 
-TEST_F(CreditsPopupTest, ANameLongerThanARowIsCutWithOneWarning)
+TEST_F(CreditsPopupTest, ATextLongerThanARowIsCutWithOneWarning)
 {
-    // Ten megabytes of name used to hold the window for seconds while the row laid it out.
-    std::string names = "{\"names\": [\"" + std::string(10'000'000, 'x') + "\"";
-    for (std::size_t i = 1; i < CreditsPopup::ROW_COUNT; ++i)
-        names += i == 1   ? ", \"Zo\xC3\xAB\""
-                 : i == 2 ? ", \"" + std::string(79, 'y') + "\xC3\xAB and more\"" // cut inside the ë
-                          : ", \"Ada\"";
-    UseAssets(names + "]}");
+    // A megabyte of name (ten used to hold the window for seconds) is laid out as one row's worth.
+    UseAssets("{\"rows\": [[\"" + std::string(1'000'000, 'x') + "\", \"MIT\"], [\"Zo\xC3\xAB\", \"" +
+              std::string(79, 'y') + "\xC3\xAB and more\"]]}"); // the second detail is cut inside the ë
     mLog.clear();
-    const std::vector<std::string> loaded = CreditsPopup::LoadNames();
-    ASSERT_EQ(loaded.size(), CreditsPopup::ROW_COUNT);
+    const std::vector<std::string> loaded = CreditsPopup::LoadCredits();
+    ASSERT_EQ(loaded.size(), 4u);
     EXPECT_EQ(loaded[0], std::string(80, 'x') + "...");
-    EXPECT_EQ(loaded[1], "Zo\xC3\xAB");
-    EXPECT_EQ(loaded[2], std::string(79, 'y') + "...");
+    EXPECT_EQ(loaded[1], "MIT");
+    EXPECT_EQ(loaded[2], "Zo\xC3\xAB");
+    EXPECT_EQ(loaded[3], std::string(79, 'y') + "...");
     EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
     ASSERT_EQ(CountLines(engine::LogLevel::Warning), 2);
-    EXPECT_NE(mLog.front().message.find("name 0 is 10000000 bytes long"), std::string::npos)
-        << mLog.front().message;
+    EXPECT_NE(mLog.front().message.find("row 0 is 1000000 bytes long"), std::string::npos) << mLog.front().message;
 }
 
-TEST_F(CreditsPopupTest, ABrokenNamesFileIsReportedOnceAndLeavesTheNamesEmpty)
+TEST_F(CreditsPopupTest, ABrokenCreditsFileIsReportedOnceAndLeavesTheListEmpty)
 {
-    std::string fortyFour = "[";
-    for (int i = 0; i < 44; ++i)
-        fortyFour += std::string(i ? "," : "") + "\"Ada\"";
-    fortyFour += "]";
+    std::string tooMany = "[";
+    for (std::size_t i = 0; i <= CreditsPopup::MAX_ROWS; ++i)
+        tooMany += std::string(i ? "," : "") + R"(["a", "b"])";
+    tooMany += "]";
     struct Case
     {
         std::string file;
@@ -130,33 +134,28 @@ TEST_F(CreditsPopupTest, ABrokenNamesFileIsReportedOnceAndLeavesTheNamesEmpty)
         {"", "credits.json"},
         {"{ not json", "not a JSON object"},
         {"[1, 2]", "not a JSON object"},
-        {R"({"people": []})", "\"names\" is missing"},
-        {R"({"names": ["a", "b"]})", "holds 2 entries"},
-        {R"({"names": [)" + std::string(43 * 5, ' ') + "]}", "holds 0 entries"},
-        {"{\"names\": [1" + fortyFour.substr(6) + "}", "name 0 is not a string"},
-        {"{\"names\": " + fortyFour + "}", ""},
+        {R"({"names": []})", "\"rows\" is missing"},
+        {R"({"rows": []})", "holds 0 rows"},
+        {R"({"rows": )" + tooMany + "}", "holds 65 rows"},
+        {R"({"rows": [["Ada", "Engine"], ["Bob"]]})", "row 1 is not a pair of strings"},
+        {R"({"rows": [["Ada", 3]]})", "row 0 is not a pair of strings"},
+        {R"({"rows": [["Ada", "Engine"], ["", ""]]})", ""},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file.substr(0, 80));
         mLog.clear();
         UseAssets(c.file);
-        const std::vector<std::string> names = CreditsPopup::LoadNames();
-        ASSERT_EQ(names.size(), CreditsPopup::ROW_COUNT);
+        const std::vector<std::string> table = CreditsPopup::LoadCredits();
         if (c.fault.empty())
         {
             EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
-            EXPECT_EQ(names[0], "Ada");
-            // Spacer rows stay empty whatever the data says.
-            const std::vector<std::string> table = CreditsPopup::BuildCredits(names);
-            EXPECT_EQ(table[2 * 16], "");
-            EXPECT_EQ(table[2 * 17], "Ada");
+            EXPECT_EQ(table, (std::vector<std::string>{"Ada", "Engine", "", ""}));
             continue;
         }
         EXPECT_EQ(CountLines(engine::LogLevel::Error), 1);
         EXPECT_TRUE(LogContains("credits.json")) << "the error names the file";
         EXPECT_TRUE(LogContains(c.fault));
-        for (const std::string& name : names)
-            EXPECT_EQ(name, "");
+        EXPECT_TRUE(table.empty());
     }
 }

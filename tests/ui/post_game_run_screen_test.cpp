@@ -3,6 +3,7 @@
 
 #include "screens_fixture.h"
 
+#include "content/runner/runner_template.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
 #include "engine/render/null_render_device.h"
@@ -251,8 +252,9 @@ TEST_F(PostGameRunScreenTest, TheFigureStandsInsideTheCircleBelowTheStartButtonA
             Screen().mStartLevelButton->GetComponent<engine::RectTransform>()->Size().y * 0.5f;
         const engine::Transform& t = figure->GetTransform();
         const float feet = t.LocalPosition().y;
-        const float height = t.LocalScale().y; // the figure is about one unit tall
-        EXPECT_NEAR(height, diameter / 5, diameter * 0.02f) << "success " << success;
+        // The rig is about one unit tall, drawn GAME_FIGURE_SCALE times that.
+        const float height = t.LocalScale().y * runner::GAME_FIGURE_SCALE;
+        EXPECT_NEAR(height, diameter * 0.17f, diameter * 0.02f) << "success " << success;
         EXPECT_EQ(t.LocalPosition().x, 0) << "success " << success;
         EXPECT_GT(feet, -inner) << "inside the rim, success " << success;
         // Standing, its head stays under the button; lying, it keeps clear of the rim.
@@ -294,16 +296,21 @@ TEST(PostGameRunScreenColours, TheTitleKeepsTheSecondColourOnlyWhereItReads)
     const engine::Color yellow = Gld::LevelInfo::ColorFromString("#FFD400");
     const engine::Color night = Gld::LevelInfo::ColorFromString("#141830");
     const engine::Color ink = Gld::LevelInfo::ColorFromString("#30355A");
+    const engine::Color mint = Gld::LevelInfo::ColorFromString("#C8F5E0");
     const struct
     {
         engine::Color text, card;
         bool kept;
-    } cases[] = {{navy, green, true}, {yellow, orange, false}, {ink, night, false}, {yellow, night, true}};
+    } cases[] = {{navy, mint, true},
+                 {navy, green, false}, // 3.9:1, below what every text must reach
+                 {yellow, orange, false},
+                 {ink, night, false},
+                 {yellow, night, true}};
     for (const auto& c : cases)
     {
         const engine::Color title = PostGameRunScreen::ReadableOn(c.text, c.card);
         EXPECT_EQ(title == c.text, c.kept) << c.text.r << " " << c.card.r;
-        EXPECT_GE(PostGameRunScreen::ContrastRatio(title, c.card), 3.0f);
+        EXPECT_GE(PostGameRunScreen::ContrastRatio(title, c.card), 4.5f);
     }
     // A replacement is a shade of the card: deeper on a light card, paler on a dark one.
     EXPECT_LT(PostGameRunScreen::ReadableOn(yellow, orange).r, orange.r);

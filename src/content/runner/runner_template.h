@@ -9,8 +9,14 @@ namespace loopway::runner
 /// Name of the dust emitter's child object (at the feet).
 inline constexpr const char* DUST_CHILD = "Dust";
 
-/// Builds the template "Runner" in world (never live; clone it with World::Instantiate).
-engine::SceneObject& BuildRunnerTemplate(engine::World& world);
+/// How much larger than its unit rig the game draws the figure (the level files scale the runner
+/// object, and with it its collider, which this leaves alone): a figure that reads at a glance on a
+/// phone, a little larger than what kills it.
+inline constexpr float GAME_FIGURE_SCALE = 1.4f;
+
+/// Builds the template "Runner" in world (never live; clone it with World::Instantiate). The drawn
+/// parts (and the dust) are scaled by figureScale about the feet; the root stays at scale 1.
+engine::SceneObject& BuildRunnerTemplate(engine::World& world, float figureScale = 1.0f);
 } // namespace loopway::runner
 
 namespace loopway

@@ -22,26 +22,10 @@ namespace
 using engine::Color;
 using engine::Vec2;
 
-constexpr Color BACKDROP{0.8f, 0.85f, 0.92f, 1};
+constexpr Color BACKDROP{0.6f, 0.65f, 0.75f, 1}; // the skin selection's cards: dark ink and grey both read on it
 // Mid-stride in the run cycle: both legs apart and the arms swinging, more alive than the rest pose.
 constexpr const char* POSE_STATE = "Run";
 constexpr float POSE_TIME = 0.12f;
-
-engine::VectorSpritePtr Padlock()
-{
-    auto s = std::make_shared<engine::VectorSprite>();
-    const Color body{0.35f, 0.37f, 0.45f, 1}, shackle{0.55f, 0.57f, 0.64f, 1};
-    engine::StrokeStyle line;
-    line.Width = 0.07f;
-    s->StrokeArc({0, 0.05f}, 0.12f, 0, engine::PI, line, shackle);
-    s->StrokePolyline({{-0.12f, 0.05f}, {-0.12f, -0.02f}}, false, line, shackle);
-    s->StrokePolyline({{0.12f, 0.05f}, {0.12f, -0.02f}}, false, line, shackle);
-    s->FillRoundedRect({-0.2f, -0.25f}, {0.2f, 0.02f}, 0.04f, body);
-    s->FillCircle({0, -0.1f}, 0.04f, {0.15f, 0.15f, 0.2f, 1});
-    s->FillPolygon({{-0.018f, -0.1f}, {0.018f, -0.1f}, {0.012f, -0.2f}, {-0.012f, -0.2f}},
-                   {0.15f, 0.15f, 0.2f, 1});
-    return s;
-}
 
 engine::VectorSpritePtr Shadow()
 {
@@ -70,14 +54,11 @@ struct SkinThumbnailStage::World
         templates.Player = &runner::BuildRunnerTemplate(world);
         factory = std::make_unique<Factory>(world, templates, BuildSkinsHolder(world), nullptr);
 
-        // The locked look is a skin of its own: a grey figure and a padlock in front.
+        // The locked look is a skin of its own: a grey figure (the selection's card carries the one lock).
         locked = &world.CreateTemplate("LockedSkin");
-        const Color grey{0.62f, 0.64f, 0.7f, 1};
+        const Color grey{0.36f, 0.38f, 0.46f, 1};
         world.CreateObject(SKIN_TINT_CHILD, locked)
             .AddComponent<SkinTint>(grey, engine::Lerp(grey, Color::White(), 0.2f), grey);
-        engine::SceneObject& padlock = world.CreateObject("Padlock", locked);
-        padlock.GetTransform().SetLocalPosition({0, 0.55f, 0});
-        padlock.AddComponent<engine::SpriteRenderer>(Padlock()).SetSortingOrder(10);
 
         world.CreateObject("Shadow").AddComponent<engine::SpriteRenderer>(Shadow()).SetSortingOrder(-10);
         engine::SceneObject& cam = world.CreateObject("Camera");

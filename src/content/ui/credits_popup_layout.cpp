@@ -123,7 +123,7 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
     content.SetPivot({0.5f, 1});
     // A little room above the first row and below the last.
     constexpr float LIST_PADDING = 16;
-    content.SetSizeDelta({0, credits_layout::ROW_HEIGHT * float(CreditsPopup::ROW_COUNT) + 2 * LIST_PADDING});
+    content.SetSizeDelta({0, 2 * LIST_PADDING}); // the popup makes it as tall as its rows
     auto& grid = content.Owner().AddComponent<engine::GridLayoutGroup>();
     grid.SetCellSize({LIST_WIDTH, credits_layout::ROW_HEIGHT});
     grid.SetConstraint(engine::GridConstraint::FixedColumnCount);
@@ -143,6 +143,8 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
     result.RowTemplate = &MakeRowTemplate(root.GetWorld(), root.Layer());
     popup.mRowTemplate = result.RowTemplate;
     popup.mContents = &content.Owner();
+    popup.mRowHeight = credits_layout::ROW_HEIGHT;
+    popup.mListPadding = LIST_PADDING;
     result.Popup = &popup;
 
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);

@@ -1,5 +1,7 @@
 #include "content/ui/hud_layout.h"
 
+#include "progression/rv_notification.h"
+
 #include "content/ui/theme.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
@@ -186,6 +188,19 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
     plusIcon.Owner().AddComponent<engine::Image>().SetSprite(plusSprite);
     coins.mCoinsImage = &plus;
     coinsButton.OnClick.Add([&coins] { coins.OnCoinsButtonClicked(); });
+    // The "video available" badge on the pill's corner: the store behind the pill offers coins for
+    // a video. Shown on the title and post-run screens while one can be watched.
+    auto badgeSprite = std::make_shared<engine::VectorSprite>();
+    badgeSprite->FillCircle({0, 0}, 0.5f, theme::DANGER);
+    badgeSprite->FillPolygon({{-0.14f, -0.22f}, {0.24f, 0}, {-0.14f, 0.22f}}, WHITE);
+    engine::RectTransform& videoBadgeRect =
+        Anchored(coinsRect.Owner(), "VideoBadge", {1, 1}, {-6, -6}, {48, 48});
+    engine::Image& badgeImage = videoBadgeRect.Owner().AddComponent<engine::Image>();
+    badgeImage.SetSprite(badgeSprite);
+    badgeImage.SetRaycastTarget(false);
+    badgeImage.SetEnabled(false);
+    coinsRect.Owner().AddComponent<RvNotification>().mNotificationToolTip = &badgeImage;
+    layout.VideoBadge = &badgeImage;
     layout.Coins = &coins;
     layout.CoinsButton = &coinsButton;
 

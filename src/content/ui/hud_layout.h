@@ -36,6 +36,8 @@ struct HudLayout
     ButtonPanel* Panel = nullptr;
     engine::Button* MenuButton = nullptr;
     engine::Button* CoinsButton = nullptr;
+    /// The "video available" badge on the coin pill (RvNotification shows and hides it).
+    engine::Image* VideoBadge = nullptr;
 };
 
 /// Distance of the top bar's centres from the top edge, and of the button panel's from the bottom.

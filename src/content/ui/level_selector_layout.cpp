@@ -118,7 +118,12 @@ engine::SceneObject& BuildCellTemplate(engine::Canvas& canvas, engine::ShaderHan
     image.SetRaycastTarget(false);
     image.SetMaterial(PictureMaterial(shader));
 
-    // The shadow comes first so the number draws over it; the selector writes the number into both.
+    // A chip behind the number, shown only on discs whose gradient runs from light to dark (no one
+    // colour reads on all of it); then the shadow, so the number draws over both. The selector
+    // writes the number into both labels.
+    engine::Image& chip = theme::MakeRoundedRect(cell, std::string(LevelSelector::NUMBER_BACKING_NAME),
+                                                 {150, 96}, {0, 0}, engine::Color::Clear(), 48);
+    chip.SetRaycastTarget(false);
     NumberLabel(cell, "NumberShadow", NUMBER_SHADOW, {3, -4});
     NumberLabel(cell, "Number", WHITE, {0, 0});
     return cell;

@@ -2,6 +2,7 @@
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -9,6 +10,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "ui/popup_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace loopway
 {
@@ -23,7 +28,7 @@ constexpr float COLUMN_X = 220;
 constexpr Vec2 HALF_BUTTON{420, 130};
 constexpr Vec2 WIDE_BUTTON{INNER_WIDTH, 130};
 constexpr Vec2 LEGAL_BUTTON{420, 120};
-constexpr Vec2 TOGGLE_SIZE{260, 150};
+constexpr Vec2 TOGGLE_SIZE{200, 150};
 constexpr float ROW_STEP = 150;
 constexpr engine::Color TOGGLE_OFF{0.7f, 0.7f, 0.74f, 1};
 
@@ -68,7 +73,7 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
         theme::MakeRoundedRect(object, "Check", TOGGLE_SIZE, {0, 0}, theme::PRIMARY, theme::BUTTON_RADIUS);
     check.SetRaycastTarget(false);
     engine::Text& text = theme::MakeLabel(object, "Label", label, theme::BUTTON_TEXT_SIZE,
-                                          theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 70}, {0, 22}, true);
+                                          theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 16, 70}, {0, 22}, true);
     engine::Text& state = theme::MakeLabel(object, "State", menu_layout::ON_LABEL, theme::BODY_SIZE * 0.8f,
                                            theme::TEXT_ON_BUTTON, {TOGGLE_SIZE.x - 40, 46}, {0, -40});
     for (engine::Text* t : {&text, &state})
@@ -85,6 +90,32 @@ engine::Toggle& MakeToggle(engine::SceneObject& parent, std::string_view name, s
     stateText.mText = &state;
     return toggle;
 }
+
+/// Gives the menu's button labels one size: the largest every one of them fits at (each alone would
+/// best-fit to its own). Measured once, on the first frame the menu shows.
+class UniformLabelSize final : public engine::Cloneable<UniformLabelSize, engine::Behaviour>
+{
+  public:
+    std::vector<engine::Text*> mLabels;
+    void LateUpdate() override
+    {
+        if (mDone || mLabels.empty())
+            return;
+        float least = theme::BUTTON_TEXT_SIZE;
+        for (engine::Text* label : mLabels)
+            if (label->Owner().ActiveInHierarchy())
+                least = std::min(least, label->ResolvedFontSize());
+        for (engine::Text* label : mLabels)
+        {
+            label->SetBestFit(false, least, least);
+            label->SetFontSize(std::trunc(least));
+        }
+        mDone = true;
+    }
+
+  private:
+    bool mDone = false;
+};
 
 engine::Button& MakeMenuButton(engine::SceneObject& panel, std::string_view name, std::string_view label,
                                theme::ButtonStyle style, Vec2 size, Vec2 position, MenuPopup& menu,
@@ -120,11 +151,18 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
 
     // The switches.
     const float toggleY = top - 270;
-    const float toggleStep = TOGGLE_SIZE.x + (INNER_WIDTH - 3 * TOGGLE_SIZE.x) * 0.5f;
-    result.SoundToggle = &MakeToggle(panel, "SoundToggle", menu_layout::SOUND_LABEL, {-toggleStep, toggleY});
-    result.MusicToggle = &MakeToggle(panel, "MusicToggle", menu_layout::MUSIC_LABEL, {0, toggleY});
+    // Four across the panel with even gaps: sound, music, vibration, motion.
+    const float toggleStep = TOGGLE_SIZE.x + (INNER_WIDTH - 4 * TOGGLE_SIZE.x) / 3;
+    result.SoundToggle =
+        &MakeToggle(panel, "SoundToggle", menu_layout::SOUND_LABEL, {-1.5f * toggleStep, toggleY});
+    result.MusicToggle =
+        &MakeToggle(panel, "MusicToggle", menu_layout::MUSIC_LABEL, {-0.5f * toggleStep, toggleY});
     result.VibrationToggle =
-        &MakeToggle(panel, "VibrationToggle", menu_layout::VIBRATION_LABEL, {toggleStep, toggleY});
+        &MakeToggle(panel, "VibrationToggle", menu_layout::VIBRATION_LABEL, {0.5f * toggleStep, toggleY});
+    result.MotionToggle =
+        &MakeToggle(panel, "MotionToggle", menu_layout::MOTION_LABEL, {1.5f * toggleStep, toggleY});
+    result.MotionToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMotionToggleChanged(on); });
+    menu.mMotionToggle = result.MotionToggle;
     result.SoundToggle->OnValueChanged.Add([&menu](bool on) { menu.OnSoundToggleChanged(on); });
     result.MusicToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMusicToggleChanged(on); });
     result.VibrationToggle->OnValueChanged.Add([&menu](bool on) { menu.OnVibrationToggleChanged(on); });
@@ -192,6 +230,20 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
         theme::ButtonLabel(*legal).SetFontSize(theme::BODY_SIZE);
         theme::ButtonLabel(*legal).SetBestFit(true, theme::MIN_TEXT_SIZE, theme::BODY_SIZE);
     }
+    auto& uniform = panel.AddComponent<UniformLabelSize>();
+    for (engine::Button* button :
+         {result.ResumeButton, result.HomeButton, result.TutorialButton, result.CreditsButton,
+          result.RateUsButton, result.NoAdsButton, result.RestoreButton, result.AchievementsButton,
+          result.LoginButton, result.LogoutButton})
+        if (button)
+            uniform.mLabels.push_back(&theme::ButtonLabel(*button));
+    // The three switches share a size of their own.
+    auto& uniformToggles = panel.AddComponent<UniformLabelSize>();
+    for (engine::Toggle* toggle :
+         {result.SoundToggle, result.MusicToggle, result.VibrationToggle, result.MotionToggle})
+        if (engine::SceneObject* label = toggle ? toggle->Owner().FindChild("Label") : nullptr)
+            if (auto* text = label->GetComponent<engine::Text>())
+                uniformToggles.mLabels.push_back(text);
     menu.mTermsOfUseButton = &result.TermsOfUseButton->Owner();
     menu.mPrivacyPolicyButton = &result.PrivacyPolicyButton->Owner();
     menu.mPrivacySettingsButton = &result.PrivacySettingsButton->Owner();

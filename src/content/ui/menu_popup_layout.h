@@ -27,6 +27,7 @@ constexpr std::string_view TITLE = "Settings";
 constexpr std::string_view SOUND_LABEL = "Sound";
 constexpr std::string_view MUSIC_LABEL = "Music";
 constexpr std::string_view VIBRATION_LABEL = "Vibration";
+constexpr std::string_view MOTION_LABEL = "Motion";
 constexpr std::string_view ON_LABEL = "On";
 constexpr std::string_view OFF_LABEL = "Off";
 constexpr std::string_view RESUME_LABEL = "Resume";
@@ -62,6 +63,7 @@ struct MenuPopupLayout
     engine::Toggle* SoundToggle = nullptr;
     engine::Toggle* MusicToggle = nullptr;
     engine::Toggle* VibrationToggle = nullptr;
+    engine::Toggle* MotionToggle = nullptr;
     engine::Button* TutorialButton = nullptr;
     engine::Button* CreditsButton = nullptr;
     engine::Button* RateUsButton = nullptr;

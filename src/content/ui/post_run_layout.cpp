@@ -195,14 +195,15 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     levelTitle.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     // The narrative on a dark strip: white reads on it whatever the card's colour.
     engine::Image& strip = theme::MakeRoundedRect(card, "NarrativeStrip", {CARD_SIZE.x - 80, STRIP_HEIGHT},
-                                                  {0, STRIP_Y}, {0, 0, 0, 0.3f}, STRIP_HEIGHT * 0.5f);
+                                                  {0, STRIP_Y}, PostGameRunScreen::NARRATIVE_STRIP, STRIP_HEIGHT * 0.5f);
     strip.SetRaycastTarget(false);
     engine::Text& narrative = theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 48, NARRATIVE,
                                                {CARD_SIZE.x - 120, STRIP_HEIGHT - 10}, {0, 0});
     narrative.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
 
-    // The row under the card: level select on the left, the tag in the middle, statistics centred
-    // or, beside the tag, on the right.
+    // The row under the card: level select on the left, the tag in the middle, statistics on the
+    // right, mirroring the level select, whether or not the tag shows (a statistics button in the
+    // middle of a normal level's row left the pair lopsided).
     engine::Button& levelSelect =
         MakeIconButton(band.Owner(), "LevelSelectButton", icons::LevelMap(), ROW_BUTTON, ICON_BUTTON_SIZE,
                        {0.5f, 0.5f}, {-ROW_SIDE, ROW_Y});
@@ -212,7 +213,7 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     tag.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     tag.Owner().SetActive(false);
     engine::RectTransform& holderCenter =
-        Anchored(band.Owner(), "StatisticsHolderCenter", {0.5f, 0.5f}, {0, ROW_Y}, {0, 0});
+        Anchored(band.Owner(), "StatisticsHolderCenter", {0.5f, 0.5f}, {ROW_SIDE, ROW_Y}, {0, 0});
     engine::RectTransform& holderRight =
         Anchored(band.Owner(), "StatisticsHolderRight", {0.5f, 0.5f}, {ROW_SIDE, ROW_Y}, {0, 0});
     engine::Button& statistics = MakeIconButton(holderCenter.Owner(), "StatisticsButton", icons::Statistics(),

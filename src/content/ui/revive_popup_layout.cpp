@@ -115,8 +115,9 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     {
         // A ring around the number that drains: a faint track, the fill over it, and a hole in the
         // card's colour that leaves only the rim of the fill showing.
-        const theme::CountdownRing ring = theme::MakeCountdownRing(
-            cardObject, {0, y - RING_SIZE * 0.5f}, RING_SIZE, RING_WIDTH, {RING_TRACK, RING_FILL, CARD, TEXT, 130});
+        const theme::CountdownRing ring =
+            theme::MakeCountdownRing(cardObject, {0, y - RING_SIZE * 0.5f}, RING_SIZE, RING_WIDTH,
+                                     {RING_TRACK, RING_FILL, CARD, TEXT, 130});
         countdownFill = ring.Fill;
         countdownText = ring.Number;
         y -= RING_SIZE + GAP;
@@ -125,8 +126,9 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     layout.VideoButton = &MakeButton(cardObject, "VideoButton", "Watch video", VIDEO, TEXT, {0, y});
     y -= BUTTON_SIZE.y + BUTTON_GAP;
     layout.CoinButton = &MakeButton(cardObject, "CoinButton", "Continue for", COINS, DARK_TEXT, {0, y});
-    // The price sits at the button's right end.
-    layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {250, 0}, {160, 110});
+    // The price and its coin sit at the button's right end.
+    layout.Price = &Label(layout.CoinButton->Owner(), "Price", "10", 64, DARK_TEXT, {185, 0}, {130, 110});
+    theme::MakeCoin(layout.CoinButton->Owner(), "PriceCoin", 70, {280, 0});
     layout.CoinButton->Owner()
         .FindChild("CoinButtonLabel")
         ->GetComponent<engine::RectTransform>()

@@ -26,9 +26,9 @@ using engine::RectTransform;
 using engine::Vec2;
 namespace L = skin_selector_layout;
 
-constexpr Color PAGE{0.93f, 0.94f, 0.97f, 1};
+constexpr Color PAGE{0.07f, 0.08f, 0.12f, 1}; // dark, as every other screen
 // The pictures' own backdrop, so the square picture melts into a card of any height.
-constexpr Color PICTURE_CARD{0.8f, 0.85f, 0.92f, 1};
+constexpr Color PICTURE_CARD{0.6f, 0.65f, 0.75f, 1};
 constexpr Color LOCK_BADGE{0.2f, 0.22f, 0.3f, 1};
 constexpr float CELL_INSET = 14;  // the frame behind the worn card shows in this margin
 constexpr float NAME_HEIGHT = 64; // the name under the card
@@ -106,7 +106,7 @@ engine::SceneObject& BuildCellTemplate(engine::World& world, int layer)
     label.SetFontSize(40);
     label.SetBestFit(true, theme::MIN_TEXT_SIZE, 40);
     label.SetBold(true);
-    label.SetColor(theme::TEXT);
+    label.SetColor(Color::White());
     return cell;
 }
 } // namespace
@@ -177,7 +177,7 @@ SkinSelectorLayout BuildSkinSelectorScreen(engine::Canvas& canvas, const SkinsHo
     band.SetAnchoredPosition({0, SAFE_AREA_BLEED * 0.5f});
     band.Owner().AddComponent<engine::Image>().SetColor(PAGE);
     layout.Header = &header;
-    theme::MakeLabel(header.Owner(), "Title", L::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 130}, {0, 0},
+    theme::MakeLabel(header.Owner(), "Title", L::TITLE, theme::TITLE_SIZE, Color::White(), {600, 130}, {0, 0},
                      true);
     engine::Button& close = theme::MakeButton(header.Owner(), "CloseButton", "X", theme::ButtonStyle::Close,
                                               {theme::CLOSE_BUTTON_SIZE, theme::CLOSE_BUTTON_SIZE}, {0, 0});

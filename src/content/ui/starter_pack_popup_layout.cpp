@@ -23,18 +23,6 @@ constexpr engine::Vec2 ITEM_SIZE{400, 330};
 constexpr engine::Vec2 BUY_BUTTON_SIZE{640, theme::BUTTON_HEIGHT};
 constexpr engine::Color GIFT_COLOR{0.93f, 0.45f, 0.62f, 1};
 
-/// Shows the countdown object only while an offer window runs.
-class OfferTimerVisibility final : public engine::Cloneable<OfferTimerVisibility, engine::Behaviour>
-{
-  public:
-    engine::SceneObject* mTimer = nullptr;
-    void OnEnable() override
-    {
-        if (mTimer)
-            mTimer->SetActive(StarterPack::IsActive());
-    }
-};
-
 /// The gift button shows on the screens its indicator belongs to, until the pack has been bought.
 class IndicatorVisibility final : public engine::Cloneable<IndicatorVisibility, engine::Behaviour>
 {
@@ -111,16 +99,16 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     theme::MakeLabel(noAds, "Detail", starter_pack_layout::NO_ADS_DETAIL, theme::BODY_SIZE, theme::TEXT_MUTED,
                      {360, 60}, {0, -125});
 
-    // The window's countdown, while an offer runs.
+    // The window's countdown while an offer runs (else that it is a one-time offer), in the room
+    // between the items and the buy button.
     engine::RectTransform& timer = engine::CreateUiObject(panel, "Timer");
     timer.SetAnchoredPosition({0, top - 700});
-    timer.SetSizeDelta({500, 80});
-    engine::Text& timerLabel = theme::MakeLabel(timer.Owner(), "Time", "00:00:00", theme::HEADING_SIZE,
-                                                theme::DANGER, {500, 80}, {0, 0}, true);
+    timer.SetSizeDelta({700, 80});
+    engine::Text& timerLabel = theme::MakeLabel(timer.Owner(), "Time", "", theme::HEADING_SIZE, theme::DANGER,
+                                                {700, 80}, {0, 0}, true);
     auto& timerView = timer.Owner().AddComponent<StarterPackTimerView>();
     timerView.mTimerLabel = &timerLabel;
     result.Timer = &timer.Owner();
-    panel.AddComponent<OfferTimerVisibility>().mTimer = &timer.Owner();
 
     result.BuyButton = &theme::MakeButton(panel, "BuyButton", "", theme::ButtonStyle::Primary,
                                           BUY_BUTTON_SIZE, {0, -top + 80 + theme::BUTTON_HEIGHT * 0.5f});

@@ -20,7 +20,7 @@ class Text;
 namespace loopway::theme
 {
 // --- Colours ---------------------------------------------------------------------------------
-constexpr engine::Color MASK{0.04f, 0.04f, 0.08f, 0.72f};
+constexpr engine::Color MASK{0.04f, 0.04f, 0.08f, 0.6f};
 constexpr engine::Color PANEL{0.98f, 0.97f, 0.94f, 1};
 constexpr engine::Color CARD{0.92f, 0.91f, 0.87f, 1};
 constexpr engine::Color TEXT{0.12f, 0.12f, 0.17f, 1};

@@ -92,6 +92,10 @@ void ParticleEmitter::Spawn(const Affine2D& emitterWorld)
     p.Age = 0;
     p.Lifetime = std::max(1e-3f, NextFloat(mSettings.LifetimeMin, mSettings.LifetimeMax));
     p.Size = NextFloat(mSettings.SizeMin, mSettings.SizeMax);
+    // Left in the world, a puff keeps the size the emitter's scale gave it when it was emitted, as
+    // its position and speed do (a small figure kicks up small dust).
+    if (mSettings.Space == SimulationSpace::World)
+        p.Size *= std::sqrt(std::abs(emitterWorld.Determinant()));
     p.Tint = Lerp(mSettings.ColorMin, mSettings.ColorMax, NextFloat(0, 1));
 }
 

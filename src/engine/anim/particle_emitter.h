@@ -30,7 +30,7 @@ struct ParticleSettings
     int Burst = 0;
     float LifetimeMin = 1, LifetimeMax = 1; // seconds
     float SpeedMin = 1, SpeedMax = 1;       // units per second along the emission direction
-    float SizeMin = 0.1f, SizeMax = 0.1f;   // diameter
+    float SizeMin = 0.1f, SizeMax = 0.1f;   // diameter, in the emitter's units (World space too)
     float EndSizeScale = 1;                 // size multiplier reached at the end of a life
     Color ColorMin = Color::White(), ColorMax = Color::White(); // each particle picks between them
     float EndAlpha = 0; // alpha multiplier reached at the end of a life

@@ -1,5 +1,9 @@
 #include "engine/input/input_queue.h"
 
+#include "engine/core/screen_area.h"
+
+#include <cmath>
+
 namespace loopway::engine
 {
 InputQueue::InputQueue()
@@ -9,19 +13,39 @@ InputQueue::InputQueue()
 
 void InputQueue::Push(Kind kind, int fingerId, Vec2 position)
 {
-    mEvents.push_back({kind, fingerId, position});
+    mEvents.push_back({kind, fingerId, position - mAreaOffset});
 }
 
-void InputQueue::PushPress(int fingerId, Vec2 position) { Push(Kind::Press, fingerId, position); }
-void InputQueue::PushMove(int fingerId, Vec2 position) { Push(Kind::Move, fingerId, position); }
-void InputQueue::PushRelease(int fingerId, Vec2 position) { Push(Kind::Release, fingerId, position); }
-void InputQueue::PushCancel(int fingerId) { Push(Kind::Cancel, fingerId, {}); }
-void InputQueue::PushBackPressed() { Push(Kind::BackPress, 0, {}); }
-void InputQueue::PushBackReleased() { Push(Kind::BackRelease, 0, {}); }
-
-void InputQueue::SetScreen(Vec2 size, float dpi)
+void InputQueue::PushPress(int fingerId, Vec2 position)
 {
-    mScreenSize = size;
+    Push(Kind::Press, fingerId, position);
+}
+void InputQueue::PushMove(int fingerId, Vec2 position)
+{
+    Push(Kind::Move, fingerId, position);
+}
+void InputQueue::PushRelease(int fingerId, Vec2 position)
+{
+    Push(Kind::Release, fingerId, position);
+}
+void InputQueue::PushCancel(int fingerId)
+{
+    Push(Kind::Cancel, fingerId, {});
+}
+void InputQueue::PushBackPressed()
+{
+    Push(Kind::BackPress, 0, {});
+}
+void InputQueue::PushBackReleased()
+{
+    Push(Kind::BackRelease, 0, {});
+}
+
+void InputQueue::SetScreen(Vec2 windowSize, float dpi)
+{
+    const ScreenArea area = PortraitArea(int(std::lround(windowSize.x)), int(std::lround(windowSize.y)));
+    mScreenSize = {float(area.Width), float(area.Height)};
+    mAreaOffset = {float(area.X), float(area.Y)};
     mDpi = dpi;
 }
 

@@ -34,8 +34,10 @@ public:
     void PushCancel(int fingerId);
     void PushBackPressed();
     void PushBackReleased();
-    /// Screen size in pixels and dots per inch, copied into every tick's state.
-    void SetScreen(Vec2 size, float dpi);
+    /// Window size in pixels and dots per inch. The tick's state gets the size of the window's
+    /// portrait column (engine/core/screen_area.h), and positions pushed from now on are taken
+    /// relative to that column.
+    void SetScreen(Vec2 windowSize, float dpi);
 
     /// Applies the pending events this tick allows and writes the tick's state.
     void Tick(InputState& state);
@@ -75,6 +77,7 @@ private:
     std::array<Held, InputState::MAX_TOUCHES> mHeld{};
     std::size_t mHeldCount = 0; // includes touches that end this tick
     Vec2 mScreenSize{1080, 1920};
+    Vec2 mAreaOffset{};
     float mDpi = 160;
     bool mBackHeld = false;
 };

@@ -105,6 +105,8 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     mDrawing = true;
     mDevice.SetRenderTarget(camera.Target);
     RectInt bounds = mDevice.TargetBounds(camera.Target);
+    if (!camera.Target.IsValid() && !mWindowArea.IsEmpty() && bounds.Contains(mWindowArea))
+        bounds = mWindowArea;
     mDevice.SetViewport(bounds);
     mDevice.SetScissor(scissor);
     mCamera = camera;
@@ -134,12 +136,13 @@ void Renderer2D::End()
 void Renderer2D::SetClipRect(Vec2 worldMin, Vec2 worldMax)
 {
     LOOPWAY_ASSERT(mDrawing, "Renderer2D::SetClipRect must come between Begin and End");
-    const Vec2 a = mCamera.WorldToPixel(worldMin, mBounds.Width, mBounds.Height);
-    const Vec2 b = mCamera.WorldToPixel(worldMax, mBounds.Width, mBounds.Height);
+    const Vec2 origin{float(mBounds.X), float(mBounds.Y)};
+    const Vec2 a = origin + mCamera.WorldToPixel(worldMin, mBounds.Width, mBounds.Height);
+    const Vec2 b = origin + mCamera.WorldToPixel(worldMax, mBounds.Width, mBounds.Height);
     // Pixel centres inside the rectangle are kept, as a rasteriser would.
     int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
     int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
-    const RectInt outer = mScissor ? *mScissor : RectInt{0, 0, mBounds.Width, mBounds.Height};
+    const RectInt outer = mScissor ? *mScissor : mBounds;
     x0 = std::max(x0, outer.X);
     y0 = std::max(y0, outer.Y);
     x1 = std::min(x1, outer.X + outer.Width);

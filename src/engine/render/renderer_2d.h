@@ -38,9 +38,13 @@ class Renderer2D
     bool IsReady() const { return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid(); }
     RenderDevice& Device() { return mDevice; }
 
-    /// Binds the camera's target, sets the viewport to all of it (clipped by scissor if given) and
-    /// clears it when the camera says so.
+    /// Binds the camera's target, sets the viewport to all of it (the window: its game area, see
+    /// SetWindowArea; clipped by scissor if given) and clears the whole target when the camera says so.
     void Begin(const Camera& camera, std::optional<RectInt> scissor = std::nullopt);
+    /// The part of the window cameras drawing to the window use (a portrait column of a wide
+    /// window); empty: the whole window.
+    void SetWindowArea(RectInt area) { mWindowArea = area; }
+    RectInt WindowArea() const { return mWindowArea; }
     /// Sorts, batches and submits everything drawn since Begin.
     void End();
     bool IsDrawing() const { return mDrawing; }
@@ -122,6 +126,7 @@ class Renderer2D
     void FlushStaged();
 
     RenderDevice& mDevice;
+    RectInt mWindowArea{};
     Tessellator mTessellator;
     GlyphCache mGlyphs;
     TextLayouter mLayouter;

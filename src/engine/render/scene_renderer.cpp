@@ -43,11 +43,14 @@ bool SceneRenderer::IsOutside(const engine::Renderer& renderer, const Affine2D& 
     return max.x <= clip.min.x || min.x >= clip.max.x || max.y <= clip.min.y || min.y >= clip.max.y;
 }
 
-void SceneRenderer::Collect(Transform& transform, int clip)
+void SceneRenderer::Collect(Transform& transform, int clip, const CameraComponent* tree)
 {
     SceneObject& obj = transform.Owner();
     if (!obj.ActiveInHierarchy())
         return;
+    for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
+        if (auto* cam = dynamic_cast<CameraComponent*>(&obj.ComponentAt(i)); cam && cam->mDrawsOwnTreeOnly)
+            tree = cam;
     // The object's own region applies to its renderers as well as to its descendants'.
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
     {
@@ -69,12 +72,12 @@ void SceneRenderer::Collect(Transform& transform, int clip)
         Component& c = obj.ComponentAt(i);
         if (auto* r = dynamic_cast<engine::Renderer*>(&c))
             mItems.push_back({r, mCollecting->Layers().DrawOrder(obj.Layer()), r->SortingOrder(),
-                              std::uint32_t(mItems.size()), clip});
+                              std::uint32_t(mItems.size()), clip, tree});
         else if (auto* cam = dynamic_cast<CameraComponent*>(&c))
             mCameras.push_back(cam);
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i)
-        Collect(transform.Child(i), clip);
+        Collect(transform.Child(i), clip, tree);
 }
 
 void SceneRenderer::Collect(World& world)
@@ -84,7 +87,7 @@ void SceneRenderer::Collect(World& world)
     mClipRects.clear();
     mCollecting = &world;
     for (std::size_t i = 0; i < world.RootCount(); ++i)
-        Collect(world.Root(i).GetTransform(), -1);
+        Collect(world.Root(i).GetTransform(), -1, nullptr);
     mCollecting = nullptr;
     // std::sort with the sequence as the last key: stable_sort would allocate a buffer every frame.
     std::sort(mItems.begin(), mItems.end(),
@@ -125,6 +128,8 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
     {
         engine::Renderer& r = *item.renderer;
         if (!r.IsEnabled() || !camera.SeesLayer(r.Owner().Layer()))
+            continue;
+        if (camera.mDrawsOwnTreeOnly && item.tree != &camera)
             continue;
         if (item.clip != clip)
         {

@@ -10,6 +10,8 @@
 // Clipping: renderers under an object with a ClipRegion component draw only inside its rectangle
 // (nested regions intersect); the rectangle is taken when the renderers are collected. A renderer
 // whose bounds lie wholly outside its region is not drawn at all (scrolled-away rows cost nothing).
+// Own-tree cameras (canvases) draw only the renderers of their own subtree, so UI trees that share a
+// layer are each drawn once per frame.
 
 #include "engine/render/camera_component.h"
 #include "engine/render/renderer.h"
@@ -51,13 +53,14 @@ class SceneRenderer final : public FrameStage
         int sortingOrder;
         std::uint32_t sequence;
         int clip; // index into mClipRects, -1: none
+        const CameraComponent* tree; // the nearest own-tree camera above the renderer, or null
     };
     struct ClipRect
     {
         Vec2 min, max;
     };
     void Collect(World& world);
-    void Collect(Transform& transform, int clip);
+    void Collect(Transform& transform, int clip, const CameraComponent* tree);
     void DrawItems(World& world, const CameraComponent& camera, float alpha);
     /// True when the renderer's bounds, placed by world, miss the clip rectangle entirely.
     static bool IsOutside(const engine::Renderer& renderer, const Affine2D& world, const ClipRect& clip);

@@ -179,6 +179,7 @@ Canvas& CreateCanvas(World& world, std::string name, int layer, Vec2 referenceRe
     CameraComponent& camera = obj.AddComponent<CameraComponent>();
     camera.mCamera.ClearMode = CameraClearMode::None;
     camera.SetLayers({layer});
+    camera.mDrawsOwnTreeOnly = true;
     Canvas& canvas = obj.AddComponent<Canvas>();
     canvas.SetReferenceResolution(referenceResolution);
     canvas.SetMatchWidthOrHeight(matchWidthOrHeight);

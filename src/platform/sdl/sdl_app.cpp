@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_app.h"
 
+#include "engine/core/screen_area.h"
+
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -126,9 +128,12 @@ void SdlApp::UpdateScreen()
     mWindow->WindowSize(ww, wh);
     mDpi = DisplayDpi(mWindow->Handle(), dw, ww);
     mLoop->SetScreen(dw, dh, mDpi);
+    // A wide window keeps the portrait layout in a centred column; the queue maps touches into it.
+    const engine::ScreenArea area = engine::PortraitArea(dw, dh);
+    mRenderer->SetWindowArea({area.X, area.Y, area.Width, area.Height});
     mInput->SetScreen(dw, dh, ww, wh, mDpi);
     if (!mSafeAreaFixed)
-        mSafeArea = {0, 0, dw, dh};
+        mSafeArea = {0, 0, area.Width, area.Height};
 }
 
 void SdlApp::UpdatePause()

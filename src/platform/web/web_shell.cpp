@@ -1,6 +1,7 @@
 #include "platform/web/web_shell.h"
 
 #include "engine/core/format.h"
+#include "engine/core/screen_area.h"
 #include "engine/core/log.h"
 
 #include <emscripten.h>
@@ -222,11 +223,16 @@ void WebShell::UpdateScreen()
     const int height = cssHeight * ratio > 1 ? int(cssHeight * ratio + 0.5) : 1;
     emscripten_set_canvas_element_size(CANVAS, width, height);
     mLoop->SetScreen(width, height, float(CSS_DPI * ratio));
+    // A phone turned sideways keeps the portrait layout in a centred column, as the desktop does.
+    const engine::ScreenArea area = engine::PortraitArea(width, height);
+    mRenderer->SetWindowArea({area.X, area.Y, area.Width, area.Height});
     mRouter->SetScreen(width, height, int(cssWidth + 0.5), int(cssHeight + 0.5), float(CSS_DPI * ratio));
     const float scale = float(ratio);
-    const int top = int(mInsets[0] * scale), right = int(mInsets[1] * scale);
-    const int bottom = int(mInsets[2] * scale), left = int(mInsets[3] * scale);
-    mSafeArea = {left, bottom, std::max(1, width - left - right), std::max(1, height - top - bottom)};
+    const int top = int(mInsets[0] * scale), bottom = int(mInsets[2] * scale);
+    // The side insets (a notch in landscape) fall on the bars beside a narrower column.
+    const int right = area.Width < width ? 0 : int(mInsets[1] * scale);
+    const int left = area.Width < width ? 0 : int(mInsets[3] * scale);
+    mSafeArea = {left, bottom, std::max(1, area.Width - left - right), std::max(1, area.Height - top - bottom)};
 }
 
 void WebShell::SetSafeAreaInsets(float top, float right, float bottom, float left)

@@ -70,7 +70,9 @@ TEST_F(RunnerFixture, TheTemplateCarriesTheRigAnimatorDustAndTrail)
     ParticleEmitter* dust = runner->GetComponentInChildren<ParticleEmitter>();
     ASSERT_NE(dust, nullptr);
     EXPECT_EQ(dust->Owner().Name(), runner::DUST_CHILD);
-    EXPECT_LT(dust->GetTransform().LocalPosition().y, 0.1f) << "dust at the feet";
+    // Just above the feet, so the puffs stay on the track's side of the rim.
+    EXPECT_GT(dust->GetTransform().LocalPosition().y, 0.0f) << "dust above the ground";
+    EXPECT_LT(dust->GetTransform().LocalPosition().y, 0.2f) << "dust at the feet";
     EXPECT_NE(runner->GetComponentInChildren<Trail>(), nullptr);
     EXPECT_NE(runner->GetComponentInChildren<TrailRenderer>(), nullptr);
     EXPECT_NE(runner->GetComponent<AnimationCompletionNotifier>(), nullptr);

@@ -1,4 +1,5 @@
-// The title, in-run and post-run screens as laid out for phones held upright at 9:16, 3:4 and 9:21:
+// The title, in-run and post-run screens as laid out for phones held upright at 9:16, 3:4 and 9:21,
+// and in the portrait column of landscape (16:9, 4:3) and square windows:
 // the shipped levels on a real GLES 2 context (SDL's offscreen driver), drawn into
 // $LOOPWAY_PREVIEW_DIR/screens_<state>_<w>x<h>.png (else the test temp directory) so the look can be
 // checked, and measured: no two visible blocks overlap, none leaves the screen or covers the track,
@@ -10,6 +11,7 @@
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/title_layout.h"
 #include "engine/core/log.h"
+#include "engine/core/screen_area.h"
 #include "engine/core/time.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/scene_renderer.h"
@@ -79,6 +81,13 @@ struct Aspect
 {
     int w, h;
 };
+
+/// The screen the game lays out for in a window of this aspect: its portrait column.
+Aspect Column(const Aspect& window)
+{
+    const engine::ScreenArea area = engine::PortraitArea(window.w, window.h);
+    return {area.Width, area.Height};
+}
 
 class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParamInterface<Aspect>
 {
@@ -190,7 +199,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
     /// The square around the track on screen, in pixels.
     engine::Rect TrackBox()
     {
-        const Aspect aspect = GetParam();
+        const Aspect aspect = Column(GetParam());
         const float size = mContext->MainCamera().mCamera.OrthographicSize;
         const float pixelsPerUnit = float(aspect.h) / (2 * size);
         const float radius = mContext->Shape().Radius() * pixelsPerUnit;
@@ -206,7 +215,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
     void CheckLayout(const std::string& label,
                      const std::vector<std::pair<const char*, engine::SceneObject*>>& blocks, bool trackShown)
     {
-        const Aspect aspect = GetParam();
+        const Aspect aspect = Column(GetParam());
         std::vector<Box> boxes;
         for (const auto& [name, object] : blocks)
             if (object && object->ActiveInHierarchy())
@@ -229,7 +238,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
 
     void CheckThumbSize(const std::string& label, engine::Button& button)
     {
-        const float minimum = 7.0f / 25.4f * 420.0f * float(GetParam().w) / 1080.0f;
+        const float minimum = 7.0f / 25.4f * 420.0f * float(Column(GetParam()).w) / 1080.0f;
         const Box box = ScreenBox("button", button.Owner());
         EXPECT_GE(box.rect.Size().x, minimum) << label << ": " << button.Owner().Name();
         EXPECT_GE(box.rect.Size().y, minimum) << label << ": " << button.Owner().Name();
@@ -237,7 +246,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
 
     void Capture(const std::string& state)
     {
-        const Aspect aspect = GetParam();
+        const Aspect aspect = Column(GetParam());
         engine::RenderTargetHandle target = mDevice->CreateRenderTarget(aspect.w, aspect.h);
         engine::CameraComponent& main = mContext->MainCamera();
         engine::CameraComponent& ui = *mContext->RunCanvas()->Owner().GetComponent<engine::CameraComponent>();
@@ -252,7 +261,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         ui.mCamera.Target = {};
         mDevice->DestroyRenderTarget(target);
         const std::string name =
-            "screens_" + state + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
+            "screens_" + state + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
         EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, pixels));
     }
 
@@ -305,8 +314,9 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     mBackend->RunFrames(240);
     ASSERT_EQ(GameStateManager::GetTopLevelState(), GameState::InGame);
     CheckLayout("run", TopBar(), true);
-    EXPECT_TRUE(Overlap(ScreenBox("progress", mHud.RunView->mProgressText->Owner()).rect, TrackBox()))
-        << "the percentage sits inside the track";
+    // The percentage stands below the track, clear of it and of the top bar, and inside the screen.
+    CheckLayout("run", {{"progress", &mHud.RunView->mProgressText->Owner()}, {"menu", &mHud.MenuButton->Owner()}},
+                true);
     Capture("run");
 
     // After a success and after a failure on a difficult level, with statistics to show.
@@ -357,6 +367,7 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreensLayoutTest,
-                         ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
+                         ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520},
+                                           Aspect{1920, 1080}, Aspect{1440, 1080}, Aspect{1080, 1080}),
                          [](const ::testing::TestParamInfo<Aspect>& info)
                          { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });

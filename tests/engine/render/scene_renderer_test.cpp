@@ -49,11 +49,11 @@ TEST(SceneRenderer, DrawsOnlyEnabledRenderersOnActiveObjectsInTheCameraLayers)
     Fixture f;
     int hidden = f.world.Layers().Add("Hidden", 5);
     std::vector<Affine2D> log;
-    f.Probe(log);                       // drawn
-    f.Probe(log).SetEnabled(false);     // disabled renderer
+    f.Probe(log);                   // drawn
+    f.Probe(log).SetEnabled(false); // disabled renderer
     f.Probe(log).Owner().SetActive(false);
     auto& parent = f.world.CreateObject("parent");
-    f.Probe(log, &parent);              // drawn via its active parent
+    f.Probe(log, &parent); // drawn via its active parent
     f.Probe(log).Owner().SetLayer(hidden);
     f.camera->mCullingMask = 1; // Default only
     f.scene.Render(f.world, 1);
@@ -125,4 +125,46 @@ TEST(SceneRenderer, SpriteBoundsComeFromItsShapes)
     EXPECT_EQ(r.BoundsMin(), Vec2(-0.5f, 0));
     EXPECT_EQ(r.BoundsMax(), Vec2(0.5f, 1));
     EXPECT_EQ(r.Extents(), Vec2(0.5f, 0.5f));
+}
+
+TEST(SceneRenderer, CamerasThatDrawTheirOwnTreeDrawEachRendererOnceThoughTheyShareALayer)
+{
+    // Two canvases on one layer: each camera draws its own tree, so a popup's mask dims once.
+    Fixture f;
+    int ui = f.world.Layers().Add("UI", 100);
+    f.camera->mCullingMask &= ~(std::uint64_t(1) << ui);
+    std::vector<Affine2D> game, first, second, loose;
+    f.Probe(game);
+    CameraComponent* cameras[2] = {};
+    std::vector<Affine2D>* logs[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i)
+    {
+        SceneObject& root = f.world.CreateObject("Canvas");
+        root.SetLayer(ui);
+        cameras[i] = &root.AddComponent<CameraComponent>();
+        cameras[i]->SetLayers({ui});
+        cameras[i]->mDrawsOwnTreeOnly = true;
+        cameras[i]->mCamera.Depth = 100 + i;
+        SceneObject& child = f.world.CreateObject("child", &root);
+        child.SetLayer(ui);
+        auto& probe = f.Probe(*logs[i], &child);
+        probe.Owner().SetLayer(ui);
+    }
+    // On the layer but under no canvas: no own-tree camera draws it.
+    f.Probe(loose).Owner().SetLayer(ui);
+
+    f.scene.Render(f.world, 1);
+    EXPECT_EQ(game.size(), 1u);
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_EQ(loose.size(), 0u);
+
+    // A camera that does not keep to its tree still draws everything on its layers.
+    cameras[1]->mDrawsOwnTreeOnly = false;
+    first.clear();
+    second.clear();
+    f.scene.Render(f.world, 1);
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_EQ(loose.size(), 1u);
 }
