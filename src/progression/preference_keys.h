@@ -88,7 +88,7 @@ struct PreferenceKeyInfo
 };
 
 /// Every key the game stores. The publisher SDK keeps further keys of its own in the same store.
-inline constexpr std::array<PreferenceKeyInfo, 39> PREFERENCE_KEY_TABLE{{
+inline constexpr std::array<PreferenceKeyInfo, 40> PREFERENCE_KEY_TABLE{{
     {PreferenceKeys::CURRENT_LEVEL, PreferenceType::Int, "0", "ProfileState"},
     {PreferenceKeys::BEST_LEVEL, PreferenceType::Int, "0", "ProfileState"},
     {PreferenceKeys::LEVEL_ADVANCE_OWED, PreferenceType::Int, "absent (no win waits for its advance)",
