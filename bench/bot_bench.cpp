@@ -23,7 +23,7 @@ namespace
 void BM_BotTick(benchmark::State& state)
 {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    const auto skill = state.range(0) == 0 ? platform::BotSkill::Perfect : platform::BotSkill::Human;
+    const auto skill = state.range(0) == 0 ? bot::BotSkill::Perfect : bot::BotSkill::Human;
     const int level = int(state.range(1));
     std::uint64_t ticks = 0;
     double botSeconds = 0;
@@ -43,8 +43,7 @@ void BM_BotTick(benchmark::State& state)
             return;
         }
         session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
-        platform::Bot bot(context.GetScene(), backend.Queue(),
-                          platform::MakeBotConfig(skill, 3, config.TickSeconds));
+        bot::Bot bot(context.GetScene(), backend.Queue(), bot::MakeBotConfig(skill, 3, config.TickSeconds));
         double spent = 0;
         while (backend.FramesRun() < 60 * 120)
         {

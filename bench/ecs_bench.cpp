@@ -75,7 +75,12 @@ static void BM_EntityCreateDestroySixComponents(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EntityCreateDestroySixComponents)->Arg(1)->Arg(16)->Arg(32)->Arg(48)->Arg(Config::MAX_ENTITIES - 1);
+BENCHMARK(BM_EntityCreateDestroySixComponents)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(Config::MAX_ENTITIES - 1);
 
 // Destroying the oldest of N live entities (the worst place for a list kept in creation order),
 // then making a new one at the end.
@@ -206,8 +211,8 @@ static void BM_StoreDensePass64(benchmark::State& state)
     Scene scene;
     auto& positions = scene.AddComponent(std::make_unique<BenchPositionComponent>(scene));
     for (int i = 0; i < Config::MAX_ENTITIES; ++i)
-        positions.mPositions[positions.CreateComponent(scene.GetEntityManager().CreateEntity())] = {float(i) * 0.1f,
-                                                                                                    1.0f};
+        positions.mPositions[positions.CreateComponent(scene.GetEntityManager().CreateEntity())] = {
+            float(i) * 0.1f, 1.0f};
     constexpr float DT = 1.0f / 120.0f;
     for (auto _ : state)
     {

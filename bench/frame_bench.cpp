@@ -25,7 +25,7 @@ constexpr int SPRITES = 100;
 
 class Orbiter : public Cloneable<Orbiter, Behaviour>
 {
-public:
+  public:
     float Angle = 0, Radius = 0.6f;
     void Update() override
     {
@@ -38,7 +38,8 @@ public:
 GameHooks BusyScene()
 {
     GameHooks hooks;
-    hooks.Build = [](AppLoop& app) {
+    hooks.Build = [](AppLoop& app)
+    {
         World& world = app.GetWorld();
         auto& camera = world.CreateObject("Camera").AddComponent<CameraComponent>();
         camera.mCamera.OrthographicSize = 1;

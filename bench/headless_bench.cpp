@@ -1,5 +1,6 @@
 // Headless frames per second of a whole shipped level played by the bot: the cost of one verifier run.
 
+#include "bot/bot.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -8,7 +9,6 @@
 #include "flow/game_context.h"
 #include "flow/level_session.h"
 #include "level/level_data.h"
-#include "bot/bot.h"
 #include "platform/headless/headless_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -38,9 +38,9 @@ void BM_HeadlessLevelWithBot(benchmark::State& state)
             return;
         }
         session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
-        platform::BotConfig botConfig;
+        bot::BotConfig botConfig;
         botConfig.Seed = 3;
-        platform::Bot bot(context.GetScene(), backend.Queue(), botConfig);
+        bot::Bot bot(context.GetScene(), backend.Queue(), botConfig);
         while (backend.FramesRun() < 120 * 120)
         {
             bot.Tick();

@@ -35,7 +35,8 @@ void BM_LevelFrame(benchmark::State& state)
     std::unique_ptr<GameContext> context;
     LevelSession* session = nullptr;
     platform::GameHooks hooks;
-    hooks.Build = [&](platform::AppLoop& a) {
+    hooks.Build = [&](platform::AppLoop& a)
+    {
         a.Queue().Tick(a.GetWorld().Input());
         GameContextOptions options;
         options.SceneRenderer = &a.Scene();
@@ -43,7 +44,8 @@ void BM_LevelFrame(benchmark::State& state)
         session = &a.GetWorld().CreateObject("Session").AddComponent<LevelSession>();
         session->Init(*context);
         // A mid-game level with several kinds of obstacles.
-        return LevelData::Instance().IsValid() && session->StartLevel(std::min(79, LevelData::Instance().LevelCount() - 1));
+        return LevelData::Instance().IsValid() &&
+               session->StartLevel(std::min(79, LevelData::Instance().LevelCount() - 1));
     };
     if (!app->Build(hooks))
     {

@@ -3,11 +3,11 @@
 #include "ecs/scene.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
 #include "flow/level_session.h"
 #include "level/level_data.h"
-#include "engine/scene/scene_object.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,19 +28,43 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -65,12 +89,14 @@ std::string SixteenElementLevel(int cannons)
 void BM_SceneRunFrame(benchmark::State& state)
 {
     std::string level = SixteenElementLevel(int(state.range(0)));
-    LevelData::ResetInstance([&](const std::string& name) -> std::optional<std::string> {
-        if (name == "level_info")
-            return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
+    LevelData::ResetInstance(
+        [&](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
                                   {"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]}]})";
-        return level;
-    });
+            return level;
+        });
     engine::Random::Seed(3);
     engine::Time::Reset(1.0f / 120.0f);
     engine::World world;
@@ -91,7 +117,8 @@ void BM_SceneRunFrame(benchmark::State& state)
             scene.RunFrame();
             ++frames;
         }
-        state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(frames ? frames : 1);
+        state.counters["allocs_per_frame"] =
+            double(gAllocations.load() - before) / double(frames ? frames : 1);
         world.Destroy(&session.Owner());
     }
     LevelData::ResetInstance();
@@ -105,12 +132,14 @@ BENCHMARK(BM_SceneRunFrame)->Arg(0)->Arg(2)->Arg(4);
 void BM_SceneTenThousandFramesAllocations(benchmark::State& state)
 {
     std::string level = SixteenElementLevel(4);
-    LevelData::ResetInstance([&](const std::string& name) -> std::optional<std::string> {
-        if (name == "level_info")
-            return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
+    LevelData::ResetInstance(
+        [&](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]},
                                   {"radius": 0.7, "shapeColor": ["#ff8800", "#ff0088"]}]})";
-        return level;
-    });
+            return level;
+        });
     for (auto _ : state)
     {
         engine::Random::Seed(3);

@@ -20,6 +20,8 @@
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "level/level_data.h"
+#include "platform/sdl/open_url.h"
+#include "platform/sdl/sdl_rumble.h"
 #include "progression/coin_config.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
@@ -29,8 +31,6 @@
 #include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
-#include "platform/sdl/open_url.h"
-#include "platform/sdl/sdl_rumble.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -102,12 +102,14 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
             Clips = std::make_unique<AudioClips>(std::move(PendingClips->Result.Clips));
             AudioClips::Instance = Clips.get();
             if (!PendingClips->Result.FromCache && !PendingClips->Result.Stored)
-                engine::Log::Warning("DesktopGame", "Cannot write the sound cache; the sounds are synthesised "
-                                                    "again next time");
+                engine::Log::Warning("DesktopGame",
+                                     "Cannot write the sound cache; the sounds are synthesised "
+                                     "again next time");
             PendingClips.reset();
             // The title asked for its music before there was any: give it now.
             AudioPlayer* audio = AudioPlayer::Instance();
-            if (audio && GameStateManager::GetTopLevelState() == GameState::Title && !Clips->DeathMusic.empty())
+            if (audio && GameStateManager::GetTopLevelState() == GameState::Title &&
+                !Clips->DeathMusic.empty())
                 audio->PlayMusic(Clips->DeathMusic, PlayMode::Looped);
         }
         engine::Vec2 screen = GetWorld().Input().ScreenSize();

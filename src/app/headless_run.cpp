@@ -8,32 +8,32 @@
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/sqlite_preference_store.h"
 
+#include "bot/bot.h"
+#include "bot/element_watch.h"
+#include "ecs/entity_utils.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/camera_component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/render/camera_component.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
+#include "flow/level_session.h"
+#include "level/level_data.h"
+#include "platform/headless/headless_backend.h"
 #include "progression/coin_manager.h"
 #include "progression/option_sets.h"
-#include "services/analytics_service.h"
 #include "progression/profile_state.h"
-#include "ui/popup_manager.h"
+#include "services/analytics_service.h"
 #include "services/sandbox_sdk/sandbox_sdk.h"
-#include "engine/ui/button.h"
-#include "flow/level_session.h"
-#include "ecs/entity_utils.h"
-#include "level/level_data.h"
 #include "simulation/kill_system.h"
-#include "bot/bot.h"
-#include "bot/element_watch.h"
-#include "platform/headless/headless_backend.h"
+#include "ui/popup_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,24 +83,26 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     // What killed the runner, for the report: the first kill ends the session.
     std::optional<EntityType> killer;
     auto& kills = context.GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo& info) {
-        if (!killer)
-            killer = info.obstacleType;
-    });
+    auto killHandle = kills.OnPlayerKilled.Add(
+        [&](const PlayerDeathInfo& info)
+        {
+            if (!killer)
+                killer = info.obstacleType;
+        });
 
-    std::uint64_t limit = options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
-    std::optional<platform::Bot> bot;
+    std::uint64_t limit =
+        options.Frames.value_or(std::uint64_t(DEFAULT_LEVEL_SECONDS / backend.Config().TickSeconds));
+    std::optional<bot::Bot> bot;
     if (player ? player->IsBot() : options.Autoplay)
     {
         const bool human = player ? player->What == TestPlayer::Kind::Human : options.HumanBot;
-        platform::BotConfig botConfig =
-            platform::MakeBotConfig(human ? platform::BotSkill::Human : platform::BotSkill::Perfect,
-                                    options.Seed.value_or(1), backend.Config().TickSeconds);
+        bot::BotConfig botConfig = bot::MakeBotConfig(human ? bot::BotSkill::Human : bot::BotSkill::Perfect,
+                                                      options.Seed.value_or(1), backend.Config().TickSeconds);
         botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
         bot.emplace(context.GetScene(), backend.Queue(), botConfig);
     }
     // Which elements the runner met while they lived, for the level verifier.
-    platform::ElementWatch watch(context.GetScene(), backend.Config().TickSeconds);
+    bot::ElementWatch watch(context.GetScene(), backend.Config().TickSeconds);
     while (backend.FramesRun() < limit)
     {
         // The bot looks at the track before every tick and queues that tick's touch.
@@ -116,7 +118,9 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     SessionOutcome outcome = session.Outcome();
     nlohmann::json report = {
         {"level", number},
-        {"player", player ? player->Name : options.Autoplay ? (options.HumanBot ? "human" : "perfect") : "script"},
+        {"player", player             ? player->Name
+                   : options.Autoplay ? (options.HumanBot ? "human" : "perfect")
+                                      : "script"},
         {"outcome", outcome == SessionOutcome::Running ? "timeout" : SessionOutcomeName(outcome)},
         {"frames", backend.FramesRun()},
         {"painted", session.Painted()},
@@ -170,8 +174,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     {
         ~SdkScope() { UninstallSdk(); }
     } sdkScope;
-    AppInit app(world,
-                AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
+    AppInit app(
+        world, AppInitOptions{nullptr, nullptr, [&backend] { backend.RequestStop(); }, options.AnalyticsLog});
     GameRunController& controller = app.Controller();
     const int runs = *options.Runs;
     const double tick = backend.Config().TickSeconds;
@@ -181,49 +185,58 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::optional<RunRecord> current;
     std::vector<RunRecord> done;
     bool started = false; // a run is going (between its start and its post-run screen)
-    std::optional<platform::Bot> bot;
-    auto startHandle = controller.OnLevelStarted.Add([&](LevelMode mode, ChallengeType) {
-        if (mode == LevelMode::New || mode == LevelMode::Retry)
+    std::optional<bot::Bot> bot;
+    auto startHandle = controller.OnLevelStarted.Add(
+        [&](LevelMode mode, ChallengeType)
         {
-            current = RunRecord{};
-            current->Level = ProfileState::CurrentLevel() + 1;
-            current->StartFrame = backend.FramesRun();
-        }
-        else if (current)
-            ++current->Revives;
-        if (current)
-            current->Won = false;
-        started = true;
-        platform::BotConfig botConfig =
-            platform::MakeBotConfig(options.HumanBot ? platform::BotSkill::Human : platform::BotSkill::Perfect,
-                                    options.Seed.value_or(1) + done.size(), tick);
-        botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
-        bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
-    });
-    auto successHandle = controller.OnLevelSuccessful.Add([&](ChallengeType, int) {
-        if (current)
+            if (mode == LevelMode::New || mode == LevelMode::Retry)
+            {
+                current = RunRecord{};
+                current->Level = ProfileState::CurrentLevel() + 1;
+                current->StartFrame = backend.FramesRun();
+            }
+            else if (current)
+                ++current->Revives;
+            if (current)
+                current->Won = false;
+            started = true;
+            bot::BotConfig botConfig =
+                bot::MakeBotConfig(options.HumanBot ? bot::BotSkill::Human : bot::BotSkill::Perfect,
+                                   options.Seed.value_or(1) + done.size(), tick);
+            botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
+            bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
+        });
+    auto successHandle = controller.OnLevelSuccessful.Add(
+        [&](ChallengeType, int)
         {
-            current->Won = true;
-            current->EndFrame = backend.FramesRun();
-            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-        }
-    });
+            if (current)
+            {
+                current->Won = true;
+                current->EndFrame = backend.FramesRun();
+                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+            }
+        });
     // A level that cannot be built would be asked for again at every tap: the runs stop there.
     std::optional<int> refusedLevel;
-    auto refusedHandle = controller.OnLevelStartFailed.Add([&](int levelIndex) {
-        refusedLevel = levelIndex + 1;
-        backend.RequestStop();
-    });
-    auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add([&](const PlayerDeathInfo&) {
-        if (current)
+    auto refusedHandle = controller.OnLevelStartFailed.Add(
+        [&](int levelIndex)
         {
-            current->EndFrame = backend.FramesRun();
-            current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
-        }
-    });
+            refusedLevel = levelIndex + 1;
+            backend.RequestStop();
+        });
+    auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
+    auto killHandle = kills.OnPlayerKilled.Add(
+        [&](const PlayerDeathInfo&)
+        {
+            if (current)
+            {
+                current->EndFrame = backend.FramesRun();
+                current->Painted = std::max(current->Painted, app.Context().Progress().TotalFillPercentage());
+            }
+        });
 
-    auto finishRun = [&] {
+    auto finishRun = [&]
+    {
         started = false;
         bot.reset();
         if (!current)
@@ -248,7 +261,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     // use the first touch, the only one the game reads, as a player's finger would.
     constexpr int TAP_INTERVAL = 30;
     std::uint64_t nextTap = 0;
-    auto tap = [&](engine::Vec2 at) {
+    auto tap = [&](engine::Vec2 at)
+    {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushPress(0, at);
@@ -256,7 +270,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushRelease(0, at);
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
-    auto back = [&] {
+    auto back = [&]
+    {
         if (backend.FramesRun() < nextTap)
             return;
         backend.Queue().PushBackPressed();
@@ -264,7 +279,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         backend.Queue().PushBackReleased();
         nextTap = backend.FramesRun() + TAP_INTERVAL;
     };
-    while (backend.FramesRun() < limit && !backend.IsStopRequested() && !FileAnalyticsService::AnyWriteFailed())
+    while (backend.FramesRun() < limit && !backend.IsStopRequested() &&
+           !FileAnalyticsService::AnyWriteFailed())
     {
         const GameState state = GameStateManager::GetTopLevelState();
         PopupManager& popups = PopupManager::Instance();
@@ -338,14 +354,16 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::printf("%s\n", summary.dump().c_str());
     if (refusedLevel)
     {
-        std::fprintf(stderr, "loopway: level %d cannot be loaded; stopped after %zu of %d runs\n", *refusedLevel,
-                     done.size(), runs);
+        std::fprintf(stderr, "loopway: level %d cannot be loaded; stopped after %zu of %d runs\n",
+                     *refusedLevel, done.size(), runs);
         return 1;
     }
     if (FileAnalyticsService::AnyWriteFailed())
     {
-        std::fprintf(stderr, "loopway: --analytics-log %s: an event could not be written; stopped after %zu of %d runs\n",
-                     options.AnalyticsLog.c_str(), done.size(), runs);
+        std::fprintf(
+            stderr,
+            "loopway: --analytics-log %s: an event could not be written; stopped after %zu of %d runs\n",
+            options.AnalyticsLog.c_str(), done.size(), runs);
         return 1;
     }
     return 0;
@@ -381,10 +399,10 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
         data.emplace(options.DataDir);
     else
         engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
-    Options level = options;
-    if (!level.Level)
-        level.Level = FindShotScreen(options.ShowScreen)->DefaultLevel;
-    ApplyLevelSession(level);
+    Options session = options;
+    if (!session.Level)
+        session.Level = FindShotScreen(options.ShowScreen)->DefaultLevel;
+    ApplyLevelSession(session);
 
     PrepareServices();
     // The same draws as the window's director, so a headless check and a picture agree.
@@ -411,7 +429,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
             {"reached", reached},
             {"states", states},
             {"popup", popups.IsAnyPopupOpen() ? nlohmann::json(std::string(PopupName(popups.Top())))
-                                               : nlohmann::json()},
+                                              : nlohmann::json()},
             {"level", level},
             {"frames", backend.FramesRun()},
         };
@@ -431,7 +449,9 @@ int RunHeadless(const Options& options)
         std::string error;
         if (!options.Level || options.Autoplay || !options.ScriptPath.empty() || options.Runs)
         {
-            std::fputs("loopway: --players plays one level (--level N) by itself; it takes no --autoplay, --script or --runs\n", stderr);
+            std::fputs("loopway: --players plays one level (--level N) by itself; it takes no --autoplay, "
+                       "--script or --runs\n",
+                       stderr);
             return 2;
         }
         if (!ParseTestPlayers(options.PlayersSpec, players, error))

@@ -1,7 +1,7 @@
 // loopway: parse the command line, pick a backend, run.
 
-#include "app/desktop_run.h"
 #include "app/desktop_game.h"
+#include "app/desktop_run.h"
 #include "app/headless_run.h"
 #include "app/option_checks.h"
 #include "app/options.h"
@@ -50,9 +50,10 @@ int main(int argc, char** argv)
     if (!options.ScreenshotsDir.empty() &&
         (options.Headless || !options.ShowScreen.empty() || !options.ScreenshotPath.empty()))
     {
-        std::fputs("loopway: --screenshots takes every screen in a window; it goes with no --headless, --show or "
-                   "--screenshot\n",
-                   stderr);
+        std::fputs(
+            "loopway: --screenshots takes every screen in a window; it goes with no --headless, --show or "
+            "--screenshot\n",
+            stderr);
         return 2;
     }
     if (std::string fault = FindOptionFault(options); !fault.empty())
@@ -70,7 +71,8 @@ int main(int argc, char** argv)
             return 1; // level_info's fault is already reported
         if (*options.Level > levels.LevelCount())
         {
-            std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", *options.Level, levels.LevelCount());
+            std::fprintf(stderr, "loopway: --level %d: there are %d levels\n", *options.Level,
+                         levels.LevelCount());
             return 2;
         }
     }

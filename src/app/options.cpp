@@ -30,7 +30,8 @@ bool ParseUInt(const std::string& text, std::uint64_t& out)
 bool ParseDouble(const std::string& text, double& out)
 {
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return false;
     out = value;
@@ -56,12 +57,15 @@ bool ParseSize(const std::string& text, int& width, int& height)
 const std::vector<OptionSpec>& Specs()
 {
     static const std::vector<OptionSpec> specs = {
-        {"--help", nullptr, "show this help", [](Options& o, const std::string&) { return o.ShowHelp = true; }},
-        {"--version", nullptr, "print the version", [](Options& o, const std::string&) { return o.ShowVersion = true; }},
+        {"--help", nullptr, "show this help",
+         [](Options& o, const std::string&) { return o.ShowHelp = true; }},
+        {"--version", nullptr, "print the version",
+         [](Options& o, const std::string&) { return o.ShowVersion = true; }},
         {"--headless", nullptr, "run without a window and print a JSON report",
          [](Options& o, const std::string&) { return o.Headless = true; }},
         {"--frames", "F", "stop after F frames",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > MAX_FRAMES)
                  return false;
@@ -70,7 +74,8 @@ const std::vector<OptionSpec>& Specs()
          },
          "a whole number from 1 to 100000000"},
         {"--seed", "S", "seed the random generator (reproducible runs)",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n))
                  return false;
@@ -79,12 +84,14 @@ const std::vector<OptionSpec>& Specs()
          },
          "a whole number from 0 to 18446744073709551615"},
         {"--tick-rate", "HZ", "simulation ticks per second (default 120)",
-         [](Options& o, const std::string& v) { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; },
+         [](Options& o, const std::string& v)
+         { return ParseDouble(v, o.TickRate) && o.TickRate >= 10 && o.TickRate <= 1000; },
          "a number from 10 to 1000"},
         {"--assets", "DIR", "read levels and option sets from DIR",
          [](Options& o, const std::string& v) { return !(o.AssetsDir = v).empty(); }},
         {"--level", "N", "play level N (1 is the first level); the window stores nothing of such a run",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 100000)
                  return false;
@@ -98,7 +105,8 @@ const std::vector<OptionSpec>& Specs()
          [](Options& o, const std::string& v) { return !(o.DataDir = v).empty(); }},
         {"--analytics-log", "FILE", "append every analytics event to FILE as one JSON line",
          [](Options& o, const std::string& v) { return !(o.AnalyticsLog = v).empty(); }},
-        {"--sdk", "sandbox|none", "the publisher SDK: the local sandbox (window default) or none (headless default)",
+        {"--sdk", "sandbox|none",
+         "the publisher SDK: the local sandbox (window default) or none (headless default)",
          [](Options& o, const std::string& v)
          {
              if (v != "sandbox" && v != "none")
@@ -111,28 +119,37 @@ const std::vector<OptionSpec>& Specs()
         {"--size", "WxH", "window size in screen coordinates, 16 to 16384 each (default 540x960)",
          [](Options& o, const std::string& v) { return ParseSize(v, o.WindowWidth, o.WindowHeight); },
          "WIDTHxHEIGHT, each a whole number from 16 to 16384"},
-        {"--fullscreen", nullptr, "fill the screen", [](Options& o, const std::string&) { return o.Fullscreen = true; }},
+        {"--fullscreen", nullptr, "fill the screen",
+         [](Options& o, const std::string&) { return o.Fullscreen = true; }},
         {"--fps", nullptr, "show display refreshes and simulation ticks per second",
          [](Options& o, const std::string&) { return o.ShowFps = true; }},
-        {"--screenshot", "FILE", "run --frames ticks (default 1), or to the --show screen, without pacing; save the picture as a PNG, exit",
+        {"--screenshot", "FILE",
+         "run --frames ticks (default 1), or to the --show screen, without pacing; save the picture as a "
+         "PNG, exit",
          [](Options& o, const std::string& v) { return !(o.ScreenshotPath = v).empty(); }},
-        {"--show", "NAME", "with --screenshot or --headless: play to a named screen first (see --screenshots)",
+        {"--show", "NAME",
+         "with --screenshot or --headless: play to a named screen first (see --screenshots)",
          [](Options& o, const std::string& v) { return !(o.ShowScreen = v).empty(); }},
-        {"--screenshots", "DIR", "save every named screen into DIR as NAME.png, each from a fresh game, and exit",
+        {"--screenshots", "DIR",
+         "save every named screen into DIR as NAME.png, each from a fresh game, and exit",
          [](Options& o, const std::string& v) { return !(o.ScreenshotsDir = v).empty(); }},
         {"--autoplay", nullptr, "headless: the bot plays the level",
          [](Options& o, const std::string&) { return o.Autoplay = true; }},
         {"--bot", "SKILL", "headless with --autoplay: how the bot plays, perfect (default) or human",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              if (v != "perfect" && v != "human")
                  return false;
              o.HumanBot = v == "human";
              return true;
          }},
-        {"--players", "LIST", "headless with --level: play the level once per player, each from a fresh start (perfect, human, none, hold, tapT)",
+        {"--players", "LIST",
+         "headless with --level: play the level once per player, each from a fresh start (perfect, human, "
+         "none, hold, tapT)",
          [](Options& o, const std::string& v) { return !(o.PlayersSpec = v).empty(); }},
         {"--runs", "N", "headless with --autoplay: start at the title and play N runs as a player would",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 100000)
                  return false;
@@ -143,7 +160,8 @@ const std::vector<OptionSpec>& Specs()
         {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
          [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
         {"--seeds", "K", "verifier: runs per level and player, seeds 1 to K (default 10)",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 10000)
                  return false;
@@ -151,11 +169,14 @@ const std::vector<OptionSpec>& Specs()
              return true;
          },
          "a whole number from 1 to 10000"},
-        {"--threshold", "T", "verifier: fail when the perfect bot's win rate on a level is below T, 0 to 1 (default 0.9)",
-         [](Options& o, const std::string& v) { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; },
+        {"--threshold", "T",
+         "verifier: fail when the perfect bot's win rate on a level is below T, 0 to 1 (default 0.9)",
+         [](Options& o, const std::string& v)
+         { return ParseDouble(v, o.Threshold) && o.Threshold >= 0 && o.Threshold <= 1; },
          "a number from 0 to 1"},
         {"--jobs", "J", "verifier: runs at once (default: one per core)",
-         [](Options& o, const std::string& v) {
+         [](Options& o, const std::string& v)
+         {
              std::uint64_t n;
              if (!ParseUInt(v, n) || n < 1 || n > 1024)
                  return false;

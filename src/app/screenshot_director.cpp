@@ -1,5 +1,6 @@
 #include "app/screenshot_director.h"
 
+#include "bot/bot.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/input/input_queue.h"
@@ -8,7 +9,6 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "bot/bot.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_popup.h"
@@ -168,46 +168,49 @@ std::vector<ShotScreen> BuildScreens()
                        GameState::InGame,
                        std::nullopt,
                        1});
-    screens.push_back({"levels",
-                       "the level map, opened from the title",
-                       {Settle(1.0), Click([](AppInit& a) { return a.Title().LevelMapButton; }, "level-map button"),
-                        Settle(0.5)},
-                       GameState::LevelSelection,
-                       std::nullopt});
+    screens.push_back(
+        {"levels",
+         "the level map, opened from the title",
+         {Settle(1.0), Click([](AppInit& a) { return a.Title().LevelMapButton; }, "level-map button"),
+          Settle(0.5)},
+         GameState::LevelSelection,
+         std::nullopt});
     screens.push_back({"skins",
                        "the skin selection, opened from the button panel",
                        {Settle(1.0), Click(&SkinButton, "skin button"), Settle(0.5)},
                        GameState::SkinSelection,
                        std::nullopt});
-    screens.push_back({"starter",
-                       "the starter pack offer, opened from its gift button",
-                       {Settle(1.0), Click([](AppInit& a) { return a.StarterPackButton().Button; }, "gift button"),
-                        Settle(0.5)},
-                       GameState::Title,
-                       Popup::StarterPack});
-    screens.push_back({"tutorial",
-                       "the tutorial popup's three demonstrations, from the title's menu",
-                       {Settle(1.0), Click([](AppInit& a) { return a.Hud().MenuButton; }, "menu button"), Settle(0.3),
-                        Click([](AppInit& a) { return a.Menu().TutorialButton; }, "tutorial button"), Settle(2.5)},
-                       GameState::Title,
-                       Popup::Tutorial});
-    screens.push_back(SdkShot({"ad",
-                               "the sandbox SDK's rewarded test ad, started from the revive popup's video button",
-                               {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
-                                Click([](AppInit& a) { return a.RevivePopupView().VideoButton; }, "revive's video"),
-                                Settle(1.2)},
-                               GameState::InGame,
-                               std::nullopt,
-                               DEATH_LEVEL},
-                              SandboxSdk::Screen::Ad));
-    screens.push_back(SdkShot({"purchase",
-                               "the sandbox SDK's purchase sheet, from the store's no-ads offer",
-                               {Settle(1.0), Click([](AppInit& a) { return a.Hud().CoinsButton; }, "coin balance"),
-                                Settle(0.5), Click([](AppInit& a) { return a.Store().mNoAdsButton; }, "no-ads offer"),
-                                Settle(0.5)},
-                               GameState::Title,
-                               Popup::Store},
-                              SandboxSdk::Screen::PurchaseSheet));
+    screens.push_back(
+        {"starter",
+         "the starter pack offer, opened from its gift button",
+         {Settle(1.0), Click([](AppInit& a) { return a.StarterPackButton().Button; }, "gift button"),
+          Settle(0.5)},
+         GameState::Title,
+         Popup::StarterPack});
+    screens.push_back(
+        {"tutorial",
+         "the tutorial popup's three demonstrations, from the title's menu",
+         {Settle(1.0), Click([](AppInit& a) { return a.Hud().MenuButton; }, "menu button"), Settle(0.3),
+          Click([](AppInit& a) { return a.Menu().TutorialButton; }, "tutorial button"), Settle(2.5)},
+         GameState::Title,
+         Popup::Tutorial});
+    screens.push_back(SdkShot(
+        {"ad",
+         "the sandbox SDK's rewarded test ad, started from the revive popup's video button",
+         {Settle(0.1), StartRun(), DieForRevive(), Settle(RevivePopup::CLOSE_BUTTON_DELAY + 0.25),
+          Click([](AppInit& a) { return a.RevivePopupView().VideoButton; }, "revive's video"), Settle(1.2)},
+         GameState::InGame,
+         std::nullopt,
+         DEATH_LEVEL},
+        SandboxSdk::Screen::Ad));
+    screens.push_back(SdkShot(
+        {"purchase",
+         "the sandbox SDK's purchase sheet, from the store's no-ads offer",
+         {Settle(1.0), Click([](AppInit& a) { return a.Hud().CoinsButton; }, "coin balance"), Settle(0.5),
+          Click([](AppInit& a) { return a.Store().mNoAdsButton; }, "no-ads offer"), Settle(0.5)},
+         GameState::Title,
+         Popup::Store},
+        SandboxSdk::Screen::PurchaseSheet));
     screens.push_back(SdkShot({"leaderboard",
                                "the sandbox SDK's leaderboard, from the button panel after a won level",
                                {Settle(0.1), StartRun(), PlayToWin(), Settle(2.0),
@@ -277,8 +280,9 @@ bool ShotDirector::Reach(const ShotScreen& screen)
         const SandboxSdk* sdk = VelaMgr::Installed();
         if (!sdk || int(sdk->ShownScreen()) != screen.SdkScreen)
         {
-            Log::Error(LOG_SOURCE, Format("'{0}' should end on a sandbox SDK screen, but {1}", screen.Name,
-                                          sdk ? "another one (or none) is up" : "the sandbox SDK is not running"));
+            Log::Error(LOG_SOURCE,
+                       Format("'{0}' should end on a sandbox SDK screen, but {1}", screen.Name,
+                              sdk ? "another one (or none) is up" : "the sandbox SDK is not running"));
             return false;
         }
     }
@@ -315,11 +319,11 @@ bool ShotDirector::RunUntil(const std::function<bool()>& done, double seconds, b
             return true;
         if (play && !mBot && GameStateManager::GetTopLevelState() == GameState::InGame)
         {
-            platform::BotConfig config;
+            bot::BotConfig config;
             config.TickSeconds = mDriver.TickSeconds();
             config.Seed = mSeed + std::uint64_t(mBotRuns++);
             config.TouchPosition = mDriver.ScreenSize() * 0.5f;
-            mBot = std::make_unique<platform::Bot>(mApp.Context().GetScene(), mDriver.Queue(), config);
+            mBot = std::make_unique<bot::Bot>(mApp.Context().GetScene(), mDriver.Queue(), config);
         }
         if (!play)
             StopBot();

@@ -29,7 +29,7 @@ namespace engine
 class Button;
 class InputQueue;
 } // namespace engine
-namespace platform
+namespace bot
 {
 class Bot;
 }
@@ -134,7 +134,7 @@ class ShotDirector
     std::uint64_t mSeed;
     std::uint64_t mTicks = 0;
     int mBotRuns = 0;
-    std::unique_ptr<platform::Bot> mBot;
+    std::unique_ptr<bot::Bot> mBot;
     engine::EventHandle mLevelStartedHandle;
 };
 } // namespace loopway::app

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -307,7 +307,8 @@ bool ParseLevelList(const std::string& text, int levelCount, std::vector<int>& l
         size_t comma = text.find(',', pos);
         std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         // Whole numbers only, read without overflow: "7", "3-9".
-        auto number = [](std::string_view text, int& out) {
+        auto number = [](std::string_view text, int& out)
+        {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
             return ec == std::errc() && end == text.data() + text.size() && !text.empty();
         };

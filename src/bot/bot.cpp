@@ -30,7 +30,7 @@
 #include <cmath>
 #include <limits>
 
-namespace loopway::platform
+namespace loopway::bot
 {
 namespace
 {
@@ -1052,4 +1052,4 @@ void Bot::Commit(const Plan& plan, const Outcome& best)
     mReactionTicks = DrawReactionTicks();
     mKept = {};
 }
-} // namespace loopway::platform
+} // namespace loopway::bot

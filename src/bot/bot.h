@@ -45,7 +45,7 @@ class InputQueue;
 }
 } // namespace loopway
 
-namespace loopway::platform
+namespace loopway::bot
 {
 /// How well the bot plays. Perfect: it reacts within a tick or two and presses exactly as long as it
 /// wants. Human: a player's hands — it acts on what it saw a reaction time ago, knows only a few
@@ -282,4 +282,4 @@ class Bot
     int mLastHoldTicks = 0;
     BotDecision mLastDecision;
 };
-} // namespace loopway::platform
+} // namespace loopway::bot

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace loopway::platform
+namespace loopway::bot
 {
 namespace
 {
@@ -119,4 +119,4 @@ void ElementWatch::Finish()
         mElements += l.Met;
     mLive.clear();
 }
-} // namespace loopway::platform
+} // namespace loopway::bot

@@ -23,7 +23,7 @@ namespace loopway
 class Scene;
 }
 
-namespace loopway::platform
+namespace loopway::bot
 {
 class ElementWatch
 {
@@ -70,4 +70,4 @@ class ElementWatch
     int mElements = 0;
     std::vector<Missed> mMissed;
 };
-} // namespace loopway::platform
+} // namespace loopway::bot

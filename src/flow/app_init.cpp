@@ -1,8 +1,8 @@
 #include "flow/app_init.h"
 
 #include "analytics/analytics_controller.h"
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
 #include "engine/core/log.h"
@@ -21,26 +21,26 @@
 #include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
 #include "progression/coin_config.h"
-#include "progression/option_sets.h"
 #include "progression/coin_manager.h"
-#include "progression/in_app_purchase_handler.h"
 #include "progression/harmless_spree_mission.h"
+#include "progression/in_app_purchase_handler.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_state.h"
 #include "progression/mission_unlock_controller.h"
+#include "progression/option_sets.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
+#include "progression/skin_unlock_controller.h"
 #include "progression/skip_level_controller.h"
 #include "progression/social_achievements_controller.h"
 #include "progression/timer_lock.h"
-#include "services/rv_service.h"
-#include "progression/skin_unlock_controller.h"
 #include "render/level_transition.h"
 #include "render/level_view_rig.h"
 #include "services/analytics_service.h"
 #include "services/reachability.h"
+#include "services/rv_service.h"
 #include "services/social_achievements_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
@@ -258,7 +258,8 @@ void AppInit::BuildMissions()
     mMissionHolder->mMissions[std::size_t(MissionId::HarmlessSpree)] = mHarmlessSpree;
     mTitleMissionNotification =
         std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressUnconditionally);
-    mPostRunMissionNotification = std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressOnce);
+    mPostRunMissionNotification =
+        std::make_unique<MissionNotificationController>(ShowMissionPopupMode::ShowProgressOnce);
 }
 
 void AppInit::BuildScreens()
@@ -313,7 +314,8 @@ void AppInit::WireSubsystems()
     GameRunController& controller = *mController;
     mPlayHandle = mTitle.Screen->OnPlayButtonClicked.Add(
         [&controller] {
-            controller.StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular, nullptr);
+            controller.StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular,
+                                  nullptr);
         });
     mGameOverHandle = controller.OnGameOver.Add([] { TitleScreen::StartTitleScreen(); });
     mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
@@ -328,7 +330,8 @@ void AppInit::WireSubsystems()
     // The post-run statistics button shows the level's row of the global statistics, where it has one.
     mPostRun.Screen->mHasStatisticsForLevel = [](int level)
     { return GlobalPlayerStatistics::HasStatisticsForLevel(level); };
-    mPostRun.Screen->mShowStatisticsForLevel = [](int level) { StatisticsPopup::ShowStatisticsForLevel(level); };
+    mPostRun.Screen->mShowStatisticsForLevel = [](int level)
+    { StatisticsPopup::ShowStatisticsForLevel(level); };
     mTitle.Screen->SetNotificationControllers({mTitleMissionNotification.get()});
     AudioPlayer* audio = mAudioPlayer;
     mButtonSoundHandle = ButtonSound::OnPlay.Add(

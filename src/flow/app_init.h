@@ -16,6 +16,7 @@
 //
 // The destructor takes everything down in reverse, before the context, while the World lives.
 
+#include "content/skins/skin_thumbnail.h"
 #include "content/ui/credits_popup_layout.h"
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/hud_layout.h"
@@ -27,7 +28,6 @@
 #include "content/ui/popup_layer.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/rate_us_popup_layout.h"
-#include "content/skins/skin_thumbnail.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/skin_popups_layout.h"
 #include "content/ui/skin_selector_layout.h"
@@ -36,10 +36,10 @@
 #include "content/ui/title_layout.h"
 #include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/event.h"
+#include "flow/app_settings.h"
 #include "progression/rate_us_popup.h"
 #include "progression/skip_level_notification_controller.h"
 #include "progression/starter_pack.h"
-#include "flow/app_settings.h"
 #include "ui/narrative_view.h"
 #include "ui/skin_unlocked_popup.h"
 
@@ -265,6 +265,7 @@ class AppInit
     std::vector<std::function<void()>> mVelaUnsubscribers;
 
     engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
-    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle, mPanelRateUsHandle;
+    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle,
+        mPanelRateUsHandle;
 };
 } // namespace loopway

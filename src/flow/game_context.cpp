@@ -86,8 +86,8 @@ void GameContext::BuildRunInterface()
     levelUp.Owner().SetActive(false);
     mLevelUpObject = &levelUp.Owner();
     engine::Text* label = &text;
-    mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(),
-                                                              [label](engine::Color c) { label->SetColor(c); });
+    mLevelUpLabel = std::make_unique<SceneObjectLevelUpLabel>(levelUp.Owner(), [label](engine::Color c)
+                                                              { label->SetColor(c); });
     mView->Transition->mLevelUp = mLevelUpLabel.get();
 
     mTutorialHint = BuildTutorialHint(mRunCanvas->Owner());

@@ -40,7 +40,7 @@ struct GameContextOptions
 
 class GameContext
 {
-public:
+  public:
     GameContext(engine::World& world, GameContextOptions options = {});
     /// Empties the level first, so trigger exits still find the stores alive.
     ~GameContext();
@@ -73,7 +73,7 @@ public:
 
     static constexpr const char* UI_LAYER = "UI";
 
-private:
+  private:
     void BuildRunInterface();
 
     engine::World& mWorld;

@@ -54,8 +54,14 @@ namespace loopway
 {
 namespace
 {
-template <typename T> void Store(Scene& scene) { scene.AddComponent<T>(std::make_unique<T>(scene)); }
-template <typename T> void System(Scene& scene) { scene.AddSystem<T>(std::make_unique<T>(scene)); }
+template <typename T> void Store(Scene& scene)
+{
+    scene.AddComponent<T>(std::make_unique<T>(scene));
+}
+template <typename T> void System(Scene& scene)
+{
+    scene.AddSystem<T>(std::make_unique<T>(scene));
+}
 } // namespace
 
 void AddGameStores(Scene& scene)
@@ -95,19 +101,19 @@ void AddGameSystems(Scene& scene, const GameSystemsOptions& options)
     System<SpawnerSystem>(scene);           // 3: sign timelines → elements
     System<ProjectileSpawnerSystem>(scene); // 4: cannons fire
     System<ProjectileSystem>(scene);        // 5: projectiles fly
-    System<InputSystem>(scene);       // 6: touch → jump request
-    System<NpcInputSystem>(scene);    // 7: bouncing obstacles' timers → jump request
-    System<JumpSystem>(scene);        // 8: requests → launch velocity, landings
-    System<MovementSystem>(scene);    // 9: angle
-    System<PhysicsSystem>(scene);     // 10: radius, grounded flag
-    System<FacingSystem>(scene);      // 11: rotation from angle
-    System<LineFillerSystem>(scene);  // 12: grounded arcs → progress
-    System<PositioningSystem>(scene); // 13: copies the state onto the scene objects
-    System<ReappearanceSystem>(scene);  // 14: expired triangles and rebounders → comeback signs
-    System<KillSystem>(scene);          // 15: contacts with killers end the run
-    System<ReboundSystem>(scene);       // 16: a touched rebounder turns the runner around
-    System<PlayerAnimationSystem>(scene); // 17: run / jump / victory / death animations (needs KillSystem)
-    System<DirtTrailSystem>(scene);     // 18: dust while grounded
+    System<InputSystem>(scene);             // 6: touch → jump request
+    System<NpcInputSystem>(scene);          // 7: bouncing obstacles' timers → jump request
+    System<JumpSystem>(scene);              // 8: requests → launch velocity, landings
+    System<MovementSystem>(scene);          // 9: angle
+    System<PhysicsSystem>(scene);           // 10: radius, grounded flag
+    System<FacingSystem>(scene);            // 11: rotation from angle
+    System<LineFillerSystem>(scene);        // 12: grounded arcs → progress
+    System<PositioningSystem>(scene);       // 13: copies the state onto the scene objects
+    System<ReappearanceSystem>(scene);      // 14: expired triangles and rebounders → comeback signs
+    System<KillSystem>(scene);              // 15: contacts with killers end the run
+    System<ReboundSystem>(scene);           // 16: a touched rebounder turns the runner around
+    System<PlayerAnimationSystem>(scene);   // 17: run / jump / victory / death animations (needs KillSystem)
+    System<DirtTrailSystem>(scene);         // 18: dust while grounded
     // 19: footsteps. The run controller's OnGameCancelled is handed to the constructor once the run
     // controller is a shared object of the scene.
     System<StepsSoundSystem>(scene);

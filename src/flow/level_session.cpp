@@ -14,15 +14,22 @@ const char* SessionOutcomeName(SessionOutcome outcome)
 {
     switch (outcome)
     {
-    case SessionOutcome::None: return "none";
-    case SessionOutcome::Running: return "running";
-    case SessionOutcome::Won: return "won";
-    case SessionOutcome::Died: return "died";
+    case SessionOutcome::None:
+        return "none";
+    case SessionOutcome::Running:
+        return "running";
+    case SessionOutcome::Won:
+        return "won";
+    case SessionOutcome::Died:
+        return "died";
     }
     return "?";
 }
 
-LevelSession::~LevelSession() { Unsubscribe(); }
+LevelSession::~LevelSession()
+{
+    Unsubscribe();
+}
 
 void LevelSession::Unsubscribe()
 {
@@ -64,7 +71,10 @@ bool LevelSession::StartLevel(int levelIndex, PlayerInfo playerInfo)
     return true;
 }
 
-float LevelSession::Painted() const { return mContext ? mContext->Progress().TotalFillPercentage() : 0.0f; }
+float LevelSession::Painted() const
+{
+    return mContext ? mContext->Progress().TotalFillPercentage() : 0.0f;
+}
 
 void LevelSession::End(SessionOutcome outcome)
 {

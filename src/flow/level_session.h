@@ -14,7 +14,7 @@ class GameContext;
 
 enum class SessionOutcome
 {
-    None,    // not started, or the level could not be built
+    None, // not started, or the level could not be built
     Running,
     Won,
     Died,
@@ -22,7 +22,7 @@ enum class SessionOutcome
 
 class LevelSession : public engine::Cloneable<LevelSession, engine::Behaviour>
 {
-public:
+  public:
     LevelSession() = default;
     LevelSession(const LevelSession& other) : Cloneable(other) {}
     ~LevelSession() override;
@@ -46,7 +46,7 @@ public:
     void Update() override;
     void OnDestroy() override { Unsubscribe(); }
 
-private:
+  private:
     void End(SessionOutcome outcome);
     void Unsubscribe();
 

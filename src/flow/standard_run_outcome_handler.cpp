@@ -100,8 +100,8 @@ void StandardRunOutcomeHandler::Init(Scene& scene)
     mGameRunController = &scene.GetObject<GameRunController>();
     mNarrative = &scene.GetObject<Narrative>();
     mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { OnGameCancelled(); });
-    mSuccessfulHandle = mGameRunController->OnLevelSuccessful.Add(
-        [this](ChallengeType challengeType, int) { OnLevelSuccessful(challengeType); });
+    mSuccessfulHandle = mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int)
+                                                                  { OnLevelSuccessful(challengeType); });
     ApplyOwedAdvance();
 }
 

@@ -12,9 +12,9 @@ struct EntityDefinition
 {
     EntityType entityType = EntityType::Triangle;
     engine::Vec2 scale{1, 1};
-    float velocity = 0;         // rad/s for moving kinds; radial speed for projectiles
-    float entityLifetime = 0;   // seconds alive once created
-    float appearanceDelay = 0;  // seconds before the warning sign shows
+    float velocity = 0;        // rad/s for moving kinds; radial speed for projectiles
+    float entityLifetime = 0;  // seconds alive once created
+    float appearanceDelay = 0; // seconds before the warning sign shows
     float reappearanceDelay = 0;
     int reappearanceCount = 0;
     float indicatorDuration = 0; // seconds the sign blinks before the element appears

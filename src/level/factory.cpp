@@ -52,21 +52,21 @@ std::array<Recipe, ENTITY_TYPE_COUNT> MakeRecipes()
                            TypeId::Of<KillComponent>(),     TypeId::Of<ProjectileSpawnerComponent>(),
                            TypeId::Of<IndexComponent>()};
     std::array<Recipe, ENTITY_TYPE_COUNT> r;
-    r[size_t(EntityType::Triangle)] = {TypeId::Of<PositionComponent>(),     TypeId::Of<FacingComponent>(),
-                                       TypeId::Of<ColliderComponent>(),     TypeId::Of<ReappearanceComponent>(),
-                                       TypeId::Of<KillComponent>(),         TypeId::Of<IndexComponent>()};
-    r[size_t(EntityType::Circle)] = {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(),
-                                     TypeId::Of<PhysicsComponent>(),  TypeId::Of<FacingComponent>(),
-                                     TypeId::Of<ColliderComponent>(), TypeId::Of<JumpComponent>(),
-                                     TypeId::Of<NpcInputComponent>(), TypeId::Of<KillComponent>(),
-                                     TypeId::Of<IndexComponent>()};
+    r[size_t(EntityType::Triangle)] = {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>(),
+                                       TypeId::Of<ColliderComponent>(), TypeId::Of<ReappearanceComponent>(),
+                                       TypeId::Of<KillComponent>(),     TypeId::Of<IndexComponent>()};
+    r[size_t(EntityType::Circle)] = {
+        TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(),
+        TypeId::Of<FacingComponent>(),   TypeId::Of<ColliderComponent>(), TypeId::Of<JumpComponent>(),
+        TypeId::Of<NpcInputComponent>(), TypeId::Of<KillComponent>(),     TypeId::Of<IndexComponent>()};
     r[size_t(EntityType::Rectangle)] = {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(),
                                         TypeId::Of<FacingComponent>(),   TypeId::Of<ColliderComponent>(),
                                         TypeId::Of<KillComponent>(),     TypeId::Of<IndexComponent>()};
     r[size_t(EntityType::Cannon)] = cannon;
-    r[size_t(EntityType::Projectile)] = {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>(),
-                                         TypeId::Of<ProjectileComponent>(), TypeId::Of<ColliderComponent>(),
-                                         TypeId::Of<KillComponent>(),     TypeId::Of<EntityLifetimeComponent>()};
+    r[size_t(EntityType::Projectile)] = {
+        TypeId::Of<PositionComponent>(),   TypeId::Of<FacingComponent>(),
+        TypeId::Of<ProjectileComponent>(), TypeId::Of<ColliderComponent>(),
+        TypeId::Of<KillComponent>(),       TypeId::Of<EntityLifetimeComponent>()};
     r[size_t(EntityType::PerimeterCannon)] = cannon;
     r[size_t(EntityType::Rebound)] = {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>(),
                                       TypeId::Of<ColliderComponent>(), TypeId::Of<ReappearanceComponent>(),
@@ -96,9 +96,10 @@ template <typename T, typename F> void ForEachInTree(engine::SceneObject& object
 constexpr engine::Vec3 OFF_SCREEN{1000, 1000, 1000};
 } // namespace
 
-Factory::Factory(engine::World& world, EntityTemplates templates, SkinsHolder skins, engine::SceneObject* parentNode)
-    : COMPONENTS_PER_ENTITY_TYPE(MakeRecipes()), mWorld(world), mTemplates(templates), mSkins(std::move(skins)),
-      mParentNode(parentNode), mPool(world)
+Factory::Factory(engine::World& world, EntityTemplates templates, SkinsHolder skins,
+                 engine::SceneObject* parentNode)
+    : COMPONENTS_PER_ENTITY_TYPE(MakeRecipes()), mWorld(world), mTemplates(templates),
+      mSkins(std::move(skins)), mParentNode(parentNode), mPool(world)
 {
 }
 
@@ -107,7 +108,8 @@ engine::Vec2 Factory::CalculateGroundPosition(float angle) const
     return {angle, mScene->GetObject<LevelShape>().Radius()};
 }
 
-engine::SceneObject& Factory::CreatePlayerSceneObject(engine::Vec3 position, engine::SceneObject* parent, Skin skin)
+engine::SceneObject& Factory::CreatePlayerSceneObject(engine::Vec3 position, engine::SceneObject* parent,
+                                                      Skin skin)
 {
     engine::SceneObject& runner = mWorld.Instantiate(*mTemplates.Player, parent);
     runner.GetTransform().SetLocalPosition(position);
@@ -139,7 +141,8 @@ void Factory::ApplySkin(engine::SceneObject& target, const engine::SceneObject& 
     }
 }
 
-engine::SceneObject& Factory::Clone(const engine::SceneObject& templ, engine::Vec2 scale, ObjectPool::Ticket* ticket)
+engine::SceneObject& Factory::Clone(const engine::SceneObject& templ, engine::Vec2 scale,
+                                    ObjectPool::Ticket* ticket)
 {
     engine::SceneObject& object =
         ticket ? mPool.Take(templ, mParentNode, *ticket) : mWorld.Instantiate(templ, mParentNode);
@@ -162,14 +165,16 @@ void Factory::ReservePooledObjects(const std::array<int, ENTITY_TYPE_COUNT>& ele
             mPool.Reserve(*mTemplates.WarningSigns[type], mParentNode, count);
         if (mTemplates.Entities[type])
             mPool.Reserve(*mTemplates.Entities[type], mParentNode, count);
-        cannons = cannons || type == size_t(EntityType::Cannon) || type == size_t(EntityType::PerimeterCannon);
+        cannons =
+            cannons || type == size_t(EntityType::Cannon) || type == size_t(EntityType::PerimeterCannon);
     }
     if (cannons && mTemplates.Entities[size_t(EntityType::Projectile)])
         mPool.Reserve(*mTemplates.Entities[size_t(EntityType::Projectile)], mParentNode,
                       Config::MAX_PROJECTILE_COMPONENTS);
 }
 
-void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position, ObjectPool::Ticket ticket)
+void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position,
+                           ObjectPool::Ticket ticket)
 {
     auto& positions = mScene->GetComponent<PositionComponent>();
     auto index = positions.GetComponentIndex(entity);
@@ -180,18 +185,20 @@ void Factory::AttachObject(Entity entity, engine::SceneObject& object, engine::V
     // would touch there (a runner and a cannon built together would "collide" before the first frame).
     engine::Vec2 p = Track::ToPlanePoint(position);
     object.GetTransform().SetLocalPosition({p.x, p.y, 0});
-    object.GetTransform().SetWorldRotation(Track::RotationToDegrees(position.x - 3.1415927f)); // facing inwards
+    object.GetTransform().SetWorldRotation(
+        Track::RotationToDegrees(position.x - 3.1415927f)); // facing inwards
 }
 
 Entity Factory::CreatePlayer(float angle, const PlayerDefinition& d, Skin skin)
 {
     Scene& scene = *mScene;
     Entity e = EntityUtils::CreateEntityWithComponents(
-        scene, {TypeId::Of<PlayerComponent>(), TypeId::Of<PositionComponent>(), TypeId::Of<ColliderComponent>(),
-                TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(),
-                TypeId::Of<JumpComponent>(), TypeId::Of<LineFillerComponent>(), TypeId::Of<InputComponent>(),
-                TypeId::Of<PlayerAnimationComponent>(), TypeId::Of<DirtTrailComponent>(),
-                TypeId::Of<StepsSoundComponent>()});
+        scene,
+        {TypeId::Of<PlayerComponent>(), TypeId::Of<PositionComponent>(), TypeId::Of<ColliderComponent>(),
+         TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(),
+         TypeId::Of<JumpComponent>(), TypeId::Of<LineFillerComponent>(), TypeId::Of<InputComponent>(),
+         TypeId::Of<PlayerAnimationComponent>(), TypeId::Of<DirtTrailComponent>(),
+         TypeId::Of<StepsSoundComponent>()});
     if (!e.IsValid())
         return e;
     auto& movement = scene.GetComponent<MovementComponent>();
@@ -203,7 +210,8 @@ Entity Factory::CreatePlayer(float angle, const PlayerDefinition& d, Skin skin)
     AttachObject(e, object, CalculateGroundPosition(angle));
 
     auto& animation = scene.GetComponent<PlayerAnimationComponent>();
-    animation.mAnimators[animation.GetComponentIndex(e)] = object.GetComponentInChildren<engine::Animator>(true);
+    animation.mAnimators[animation.GetComponentIndex(e)] =
+        object.GetComponentInChildren<engine::Animator>(true);
     InitCollisionComponents(e);
 
     auto& physics = scene.GetComponent<PhysicsComponent>();
@@ -217,7 +225,8 @@ Entity Factory::CreatePlayer(float angle, const PlayerDefinition& d, Skin skin)
     jump.mJumpSpeedIncreaseFactor[j] = d.jumpSpeedIncreaseFactor;
 
     auto& dirt = scene.GetComponent<DirtTrailComponent>();
-    dirt.mParticleSystems[dirt.GetComponentIndex(e)] = object.GetComponentInChildren<engine::ParticleEmitter>(true);
+    dirt.mParticleSystems[dirt.GetComponentIndex(e)] =
+        object.GetComponentInChildren<engine::ParticleEmitter>(true);
 
     scene.GetSystem<LineFillerSystem>().Snap(e);
     return e;
@@ -244,12 +253,13 @@ Entity Factory::CreateSpawner(float angle, Entity definitionEntity)
 {
     Scene& scene = *mScene;
     Entity e = EntityUtils::CreateEntityWithComponents(
-        scene, {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>(), TypeId::Of<SpawnerComponent>(),
-                TypeId::Of<ColliderComponent>()});
+        scene, {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>(),
+                TypeId::Of<SpawnerComponent>(), TypeId::Of<ColliderComponent>()});
     if (!e.IsValid())
         return e;
     auto& definitions = scene.GetComponent<EntityDefinitionComponent>();
-    const EntityDefinition& d = definitions.mEntityDefinitions[definitions.GetComponentIndex(definitionEntity)];
+    const EntityDefinition& d =
+        definitions.mEntityDefinitions[definitions.GetComponentIndex(definitionEntity)];
     engine::SceneObject* templ = mTemplates.WarningSigns[size_t(d.entityType)];
     LOOPWAY_ASSERT(templ, "Factory::CreateSpawner: this element kind has no warning-sign template");
     ObjectPool::Ticket ticket;
@@ -377,9 +387,9 @@ Entity Factory::CreateTutorialPlayer(float angle, engine::Vec2 scale)
 {
     Scene& scene = *mScene;
     Entity e = EntityUtils::CreateEntityWithComponents(
-        scene, {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(), TypeId::Of<PhysicsComponent>(),
-                TypeId::Of<FacingComponent>(), TypeId::Of<JumpComponent>(), TypeId::Of<LineFillerComponent>(),
-                TypeId::Of<TutorialRevolutionComponent>()});
+        scene, {TypeId::Of<PositionComponent>(), TypeId::Of<MovementComponent>(),
+                TypeId::Of<PhysicsComponent>(), TypeId::Of<FacingComponent>(), TypeId::Of<JumpComponent>(),
+                TypeId::Of<LineFillerComponent>(), TypeId::Of<TutorialRevolutionComponent>()});
     if (!e.IsValid())
         return e;
     engine::SceneObject& object = CreatePlayerSceneObject({0, 0, 0}, mParentNode, Skin::Default);
@@ -406,8 +416,8 @@ Entity Factory::CreateTutorialPlayer(float angle, engine::Vec2 scale)
 Entity Factory::CreateTutorialObstacle(float angle, engine::Vec2 scale)
 {
     Scene& scene = *mScene;
-    Entity e =
-        EntityUtils::CreateEntityWithComponents(scene, {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>()});
+    Entity e = EntityUtils::CreateEntityWithComponents(
+        scene, {TypeId::Of<PositionComponent>(), TypeId::Of<FacingComponent>()});
     if (!e.IsValid())
         return e;
     engine::SceneObject& object = Clone(*mTemplates.Entities[size_t(EntityType::Triangle)], scale);

@@ -25,11 +25,12 @@ class World;
 
 class Factory
 {
-public:
+  public:
     /// Store recipes indexed by EntityType, in creation order.
     using Recipe = std::vector<TypeId>;
 
-    Factory(engine::World& world, EntityTemplates templates, SkinsHolder skins, engine::SceneObject* parentNode);
+    Factory(engine::World& world, EntityTemplates templates, SkinsHolder skins,
+            engine::SceneObject* parentNode);
 
     void Init(Scene& scene) { mScene = &scene; }
     const EntityTemplates& Templates() const { return mTemplates; }
@@ -43,7 +44,8 @@ public:
     static engine::Vec3 Scale2ToScale3(engine::Vec2 scale) { return {scale.x, scale.y, 1}; }
 
     /// The runner's object in the given skin, at position with no rotation under parent.
-    engine::SceneObject& CreatePlayerSceneObject(engine::Vec3 position, engine::SceneObject* parent, Skin skin);
+    engine::SceneObject& CreatePlayerSceneObject(engine::Vec3 position, engine::SceneObject* parent,
+                                                 Skin skin);
     /// Merges a skin tree into target by child name; parts target lacks are cloned in.
     void ApplySkin(engine::SceneObject& target, const engine::SceneObject& skin);
 
@@ -68,10 +70,12 @@ public:
     Entity CreateTutorialPlayer(float angle, engine::Vec2 scale);
     Entity CreateTutorialObstacle(float angle, engine::Vec2 scale);
 
-private:
+  private:
     // With a ticket the copy comes from the pool (and the ticket says where it goes back).
-    engine::SceneObject& Clone(const engine::SceneObject& templ, engine::Vec2 scale, ObjectPool::Ticket* ticket = nullptr);
-    void AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position, ObjectPool::Ticket ticket = {});
+    engine::SceneObject& Clone(const engine::SceneObject& templ, engine::Vec2 scale,
+                               ObjectPool::Ticket* ticket = nullptr);
+    void AttachObject(Entity entity, engine::SceneObject& object, engine::Vec2 position,
+                      ObjectPool::Ticket ticket = {});
 
     engine::World& mWorld;
     Scene* mScene = nullptr;

@@ -72,7 +72,10 @@ struct LevelInfo
     std::vector<std::string> shapeColor;
     std::optional<std::string> shapeShadowColor;
 
-    Difficulty GetDifficulty() const { return difficulty == "difficult" ? Difficulty::Difficult : Difficulty::Normal; }
+    Difficulty GetDifficulty() const
+    {
+        return difficulty == "difficult" ? Difficulty::Difficult : Difficulty::Normal;
+    }
     /// Colour k of the pair; k past the pair is a content error and reads as transparent black.
     engine::Color GetShapeColor(size_t k) const;
     engine::Color GetShadowColor() const;

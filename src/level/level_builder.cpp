@@ -7,9 +7,9 @@
 #include "level/level_data.h"
 #include "progression/skin_state.h"
 #include "simulation/facing_component.h"
-#include "tutorial/interactive_tutorial_component.h"
 #include "simulation/position_component.h"
 #include "simulation/spawner_component.h"
+#include "tutorial/interactive_tutorial_component.h"
 
 #include <cmath>
 
@@ -30,7 +30,8 @@ bool LevelBuilder::BuildLevel(const PlayerInfo& playerInfo)
         return false;
     SpawnPlayer(playerInfo, definition->player);
     if (mLevelIndex < mLevelData->LevelCount())
-        SpawnElementsForScriptedLevel(playerInfo.position, *definition, mLevelData->GetLevelInfo(mLevelIndex).radius);
+        SpawnElementsForScriptedLevel(playerInfo.position, *definition,
+                                      mLevelData->GetLevelInfo(mLevelIndex).radius);
     if (mLevelIndex == 0)
     {
         auto& spawners = mScene->GetComponent<SpawnerComponent>();
@@ -38,10 +39,12 @@ bool LevelBuilder::BuildLevel(const PlayerInfo& playerInfo)
         {
             Entity first = spawners.GetOwner(SpawnerComponent::Index{0});
             auto& positions = mScene->GetComponent<PositionComponent>();
-            positions.mPositions[positions.GetComponentIndex(first)].x = playerInfo.position + FIRST_LEVEL_SPAWN_OFFSET;
+            positions.mPositions[positions.GetComponentIndex(first)].x =
+                playerInfo.position + FIRST_LEVEL_SPAWN_OFFSET;
         }
         Entity tutorial = mScene->GetEntityManager().CreateEntity();
-        if (tutorial.IsValid() && !mScene->GetComponent<InteractiveTutorialComponent>().CreateComponent(tutorial).IsValid())
+        if (tutorial.IsValid() &&
+            !mScene->GetComponent<InteractiveTutorialComponent>().CreateComponent(tutorial).IsValid())
             mScene->GetEntityManager().DestroyEntity(tutorial);
     }
     return true;
@@ -65,7 +68,8 @@ void LevelBuilder::SpawnPlayer(const PlayerInfo& playerInfo, const Gld::Player& 
     mScene->GetObject<Factory>().CreatePlayer(playerInfo.position, d, SkinState::CurrentSkin());
 }
 
-void LevelBuilder::SpawnElementsForScriptedLevel(float position, const Gld::LevelDefinition& level, float levelRadius)
+void LevelBuilder::SpawnElementsForScriptedLevel(float position, const Gld::LevelDefinition& level,
+                                                 float levelRadius)
 {
     // The scene objects the level will need are made now, so playing it clones none. Counting the
     // kinds draws no random numbers: runs with a seed stay as they were.
@@ -119,7 +123,8 @@ void LevelBuilder::SpawnElement(float playerPosition, const Gld::GameElement& ga
 {
     // The loader refused unknown kinds, so the type is always one of the seven here.
     EntityDefinition d = DrawDefinition(gameElement, elementIndex);
-    float angle = utils::Math::Wrap(playerPosition + gameElement.position.Draw() * DEG_TO_RAD, utils::Math::TWO_PI);
+    float angle =
+        utils::Math::Wrap(playerPosition + gameElement.position.Draw() * DEG_TO_RAD, utils::Math::TWO_PI);
     Factory& factory = mScene->GetObject<Factory>();
     if (IsGroundEntity(d.entityType))
     {

@@ -15,7 +15,7 @@ class Scene;
 
 class LevelBuilder
 {
-public:
+  public:
     LevelBuilder(int levelIndex, LevelData& levelData, Scene& scene)
         : mLevelIndex(levelIndex), mLevelData(&levelData), mScene(&scene)
     {
@@ -27,13 +27,14 @@ public:
 
     void SpawnPlayer(const PlayerInfo& playerInfo, const Gld::Player& player);
     void SpawnElementsForScriptedLevel(float position, const Gld::LevelDefinition& level, float levelRadius);
-    void SpawnElement(float playerPosition, const Gld::GameElement& gameElement, int elementIndex, float shapeRadius);
+    void SpawnElement(float playerPosition, const Gld::GameElement& gameElement, int elementIndex,
+                      float shapeRadius);
     static bool IsGroundEntity(EntityType type) { return type != EntityType::Cannon; }
     static engine::Vec2 CalculateRandomScale(const Gld::Scale& scale);
     /// The record an element's entry draws (exposed for tests and the bot's previews).
     static EntityDefinition DrawDefinition(const Gld::GameElement& gameElement, int elementIndex);
 
-private:
+  private:
     int mLevelIndex;
     LevelData* mLevelData;
     Scene* mScene;

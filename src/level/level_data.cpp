@@ -104,7 +104,13 @@ const Gld::LevelDefinition* LevelData::GetLevelDefinition(int i)
     return &*mCurrentLoadedLevel;
 }
 
-std::optional<std::string> LevelData::GetNarrativeForLevelIndex(int i) const { return GetLevelInfo(i).narrative; }
+std::optional<std::string> LevelData::GetNarrativeForLevelIndex(int i) const
+{
+    return GetLevelInfo(i).narrative;
+}
 
-Gld::Difficulty LevelData::GetDifficultyForLevel(int i) const { return GetLevelInfo(i).GetDifficulty(); }
+Gld::Difficulty LevelData::GetDifficultyForLevel(int i) const
+{
+    return GetLevelInfo(i).GetDifficulty();
+}
 } // namespace loopway

@@ -12,7 +12,7 @@ namespace loopway
 {
 class LevelData
 {
-public:
+  public:
     using Loader = std::function<std::optional<std::string>(const std::string& name)>;
 
     /// The game's instance: reads "level_info" on first use.
@@ -37,7 +37,7 @@ public:
 
     static std::string LevelFileName(int clampedIndex) { return "level_" + std::to_string(clampedIndex + 1); }
 
-private:
+  private:
     Loader mLoader;
     Gld::LevelsInfo mLevels;
     bool mValid = false;

@@ -177,11 +177,12 @@ engine::LocalDateTime MissionState::TimeWhenMissionEnds()
             MISSION_DURATION_IN_MINUTES * engine::LocalDateTime::SECONDS_PER_MINUTE);
         if (end > latest)
         {
-            const engine::LocalDateTime clamped = engine::LocalDateTime::Parse(latest.ToString()).value_or(latest);
-            engine::Log::Warning("MissionState",
-                                 engine::Format("stored \"{0}\" {1} is more than one period ahead; the period "
-                                                "ends at {2} instead",
-                                                END_OF_MISSION_KEY, end.ToString(), clamped.ToString()));
+            const engine::LocalDateTime clamped =
+                engine::LocalDateTime::Parse(latest.ToString()).value_or(latest);
+            engine::Log::Warning(
+                "MissionState", engine::Format("stored \"{0}\" {1} is more than one period ahead; the period "
+                                               "ends at {2} instead",
+                                               END_OF_MISSION_KEY, end.ToString(), clamped.ToString()));
             end = clamped;
             Stored::SetDate(END_OF_MISSION_KEY, end);
         }

@@ -16,9 +16,9 @@
 #include "engine/core/event.h"
 #include "engine/core/local_clock.h"
 #include "engine/scene/behaviour.h"
-#include "progression/stored_record.h"
 #include "engine/scene/component.h"
 #include "progression/preference_keys.h"
+#include "progression/stored_record.h"
 
 #include <nlohmann/json.hpp>
 

@@ -39,7 +39,7 @@ enum class Skin : int
 
 class SkinUtils
 {
-public:
+  public:
     static constexpr int SKIN_COUNT = 26;
     /// Display order of the selection grid.
     static const std::array<Skin, SKIN_COUNT> SKIN_ORDER;

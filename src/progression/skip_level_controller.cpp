@@ -39,8 +39,8 @@ void SkipLevelController::Init(Scene& scene)
     mGameRunController = &scene.GetObject<GameRunController>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     mKillSystem = &scene.GetSystem<KillSystem>();
-    mStartedHandle = mGameRunController->OnLevelStarted.Add(
-        [this](LevelMode, ChallengeType challengeType) { mCurrentChallengeType = challengeType; });
+    mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType challengeType)
+                                                            { mCurrentChallengeType = challengeType; });
     mKilledHandle = mKillSystem->OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
     mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { OnBestLevelChanged(); });
 }
@@ -77,8 +77,8 @@ void SkipLevelController::OnPlayerKilled(const PlayerDeathInfo&)
     const int level = ProfileState::CurrentLevel();
     // Only a death too early for a revive counts: a later one is offered a revive instead.
     const float minimumScore = ReviveConfig::GetMinimumReviveScoreForLevel(level);
-    if (mCurrentChallengeType == ChallengeType::Regular && mLevelProgress->TotalFillPercentage() < minimumScore &&
-        level == ProfileState::BestLevel())
+    if (mCurrentChallengeType == ChallengeType::Regular &&
+        mLevelProgress->TotalFillPercentage() < minimumScore && level == ProfileState::BestLevel())
         ++mDeathsAtBestLevel;
 }
 
@@ -86,8 +86,8 @@ bool SkipLevelController::ShouldOfferSkip() const
 {
     const int level = ProfileState::CurrentLevel();
     // Exactly the third: a declined offer is not made again on a later death.
-    return !mWasSkipOffered && mDeathsAtBestLevel == REQUIRED_DEATH_COUNT && level == ProfileState::BestLevel() &&
-           level < LevelCount() - 1;
+    return !mWasSkipOffered && mDeathsAtBestLevel == REQUIRED_DEATH_COUNT &&
+           level == ProfileState::BestLevel() && level < LevelCount() - 1;
 }
 
 bool SkipLevelController::CanSkip() const

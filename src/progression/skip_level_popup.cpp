@@ -14,7 +14,9 @@
 
 namespace loopway
 {
-SkipLevelPopup::SkipLevelPopup(const SkipLevelPopup& other) : Cloneable(other), mPriceText(other.mPriceText) {}
+SkipLevelPopup::SkipLevelPopup(const SkipLevelPopup& other) : Cloneable(other), mPriceText(other.mPriceText)
+{
+}
 
 SkipLevelPopup::~SkipLevelPopup()
 {
@@ -61,7 +63,8 @@ void SkipLevelPopup::OnSkipLevelButtonClicked()
         return;
     }
     StopAwaitingStore();
-    mPopupClosedHandle = PopupManager::Instance().OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
+    mPopupClosedHandle =
+        PopupManager::Instance().OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
     mIsAwaitingStore = true;
     StorePopup::Open(StoreEntryLocation::CoinsForSkipLevel);
 }
@@ -114,7 +117,8 @@ void SkipLevelCountdownMediator::RemapReferences(const engine::CloneMap& map)
 
 void SkipLevelCountdownMediator::Awake()
 {
-    LOOPWAY_ASSERT(mCountdownTimer != nullptr, "SkipLevelCountdownMediator: set mCountdownTimer before it awakes");
+    LOOPWAY_ASSERT(mCountdownTimer != nullptr,
+                   "SkipLevelCountdownMediator: set mCountdownTimer before it awakes");
     mSubscribedTimer = mCountdownTimer;
     mExpiredHandle = mCountdownTimer->OnTimeExpired.Add([] { SkipLevelPopup::ClosePopup(); });
 }

@@ -50,7 +50,8 @@ class SkipLevelPopup final : public engine::Cloneable<SkipLevelPopup, engine::Be
     engine::EventHandle mPopupClosedHandle;
 };
 
-class SkipLevelCountdownMediator final : public engine::Cloneable<SkipLevelCountdownMediator, engine::Behaviour>
+class SkipLevelCountdownMediator final
+    : public engine::Cloneable<SkipLevelCountdownMediator, engine::Behaviour>
 {
   public:
     // --- Editor-set -----------------------------------------------------------------------------

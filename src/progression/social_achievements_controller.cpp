@@ -12,7 +12,8 @@ namespace loopway
 {
 const std::array<std::string, SocialAchievementsController::ACHIEVEMENT_COUNT>
     SocialAchievementsController::achievementPrefKeys{
-        std::string(PreferenceKeys::BASE_RUN_ACHIEVEMENT), std::string(PreferenceKeys::KEEP_RUNNING_ACHIEVEMENT),
+        std::string(PreferenceKeys::BASE_RUN_ACHIEVEMENT),
+        std::string(PreferenceKeys::KEEP_RUNNING_ACHIEVEMENT),
         std::string(PreferenceKeys::RUN_WILD_ACHIEVEMENT), std::string(PreferenceKeys::RUNNER_UP_ACHIEVEMENT),
         std::string(PreferenceKeys::RUN_FOR_YOUR_LIFE_ACHIEVEMENT)};
 
@@ -51,8 +52,8 @@ void SocialAchievementsController::Unsubscribe()
 
 void SocialAchievementsController::UnlockAchievementsByLevelReached(int level)
 {
-    for (int type = int(SocialAchievementType::BASE_RUN); type <= int(SocialAchievementType::RUN_FOR_YOUR_LIFE);
-         ++type)
+    for (int type = int(SocialAchievementType::BASE_RUN);
+         type <= int(SocialAchievementType::RUN_FOR_YOUR_LIFE); ++type)
         CheckLevelCompleteAchievement(SocialAchievementType(type), level);
 }
 
@@ -61,24 +62,28 @@ void SocialAchievementsController::CheckLevelCompleteAchievement(SocialAchieveme
     const std::string& prefKey = GetAchievementPrefKey(type);
     if (engine::Preferences::HasKey(prefKey) || level < GetAchievementLevelRequired(type) - 1)
         return;
-    SocialAchievementsService::Instance().UnlockAchievement(GetAchievementKey(type), COMPLETE_PROGRESS, prefKey);
+    SocialAchievementsService::Instance().UnlockAchievement(GetAchievementKey(type), COMPLETE_PROGRESS,
+                                                            prefKey);
 }
 
 const std::string& SocialAchievementsController::GetAchievementKey(SocialAchievementType type) const
 {
-    LOOPWAY_ASSERT(type != SocialAchievementType::NONE, "SocialAchievementsController: NONE has no achievement");
+    LOOPWAY_ASSERT(type != SocialAchievementType::NONE,
+                   "SocialAchievementsController: NONE has no achievement");
     return achievementKeys[std::size_t(GetAchievementIndex(type))];
 }
 
 const std::string& SocialAchievementsController::GetAchievementPrefKey(SocialAchievementType type)
 {
-    LOOPWAY_ASSERT(type != SocialAchievementType::NONE, "SocialAchievementsController: NONE has no achievement");
+    LOOPWAY_ASSERT(type != SocialAchievementType::NONE,
+                   "SocialAchievementsController: NONE has no achievement");
     return achievementPrefKeys[std::size_t(GetAchievementIndex(type))];
 }
 
 int SocialAchievementsController::GetAchievementLevelRequired(SocialAchievementType type)
 {
-    LOOPWAY_ASSERT(type != SocialAchievementType::NONE, "SocialAchievementsController: NONE has no achievement");
+    LOOPWAY_ASSERT(type != SocialAchievementType::NONE,
+                   "SocialAchievementsController: NONE has no achievement");
     return achievementLevelRequired[std::size_t(GetAchievementIndex(type))];
 }
 } // namespace loopway

@@ -1,8 +1,8 @@
 #include "progression/starter_pack.h"
 
+#include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "flow/game_run_controller.h"
-#include "analytics/ui_event_dispatcher.h"
 #include "progression/preference_keys.h"
 #include "progression/starter_pack_popup.h"
 #include "progression/stored.h"
@@ -62,7 +62,8 @@ std::string_view StarterPack::StateName(StarterPackState state)
 
 std::optional<StarterPack::StarterPackState> StarterPack::ParseState(std::string_view name)
 {
-    for (StarterPackState state : {StarterPackState::Inactive, StarterPackState::Active, StarterPackState::Expired})
+    for (StarterPackState state :
+         {StarterPackState::Inactive, StarterPackState::Active, StarterPackState::Expired})
         if (StateName(state) == name)
             return state;
     return std::nullopt;
@@ -84,7 +85,8 @@ void StarterPack::SetState(StarterPackState state)
 engine::LocalDateTime StarterPack::OfferExpiryTime()
 {
     if (!smOfferExpiryTime)
-        smOfferExpiryTime = Stored::GetDate(PreferenceKeys::STARTER_PACK_EXPIRY_TIME, engine::LocalDateTime::MinValue());
+        smOfferExpiryTime =
+            Stored::GetDate(PreferenceKeys::STARTER_PACK_EXPIRY_TIME, engine::LocalDateTime::MinValue());
     return *smOfferExpiryTime;
 }
 

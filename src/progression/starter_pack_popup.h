@@ -72,7 +72,9 @@ class StarterPackTimerView final : public engine::Cloneable<StarterPackTimerView
     static constexpr const char* NO_WINDOW_TEXT = "A one-time offer";
 
     StarterPackTimerView() = default;
-    StarterPackTimerView(const StarterPackTimerView& other) : Cloneable(other), mTimerLabel(other.mTimerLabel) {}
+    StarterPackTimerView(const StarterPackTimerView& other) : Cloneable(other), mTimerLabel(other.mTimerLabel)
+    {
+    }
 
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;

@@ -19,7 +19,8 @@ TimerLock::TimerLock()
     mLockTimeStamp = GetLockTimeStamp();
 }
 
-TimerLock::TimerLock(const TimerLock& other) : Cloneable(other), mIsOriginal(false), mLockTimeStamp(other.mLockTimeStamp)
+TimerLock::TimerLock(const TimerLock& other)
+    : Cloneable(other), mIsOriginal(false), mLockTimeStamp(other.mLockTimeStamp)
 {
 }
 

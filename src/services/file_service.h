@@ -11,7 +11,7 @@ namespace loopway
 {
 class FileReader
 {
-public:
+  public:
     virtual ~FileReader() = default;
     /// The file's text, or nullopt when this reader does not have it.
     virtual std::optional<std::string> ReadFile(const std::string& filename) = 0;
@@ -20,20 +20,20 @@ public:
 /// Reads the text assets packaged with the game (assets/<name>.json).
 class DefaultFileReader final : public FileReader
 {
-public:
+  public:
     std::optional<std::string> ReadFile(const std::string& filename) override;
 };
 
 class FileService
 {
-public:
+  public:
     static void AddFileReader(std::shared_ptr<FileReader> reader);
     /// Asks the readers from the last added to the first; nullopt when none has the file.
     static std::optional<std::string> ReadFile(const std::string& filename);
     /// Back to the single packaged-files reader (tests).
     static void ResetReaders();
 
-private:
+  private:
     static std::vector<std::shared_ptr<FileReader>>& Readers();
 };
 } // namespace loopway

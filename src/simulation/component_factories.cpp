@@ -2,8 +2,6 @@
 
 #include "ecs/entity_utils.h"
 #include "level/entity_definition_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
 #include "simulation/blink_component.h"
 #include "simulation/collider_component.h"
 #include "simulation/dirt_trail_component.h"
@@ -26,6 +24,8 @@
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
 #include "simulation/steps_sound_component.h"
+#include "tutorial/tutorial_input_component.h"
+#include "tutorial/tutorial_revolution_component.h"
 
 namespace loopway
 {

@@ -23,6 +23,9 @@ class DirtTrailComponent : public ComponentManager<DirtTrailComponent>
 
   protected:
     void OnComponentCreated(Index index) override { mParticleSystems[index] = nullptr; }
-    void MoveComponent(Index source, Index target) override { mParticleSystems[target] = mParticleSystems[source]; }
+    void MoveComponent(Index source, Index target) override
+    {
+        mParticleSystems[target] = mParticleSystems[source];
+    }
 };
 } // namespace loopway

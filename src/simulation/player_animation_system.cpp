@@ -1,7 +1,7 @@
 #include "simulation/player_animation_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
 #include "engine/core/assert.h"

@@ -1,7 +1,7 @@
 #include "simulation/projectile_spawner_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"

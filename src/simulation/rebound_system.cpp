@@ -1,7 +1,7 @@
 #include "simulation/rebound_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "engine/scene/transform.h"
 #include "simulation/collider_component.h"

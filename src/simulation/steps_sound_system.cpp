@@ -1,7 +1,7 @@
 #include "simulation/steps_sound_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "simulation/physics_component.h"
 #include "simulation/position_component.h"

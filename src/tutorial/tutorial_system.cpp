@@ -17,11 +17,12 @@ TutorialSystem::TutorialSystem(Scene& scene)
     : mSequenceHost(scene.GetObject<engine::Behaviour>()), mLevelProgress(scene.GetObject<LevelProgress>()),
       mLineFiller(scene.GetSystem<LineFillerSystem>()), mInputs(scene.GetComponent<TutorialInputComponent>()),
       mRevolutions(scene.GetComponent<TutorialRevolutionComponent>()),
-      mPositions(scene.GetComponent<PositionComponent>()), mMovements(scene.GetComponent<MovementComponent>()),
-      mJumps(scene.GetComponent<JumpComponent>())
+      mPositions(scene.GetComponent<PositionComponent>()),
+      mMovements(scene.GetComponent<MovementComponent>()), mJumps(scene.GetComponent<JumpComponent>())
 {
     // Any change of screen drops a pending replay; the demonstration is rebuilt when it is shown again.
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState) { mSequenceHost.StopAllSequences(); });
+    mStateHandle =
+        GameStateManager::OnStateChanged.Add([this](GameState) { mSequenceHost.StopAllSequences(); });
 }
 
 void TutorialSystem::Teardown()

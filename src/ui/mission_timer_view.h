@@ -16,7 +16,6 @@ class Text;
 class MissionTimerView final : public engine::Cloneable<MissionTimerView, engine::Behaviour>
 {
   public:
-
     /// Editor-set: the label written to.
     engine::Text* mTimerLabel = nullptr;
 

@@ -11,8 +11,8 @@
 #include "flow/game_state_manager.h"
 #include "level/gld.h"
 
-#include <memory>
 #include "engine/core/math.h"
+#include <memory>
 
 #include <vector>
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +30,8 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
     {
         PrefsFixture::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
+        mDir = std::filesystem::temp_directory_path() /
+               (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         mLogPath = (mDir / "events.jsonl").string();
@@ -44,10 +45,10 @@ class AnalyticsLogHeadlessTest : public PrefsFixture
     /// Runs the game; returns its exit code and fills the run outcomes from its JSON lines.
     int RunLoopway(const std::string& args, std::vector<std::string>& outcomes) const
     {
-        const std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
-                                    LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" +
-                                    (mDir / "data").string() + "' --analytics-log '" + mLogPath + "' " +
-                                    args + " 2>/dev/null";
+        const std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) +
+                                    " --headless --autoplay --assets '" + LOOPWAY_TEST_FIXTURES +
+                                    "/levels' --data-dir '" + (mDir / "data").string() +
+                                    "' --analytics-log '" + mLogPath + "' " + args + " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return -1;

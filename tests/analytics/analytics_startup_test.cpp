@@ -209,7 +209,8 @@ TEST_F(AnalyticsStartUpTest, ASkipFromTheSkipLevelControllerIsReportedAsAComplet
 
 TEST_F(AnalyticsStartUpTest, AnAnalyticsLogPathInstallsTheFileSinkAndABadOneKeepsTheCurrentService)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("loopway-analytics-startup-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("loopway-analytics-startup-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 

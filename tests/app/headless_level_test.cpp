@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -29,13 +29,21 @@ Result RunLoopway(const std::string& args, const std::string& dataDirOverride = 
 {
     // One data folder per test: tests run in parallel processes.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dataDir = !dataDirOverride.empty() ? dataDirOverride
-        : (std::filesystem::temp_directory_path() / (std::string("loopway-headless-") + info->name() + "-" + std::to_string(::getpid()))).string();
-    loopway::testing::ProcessResult p = loopway::testing::RunLoopwayProcess("--headless --data-dir '" + dataDir + "' " + args);
+    std::string dataDir =
+        !dataDirOverride.empty()
+            ? dataDirOverride
+            : (std::filesystem::temp_directory_path() /
+               (std::string("loopway-headless-") + info->name() + "-" + std::to_string(::getpid())))
+                  .string();
+    loopway::testing::ProcessResult p =
+        loopway::testing::RunLoopwayProcess("--headless --data-dir '" + dataDir + "' " + args);
     return Result{p.Code, p.Output};
 }
 
-std::string Fixtures() { return std::string(LOOPWAY_TEST_FIXTURES) + "/levels"; }
+std::string Fixtures()
+{
+    return std::string(LOOPWAY_TEST_FIXTURES) + "/levels";
+}
 } // namespace
 
 TEST(HeadlessLevel, ALapOnTheGroundWinsALevelWithoutObstacles)
@@ -63,7 +71,8 @@ TEST(HeadlessLevel, AFrameLimitEndsInATimeout)
 
 TEST(HeadlessLevel, ABrokenLevelFileIsOneClearErrorAndAFailure)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("loopway-broken-levels-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("loopway-broken-levels-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // The list names two levels; only level 1 has a file.
@@ -75,7 +84,8 @@ TEST(HeadlessLevel, ABrokenLevelFileIsOneClearErrorAndAFailure)
         std::string Message;
     };
     const Case cases[] = {
-        {R"({"player": {"speed": [60], "scale": [0.1, 0.1]}})", "level_1: player.speed: a range needs two entries"},
+        {R"({"player": {"speed": [60], "scale": [0.1, 0.1]}})",
+         "level_1: player.speed: a range needs two entries"},
         {"{ not json", "level_1: not valid JSON"},
         {R"({"player": {"speed": [60, 60], "scale": [0.1, 0.1], "jump": {"timeToApex": 0.3, "timeToGround": 0.3,
             "maxHeight": 0.2, "terminationVelocity": 0.6}}, "gameElements": [{"item": "dragon"}]})",
@@ -107,7 +117,8 @@ TEST(HeadlessLevel, AStoredSkinThatNeedsTheOptionSetsPlaysAsInTheWholeGame)
 {
     loopway::testing::ScratchFolder data("astronaut");
     {
-        auto store = loopway::engine::SqlitePreferenceStore::Open(data.Path() / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        auto store = loopway::engine::SqlitePreferenceStore::Open(
+            data.Path() / loopway::engine::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
         store->Set("currentSkin", std::string("Astronaut"));
     }
@@ -133,17 +144,22 @@ TEST(HeadlessLevel, TheFirstLessonCopesWithAnyValidFirstLevel)
         {"no element", ""},
         {"only a rebounder", R"({"item": "rebound", "position": [60, 60], )" + common + reappearing + "}"},
         {"a rebounder before a triangle",
-         R"({"item": "rebound", "position": [40, 40], )" + common + reappearing + R"(}, {"item": "triangle", "position": [200, 200], )" + common + "}"},
+         R"({"item": "rebound", "position": [40, 40], )" + common + reappearing +
+             R"(}, {"item": "triangle", "position": [200, 200], )" + common + "}"},
         {"a cannon", R"({"item": "cannon", "position": [90, 90], )" + common + reappearing + "}"},
-        {"one triangle that never comes back", R"({"item": "triangle", "position": [90, 90], )" + common + "}"},
+        {"one triangle that never comes back",
+         R"({"item": "triangle", "position": [90, 90], )" + common + "}"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
-        std::ofstream(assets.Path() / "level_1.json") << R"({"player": {"speed": [80, 80], "scale": [0.09, 0.09],
+        std::ofstream(assets.Path() / "level_1.json")
+            << R"({"player": {"speed": [80, 80], "scale": [0.09, 0.09],
             "jump": {"timeToApex": 0.32, "timeToGround": 0.28, "maxHeight": 0.18, "terminationVelocity": 0.6}},
-            "gameElements": [)" + c.Elements + "]}";
-        Result r = RunLoopway("--assets '" + assets.Path().string() + "' --level 1 --autoplay --seed 3 --frames 3000");
+            "gameElements": [)" +
+                   c.Elements + "]}";
+        Result r = RunLoopway("--assets '" + assets.Path().string() +
+                              "' --level 1 --autoplay --seed 3 --frames 3000");
         ASSERT_EQ(r.code, 0) << r.out;
         auto last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
         auto report = nlohmann::json::parse(last, nullptr, false);

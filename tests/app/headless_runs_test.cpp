@@ -37,9 +37,9 @@ std::string DataDir()
 
 Result RunLoopway(const std::string& args)
 {
-    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --headless --autoplay --assets '" +
-                          LOOPWAY_TEST_FIXTURES + "/levels' --data-dir '" + DataDir() + "' " + args +
-                          " 2>/dev/null";
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) +
+                          " --headless --autoplay --assets '" + LOOPWAY_TEST_FIXTURES +
+                          "/levels' --data-dir '" + DataDir() + "' " + args + " 2>/dev/null";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -132,7 +132,8 @@ TEST(HeadlessRuns, ALevelThatCannotLoadStopsTheRunsWithAFailure)
     loopway::testing::ScratchFolder assets("runs-broken");
     for (const char* name : {"level_info.json", "level_1.json", "coin_settings.json", "revive_settings.json",
                              "mission_settings.json"})
-        std::filesystem::copy_file(std::string(LOOPWAY_TEST_FIXTURES) + "/levels/" + name, assets.Path() / name);
+        std::filesystem::copy_file(std::string(LOOPWAY_TEST_FIXTURES) + "/levels/" + name,
+                                   assets.Path() / name);
     std::ofstream(assets.Path() / "level_2.json") << "{ not json";
     loopway::testing::ScratchFolder data("runs-broken-data");
     loopway::testing::ProcessResult r = loopway::testing::RunLoopwayProcess(
@@ -140,7 +141,8 @@ TEST(HeadlessRuns, ALevelThatCannotLoadStopsTheRunsWithAFailure)
         data.Path().string() + "'");
     EXPECT_EQ(r.Code, 1) << r.Output;
     EXPECT_NE(r.Output.find("[error] LevelData: level_2: not valid JSON"), std::string::npos) << r.Output;
-    EXPECT_NE(r.Output.find("loopway: level 2 cannot be loaded; stopped after 1 of 5 runs\n"), std::string::npos)
+    EXPECT_NE(r.Output.find("loopway: level 2 cannot be loaded; stopped after 1 of 5 runs\n"),
+              std::string::npos)
         << r.Output;
     // The won first level, then the summary; the refused start is asked for once, not retried until
     // the frame budget is gone.
@@ -163,8 +165,10 @@ TEST(HeadlessRuns, AnAnalyticsLogThatCannotBeWrittenIsAFailure)
         "/levels' --data-dir '" + data.Path().string() + "' --analytics-log /dev/full");
     EXPECT_EQ(r.Code, 1) << r.Output;
     EXPECT_NE(r.Output.find("to \"/dev/full\": No space left on device"), std::string::npos) << r.Output;
-    EXPECT_NE(r.Output.find("loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
-              std::string::npos)
+    EXPECT_NE(
+        r.Output.find(
+            "loopway: --analytics-log /dev/full: an event could not be written; stopped after 0 of 3 runs"),
+        std::string::npos)
         << r.Output;
 }
 

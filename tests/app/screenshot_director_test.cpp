@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +39,8 @@ class Scratch
     Scratch()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("loopway-shots-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid());
+        std::string name = std::string("loopway-shots-") + info->test_suite_name() + "-" + info->name() +
+                           "-" + std::to_string(::getpid());
         for (char& c : name)
             if (c == '/')
                 c = '-';
@@ -76,7 +77,8 @@ class Scratch
 
 Result RunLoopway(const std::string& environment, const std::string& args)
 {
-    std::string command = loopway::testing::SanitizerEnvironment() + environment + std::string(LOOPWAY_BINARY) + " " + args + " 2>&1";
+    std::string command = loopway::testing::SanitizerEnvironment() + environment +
+                          std::string(LOOPWAY_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -167,7 +169,8 @@ TEST_P(ShowScreen, ReachesTheScreenAsAPlayerWouldWithoutTouchingThePlayersData)
     else
         EXPECT_TRUE(r.report["popup"].is_null()) << r.out;
     // Level 1 is the lesson, which waits for taps: the death screens are taken on level 2.
-    const bool death = std::string_view(screen.Name) == "revive" || std::string_view(screen.Name) == "failure";
+    const bool death =
+        std::string_view(screen.Name) == "revive" || std::string_view(screen.Name) == "failure";
     EXPECT_EQ(r.report["level"], death ? 2 : 1) << "a fresh profile plays the first level";
     EXPECT_TRUE(scratch.PlayerFoldersUntouched())
         << "a scripted run keeps its progress in a folder it removes";

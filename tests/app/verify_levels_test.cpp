@@ -18,7 +18,8 @@ struct Result
 
 Result Verify(const std::string& args)
 {
-    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " --verify-levels " + args + " 2>&1";
+    std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) +
+                          " --verify-levels " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -65,7 +66,8 @@ TEST(VerifyLevels, ALevelThatPlaysItselfBreaksTheRulesWithATable)
 
 TEST(VerifyLevels, ABadLevelListIsOneClearError)
 {
-    for (const char* spec : {"0", "5-3", "1-100000", "a", "1,", "1-2x", "99999999999", "-3", "1--2", " 4", "+4"})
+    for (const char* spec :
+         {"0", "5-3", "1-100000", "a", "1,", "1-2x", "99999999999", "-3", "1--2", " 4", "+4"})
     {
         Result r = Verify(std::string("--levels '") + spec + "'");
         EXPECT_EQ(r.code, 2) << spec << "\n" << r.out;

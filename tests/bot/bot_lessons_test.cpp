@@ -87,10 +87,10 @@ TEST_F(BotOnTheFirstLevel, TakesEveryLessonAndWinsTheWholeGamesFirstLevel)
         app->Controller().OnLevelSuccessful.Add([&](ChallengeType, int) { won = true; });
         scene.GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { killed = true; });
         app->Controller().StartLevel(0, LevelMode::New, ChallengeType::Regular, nullptr);
-        platform::BotConfig config;
+        bot::BotConfig config;
         config.TickSeconds = TICK;
         config.Seed = seed;
-        platform::Bot bot(scene, backend.Queue(), config);
+        bot::Bot bot(scene, backend.Queue(), config);
         int frozenFrames = 0;
         // The runner's highest point in the tap lesson and in the hold lesson.
         float peaks[2] = {0, 0};
@@ -137,9 +137,9 @@ TEST_F(BotOnTheFirstLevel, WinsThePlainSessionWhereNothingFreezes)
     std::vector<int> steps;
     context.GetScene().GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached.Add(
         [&](const TutorialStepInfo& info) { steps.push_back(info.stepId); });
-    platform::BotConfig config;
+    bot::BotConfig config;
     config.TickSeconds = TICK;
-    platform::Bot bot(context.GetScene(), backend.Queue(), config);
+    bot::Bot bot(context.GetScene(), backend.Queue(), config);
     for (int i = 0; i < int(60 / TICK) && session.Outcome() == SessionOutcome::Running; ++i)
     {
         bot.Tick();

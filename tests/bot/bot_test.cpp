@@ -65,7 +65,7 @@ struct Track
     engine::World world;
     platform::HeadlessBackend backend;
     std::unique_ptr<GameContext> context;
-    std::unique_ptr<platform::Bot> bot;
+    std::unique_ptr<bot::Bot> bot;
     bool killed = false;
     std::vector<std::uint64_t> pressTicks;
 
@@ -115,10 +115,10 @@ struct Track
         S().GetSystem<PositioningSystem>().RunFrame();
         if (withBot && !bot)
         {
-            platform::BotConfig config;
+            bot::BotConfig config;
             config.TickSeconds = TICK;
             config.Seed = seed;
-            bot = std::make_unique<platform::Bot>(S(), backend.Queue(), config);
+            bot = std::make_unique<bot::Bot>(S(), backend.Queue(), config);
         }
         for (int i = 0; i < int(seconds / TICK) && !killed; ++i)
         {
@@ -240,8 +240,8 @@ TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
     Track track;
     track.Add(EntityType::Rectangle, 45, {0.04f, 0.13f});
     track.Play(0.1, false);
-    platform::BotConfig config = platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK);
-    track.bot = std::make_unique<platform::Bot>(track.S(), track.backend.Queue(), config);
+    bot::BotConfig config = bot::MakeBotConfig(bot::BotSkill::Perfect, 1, TICK);
+    track.bot = std::make_unique<bot::Bot>(track.S(), track.backend.Queue(), config);
     bool pressed = false;
     for (int i = 0; i < int(2 / TICK) && !pressed; ++i)
     {
@@ -262,8 +262,8 @@ TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
         t.Add(EntityType::Triangle, 60, {0.05f, 0.05f});
         t.Add(EntityType::Rectangle, 200, {0.04f, 0.07f});
         t.Play(0.1, false);
-        t.bot = std::make_unique<platform::Bot>(
-            t.S(), t.backend.Queue(), platform::MakeBotConfig(platform::BotSkill::Human, seed, TICK));
+        t.bot = std::make_unique<bot::Bot>(t.S(), t.backend.Queue(),
+                                           bot::MakeBotConfig(bot::BotSkill::Human, seed, TICK));
         t.Play(5);
         return std::make_pair(t.pressTicks, t.killed);
     };
@@ -271,7 +271,7 @@ TEST(Bot, LiftsItsFingerWhenResetAndHumanPlayIsRepeatable)
     EXPECT_EQ(first, presses(3));
     EXPECT_FALSE(first.second) << "two plain obstacles well apart are no trouble for a player";
     EXPECT_GE(first.first.size(), 2u);
-    EXPECT_EQ(platform::MakeBotConfig(platform::BotSkill::Human, 1, TICK).HoldSeconds.size(), 3u);
+    EXPECT_EQ(bot::MakeBotConfig(bot::BotSkill::Human, 1, TICK).HoldSeconds.size(), 3u);
 }
 
 TEST(Bot, PredictsTheRunnersPathAsTheGamesOwnSystemsMoveIt)
@@ -289,8 +289,7 @@ TEST(Bot, PredictsTheRunnersPathAsTheGamesOwnSystemsMoveIt)
         SCOPED_TRACE(testing::Message() << "press at " << p.pressFrame << " for " << p.holdFrames);
         Track track;
         track.Play(0.25, false); // on the ground, allowed to jump
-        platform::Bot bot(track.S(), track.backend.Queue(),
-                          platform::MakeBotConfig(platform::BotSkill::Perfect, 1, TICK));
+        bot::Bot bot(track.S(), track.backend.Queue(), bot::MakeBotConfig(bot::BotSkill::Perfect, 1, TICK));
         const auto predicted = bot.PredictRunnerPath(p.pressFrame, p.holdFrames, FRAMES);
         ASSERT_EQ(predicted.size(), size_t(FRAMES));
         auto& players = track.S().GetComponent<PlayerComponent>();

@@ -108,8 +108,14 @@ class AppFixture : public PrefsFixture
         mBackend->Queue().PushRelease(1, at);
         Frames(2);
     }
-    void TapPopupButton(const engine::Button& button) { Tap(ScreenCentre(*mApp->Popups().canvas, button.Owner())); }
-    void TapScreenButton(const engine::Button& button) { Tap(ScreenCentre(mApp->ScreensCanvas(), button.Owner())); }
+    void TapPopupButton(const engine::Button& button)
+    {
+        Tap(ScreenCentre(*mApp->Popups().canvas, button.Owner()));
+    }
+    void TapScreenButton(const engine::Button& button)
+    {
+        Tap(ScreenCentre(mApp->ScreensCanvas(), button.Owner()));
+    }
     void PressBack()
     {
         mBackend->Queue().PushBackPressed();

@@ -7,32 +7,32 @@
 
 #include "allocation_counter.h"
 
+#include "content/ui/skin_popups_layout.h"
+#include "content/ui/skin_selector_layout.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
-#include "progression/starter_pack.h"
 #include "progression/settings.h"
+#include "progression/skin_state.h"
+#include "progression/starter_pack.h"
 #include "progression/starter_pack_popup.h"
-#include "engine/ui/text.h"
-#include "ui/back_button_handler.h"
-#include "ui/level_selector.h"
-#include "ui/popup_manager.h"
-#include "ui/title_screen.h"
 #include "services/reachability.h"
-#include "tutorial/tutorial_controller.h"
-#include "ui/game_run_view.h"
 #include "simulation/steps_sound_system.h"
 #include "stats/statistics.h"
-#include "progression/skin_state.h"
+#include "tutorial/tutorial_controller.h"
+#include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
+#include "ui/game_run_view.h"
+#include "ui/level_selector.h"
+#include "ui/popup_manager.h"
 #include "ui/skin_selector.h"
 #include "ui/skin_unlocked_popup.h"
-#include "content/ui/skin_popups_layout.h"
-#include "content/ui/skin_selector_layout.h"
+#include "ui/title_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +148,8 @@ TEST_F(AppInitTest, TheGameTakesEveryObjectItMadeWithItWhenItGoes)
     std::string left;
     for (std::size_t i = 0; i < mWorld->RootCount(); ++i)
         left += " " + mWorld->Root(i).Name();
-    EXPECT_EQ(mWorld->RootCount(), 0u) << "a second game in this World would meet the first one's leftovers:"
-                                       << left;
+    EXPECT_EQ(mWorld->RootCount(), 0u)
+        << "a second game in this World would meet the first one's leftovers:" << left;
     Restart();
 }
 
@@ -194,8 +194,9 @@ TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
 TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
 {
     std::vector<std::string> events;
-    mApp->Controller().OnLevelStarted.Add([&](LevelMode mode, ChallengeType)
-                                          { events.push_back(std::string("started:") + LevelModeName(mode)); });
+    mApp->Controller().OnLevelStarted.Add(
+        [&](LevelMode mode, ChallengeType)
+        { events.push_back(std::string("started:") + LevelModeName(mode)); });
     mApp->Controller().OnLevelSuccessful.Add([&](ChallengeType, int level)
                                              { events.push_back("successful:" + std::to_string(level)); });
     Play();
@@ -238,8 +239,9 @@ TEST_F(AppInitTest, AWinKeepsItsLevelAdvanceWhenBackOrAQuitComesInTheSecondAfter
 TEST_F(AppInitTest, ADeclinedReviveEndsOnThePostRunScreenWhoseStartButtonRetries)
 {
     std::vector<std::string> events;
-    mApp->Controller().OnLevelStarted.Add([&](LevelMode mode, ChallengeType)
-                                          { events.push_back(std::string("started:") + LevelModeName(mode)); });
+    mApp->Controller().OnLevelStarted.Add(
+        [&](LevelMode mode, ChallengeType)
+        { events.push_back(std::string("started:") + LevelModeName(mode)); });
     Play();
     Frames(10);
     PlaceTriangleAhead(); // a runner that never jumps dies on it
@@ -326,11 +328,13 @@ TEST_F(AppInitTest, ASkinWonDuringARunIsAnnouncedAfterItAndUseDressesTheRunnerOf
 
     // After the won lap the announcement opens, before the post-run screen.
     PopupManager& popups = *mApp->Popups().manager;
-    ASSERT_TRUE(RunUntil([&] { return popups.IsOpen(Popup::SkinUnlocked) || Top() == GameState::LevelSuccessful; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return popups.IsOpen(Popup::SkinUnlocked) || Top() == GameState::LevelSuccessful; }));
     ASSERT_TRUE(popups.IsOpen(Popup::SkinUnlocked));
     EXPECT_EQ(Top(), GameState::InGame);
     EXPECT_EQ(mApp->SkinPopups().Unlocked->PendingSkin(), Skin::Fashionista);
-    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf() || !mApp->Hud().Panel->Owner().ActiveSelf());
+    EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf() ||
+                !mApp->Hud().Panel->Owner().ActiveSelf());
 
     TapPopupButton(*mApp->SkinPopups().UseButton);
     EXPECT_EQ(popups.OpenPopupCount(), 0u);
@@ -356,7 +360,8 @@ TEST_F(AppInitTest, TheSkinButtonOpensTheSkinScreenWhoseCellsAndBackButtonLeadBa
     engine::SceneObject& button = *mApp->Hud().Panel->Owner().FindChild("SkinButton");
     EXPECT_TRUE(mApp->Hud().Panel->mSkinNotification->ActiveSelf()) << "the badge tells of the new skins";
     Tap(ScreenCentre(mApp->ScreensCanvas(), button));
-    EXPECT_EQ(GameStateManager::States(), (std::vector<GameState>{GameState::Title, GameState::SkinSelection}));
+    EXPECT_EQ(GameStateManager::States(),
+              (std::vector<GameState>{GameState::Title, GameState::SkinSelection}));
     SkinSelector& selector = *mApp->SkinSelection().Selector;
     EXPECT_TRUE(selector.Owner().ActiveInHierarchy());
     EXPECT_FALSE(mApp->Hud().Panel->Owner().ActiveSelf()) << "the button panel hides under the overlay";
@@ -370,7 +375,8 @@ TEST_F(AppInitTest, TheSkinButtonOpensTheSkinScreenWhoseCellsAndBackButtonLeadBa
 
     // A tap on Robin Hood's cell wears it and returns to the title.
     Tap(ScreenCentre(mApp->ScreensCanvas(), button));
-    Tap(ScreenCentre(mApp->ScreensCanvas(), *selector.ButtonCell(Skin::RobinHood)->FindChild("Holder/Button")));
+    Tap(ScreenCentre(mApp->ScreensCanvas(),
+                     *selector.ButtonCell(Skin::RobinHood)->FindChild("Holder/Button")));
     EXPECT_EQ(SkinState::CurrentSkin(), Skin::RobinHood);
     EXPECT_EQ(GameStateManager::States(), std::vector<GameState>{GameState::Title});
 }
@@ -500,7 +506,8 @@ TEST_F(AppInitTest, ASteadyRunOfTheWholeGameAllocatesNothingPerFrame)
     Frames(120); // the level built, the first arcs painted, every view settled
     test_support::AllocationCounter counter;
     Frames(60);
-    EXPECT_EQ(counter.Stop(), 0) << "a frame of the running game (simulation, HUD, analytics, audio) allocates";
+    EXPECT_EQ(counter.Stop(), 0)
+        << "a frame of the running game (simulation, HUD, analytics, audio) allocates";
     EXPECT_EQ(Top(), GameState::InGame) << "the frames counted were frames of the run";
 }
 } // namespace loopway::test

@@ -18,10 +18,13 @@ TEST(Utils, TimeSpanToStringShowsHoursMinutesSecondsButNotDays)
         TimeSpan span;
         const char* expected;
     } cases[] = {
-        {{1, 2, 3, 4}, "02:03:04"},  {{0, 0, 0, 0}, "00:00:00"},  {{0, 23, 59, 59}, "23:59:59"},
-        {{3, 0, 0, 1}, "00:00:01"},  {{0, 0, 90, 0}, "01:30:00"}, // out-of-range fields are carried like a
-                                                                  // real span
-        {{0, 0, 0, -5}, "00:00:00"},                              // a countdown that ran out
+        {{1, 2, 3, 4}, "02:03:04"},
+        {{0, 0, 0, 0}, "00:00:00"},
+        {{0, 23, 59, 59}, "23:59:59"},
+        {{3, 0, 0, 1}, "00:00:01"},
+        {{0, 0, 90, 0}, "01:30:00"}, // out-of-range fields are carried like a
+                                     // real span
+        {{0, 0, 0, -5}, "00:00:00"}, // a countdown that ran out
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utils::TimeSpanToString(c.span), c.expected) << c.expected;

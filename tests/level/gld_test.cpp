@@ -29,7 +29,8 @@ TEST(Gld, ContentErrorsNameTheFileAndTheKey)
         {"not json", "level_4: not valid JSON"},
         {"[1, 2]", "level_4: expected a JSON object"},
         {R"({"gameElements": []})", "level_4: player: missing"},
-        {R"({"player": {"speed": [30], "scale": [1, 1]}})", "level_4: player.speed: a range needs two entries"},
+        {R"({"player": {"speed": [30], "scale": [1, 1]}})",
+         "level_4: player.speed: a range needs two entries"},
         {R"({"player": {"speed": [30, 40]}})", "level_4: player.scale: missing"},
         {R"({"player": {"speed": [30, 40], "scale": [1, 1]}, "gameElements": [{"item": "triangle", "position": [10]}]})",
          "level_4: gameElements[0].position: a range needs two entries"},
@@ -48,7 +49,8 @@ TEST(Gld, ContentErrorsNameTheFileAndTheKey)
     {
         auto result = Gld::ParseLevelDefinition("level_4", c.text);
         EXPECT_FALSE(result.Ok()) << c.text;
-        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos)
+            << c.text << " -> " << result.error;
     }
 }
 
@@ -68,7 +70,8 @@ TEST(Gld, NumbersOutsideTheRangeOfTheirKeyAreRefusedWithTheAllowedRange)
          "level_4: player.speed[0]: 1e+300 is outside the allowed range [-3600, 3600] (degrees per second)"},
         {R"({"player": {"speed": [0, 0], "scale": [1, 1]}})",
          "level_4: player.speed: [0, 0] must keep one sign and at least 1 degree per second"},
-        {R"({"player": {"speed": [-40, 40], "scale": [1, 1]}})", "level_4: player.speed: [-40, 40] must keep one sign"},
+        {R"({"player": {"speed": [-40, 40], "scale": [1, 1]}})",
+         "level_4: player.speed: [-40, 40] must keep one sign"},
         {R"({"player": {"speed": [80, 80], "scale": [-1, 1]}})",
          "level_4: player.scale[0]: -1 is outside the allowed range [0.001, 100] (plane units)"},
         {R"({"player": {"speed": [80, 80], "scale": [1, 1], "jump": {"timeToApex": 1e-30}}})",
@@ -100,14 +103,15 @@ TEST(Gld, NumbersOutsideTheRangeOfTheirKeyAreRefusedWithTheAllowedRange)
     {
         auto result = Gld::ParseLevelDefinition("level_4", c.text);
         EXPECT_FALSE(result.Ok()) << c.text;
-        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos)
+            << c.text << " -> " << result.error;
     }
 
     const Case listCases[] = {
         {R"({"levels": [{"radius": 1e300, "shapeColor": ["#fff", "#000"]}]})",
          "level_info: levels[0].radius: 1e+300 is outside the allowed range [0.01, 100] (plane units)"},
-        {R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"], "narrative": ")" + std::string(10000, 'n') +
-             R"("}]})",
+        {R"({"levels": [{"radius": 0.7, "shapeColor": ["#fff", "#000"], "narrative": ")" +
+             std::string(10000, 'n') + R"("}]})",
          "level_info: levels[0].narrative: 10000 bytes of text"},
     };
     for (const auto& c : listCases)
@@ -119,7 +123,8 @@ TEST(Gld, NumbersOutsideTheRangeOfTheirKeyAreRefusedWithTheAllowedRange)
 
     // The ends of each range are still content: a backwards runner at the slowest speed included.
     auto edge = Gld::ParseLevelDefinition(
-        "level_4", R"({"player": {"speed": [-1, -3600], "scale": [0.001, 100]}, "gameElements": [{"item": "cannon",
+        "level_4",
+        R"({"player": {"speed": [-1, -3600], "scale": [0.001, 100]}, "gameElements": [{"item": "cannon",
             "position": [-3600, 3600], "projectile": {"velocity": [1000, 0.001]}}]})");
     EXPECT_TRUE(edge.Ok()) << edge.error;
 }
@@ -127,7 +132,8 @@ TEST(Gld, NumbersOutsideTheRangeOfTheirKeyAreRefusedWithTheAllowedRange)
 TEST(Gld, AbsentKeysTakeTheirDefaults)
 {
     auto result = Gld::ParseLevelDefinition(
-        "level_1", R"({"player": {"speed": [30, 45], "scale": [0.1, 0.2]}, "gameElements": [{"item": "circle"}]})");
+        "level_1",
+        R"({"player": {"speed": [30, 45], "scale": [0.1, 0.2]}, "gameElements": [{"item": "circle"}]})");
     ASSERT_TRUE(result.Ok()) << result.error;
     const auto& d = *result.value;
     EXPECT_EQ(d.GetMusic(), Gld::Music::Standard);
@@ -151,7 +157,7 @@ TEST(Gld, AbsentKeysTakeTheirDefaults)
 TEST(Gld, MusicNamesAreExact)
 {
     const std::pair<const char*, Gld::Music> cases[] = {
-        {"slow", Gld::Music::Slow}, {"fast", Gld::Music::Fast}, {"standard", Gld::Music::Standard},
+        {"slow", Gld::Music::Slow},     {"fast", Gld::Music::Fast}, {"standard", Gld::Music::Standard},
         {"Fast", Gld::Music::Standard}, {"", Gld::Music::Standard},
     };
     for (auto [name, music] : cases)
@@ -188,14 +194,10 @@ TEST(Gld, JumpConstantsDeriveFromTheRecord)
 TEST(Gld, ColourStrings)
 {
     const std::pair<const char*, Color> cases[] = {
-        {"#FF0000", {1, 0, 0, 1}},
-        {"#00ff0080", {0, 1, 0, 128 / 255.0f}},
-        {"#fff", {1, 1, 1, 1}},
-        {"#0008", {0, 0, 0, 136 / 255.0f}},
-        {"red", {0, 0, 0, 0}},
-        {"#12345", {0, 0, 0, 0}},
-        {"#GG0000", {0, 0, 0, 0}},
-        {"", {0, 0, 0, 0}},
+        {"#FF0000", {1, 0, 0, 1}}, {"#00ff0080", {0, 1, 0, 128 / 255.0f}},
+        {"#fff", {1, 1, 1, 1}},    {"#0008", {0, 0, 0, 136 / 255.0f}},
+        {"red", {0, 0, 0, 0}},     {"#12345", {0, 0, 0, 0}},
+        {"#GG0000", {0, 0, 0, 0}}, {"", {0, 0, 0, 0}},
     };
     for (auto [text, expected] : cases)
     {
@@ -232,15 +234,18 @@ TEST(LevelData, ClampsIndicesAndCachesOneDefinition)
     std::map<std::string, int> reads;
     std::string list = R"({"levels": [)";
     for (int i = 0; i < 30; ++i)
-        list += std::string(i ? "," : "") + R"({"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"], "narrative": "n)" +
+        list += std::string(i ? "," : "") +
+                R"({"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"], "narrative": "n)" +
                 std::to_string(i) + R"("})";
     list += "]}";
-    LevelData data([&](const std::string& name) -> std::optional<std::string> {
-        ++reads[name];
-        if (name == "level_info")
-            return list;
-        return MINIMAL_LEVEL;
-    });
+    LevelData data(
+        [&](const std::string& name) -> std::optional<std::string>
+        {
+            ++reads[name];
+            if (name == "level_info")
+                return list;
+            return MINIMAL_LEVEL;
+        });
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(data.LevelCount(), 30);
     EXPECT_EQ(data.ClampLevelIndex(45), 29);
@@ -258,30 +263,35 @@ TEST(LevelData, ClampsIndicesAndCachesOneDefinition)
 TEST(LevelData, BrokenFilesAreRefusedWithOneError)
 {
     std::vector<std::string> errors;
-    auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view, std::string_view message) {
-        if (level == engine::LogLevel::Error)
-            errors.emplace_back(message);
-    });
-    LevelData data([](const std::string& name) -> std::optional<std::string> {
-        if (name == "level_info")
-            return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"]},
+    auto previous = engine::Log::SetSink(
+        [&](engine::LogLevel level, std::string_view, std::string_view message)
+        {
+            if (level == engine::LogLevel::Error)
+                errors.emplace_back(message);
+        });
+    LevelData data(
+        [](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"]},
                                   {"radius": 0.7, "shapeColor": ["#ff0000"]}]})";
-        return std::nullopt;
-    });
+            return std::nullopt;
+        });
     engine::Log::SetSink(previous);
     EXPECT_FALSE(data.IsValid());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("level_info: levels[1].shapeColor"), std::string::npos) << errors[0];
 
     errors.clear();
-    previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view, std::string_view message) {
-        errors.emplace_back(message);
-    });
-    LevelData missing([](const std::string& name) -> std::optional<std::string> {
-        if (name == "level_info")
-            return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"]}]})";
-        return std::nullopt;
-    });
+    previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view, std::string_view message)
+                                    { errors.emplace_back(message); });
+    LevelData missing(
+        [](const std::string& name) -> std::optional<std::string>
+        {
+            if (name == "level_info")
+                return R"({"levels": [{"radius": 0.7, "shapeColor": ["#ff0000", "#00ff00"]}]})";
+            return std::nullopt;
+        });
     EXPECT_EQ(missing.GetLevelDefinition(0), nullptr);
     engine::Log::SetSink(previous);
     ASSERT_EQ(errors.size(), 1u);

@@ -51,11 +51,13 @@ struct Fixture
 
     Fixture()
     {
-        LevelData::ResetInstance([](const std::string& name) -> std::optional<std::string> {
-            if (name == "level_info")
-                return LEVEL_INFO;
-            return LEVEL;
-        });
+        LevelData::ResetInstance(
+            [](const std::string& name) -> std::optional<std::string>
+            {
+                if (name == "level_info")
+                    return LEVEL_INFO;
+                return LEVEL;
+            });
         context = std::make_unique<GameContext>(world);
         engine::Random::Seed(11);
     }

@@ -101,7 +101,8 @@ TEST_F(AbTestConfigTest, UseOptionAndDefaultStoreIdAndVariant)
 TEST_F(AbTestConfigTest, AConfigAnswersWithItsBuiltInSetBeforeAnyFileIsLoaded)
 {
     // A mode that never loads the files (or reads a value first) gets the built-in values.
-    EXPECT_EQ(CoinConfig::Instance().GetCoinsRewardedFromRv(), CoinConfig::BuiltInOptions().options[0].coinsRewardedFromRv);
+    EXPECT_EQ(CoinConfig::Instance().GetCoinsRewardedFromRv(),
+              CoinConfig::BuiltInOptions().options[0].coinsRewardedFromRv);
     EXPECT_EQ(CoinConfig::Instance().GetActiveOptionIndex(), 0);
 }
 

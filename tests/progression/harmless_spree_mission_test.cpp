@@ -223,7 +223,8 @@ TEST_F(HarmlessSpreeMissionTest, TheTitlesStartUpPopupWaitsWhenALevelStartsBefor
     Start();
     // As --level N does: the level starts once the title has had its first frame.
     Frames(1);
-    mApp->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular, nullptr);
+    mApp->Controller().StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular,
+                                  nullptr);
     ASSERT_EQ(Top(), GameState::InGame);
     Frames(10);
     EXPECT_FALSE(Popups().IsAnyPopupOpen()) << "no title popup over a running level";

@@ -256,7 +256,8 @@ TEST_F(MissionStateTest, AStoredEndMoreThanOnePeriodAheadIsClampedToAPeriodWithO
     EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1);
     EXPECT_LE(mState->RemainingTime(), 18 * HOUR);
     EXPECT_GE(mState->RemainingTime(), 18 * HOUR - 1);
-    EXPECT_EQ(engine::Preferences::GetString("timeWhenMissionEnds"), mClock.Now().AddSeconds(18 * HOUR).ToString())
+    EXPECT_EQ(engine::Preferences::GetString("timeWhenMissionEnds"),
+              mClock.Now().AddSeconds(18 * HOUR).ToString())
         << "the clamp is stored";
     Restart();
     EXPECT_EQ(CountLines(engine::LogLevel::Warning), 1) << "one warning, not one per start";

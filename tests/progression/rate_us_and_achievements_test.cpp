@@ -60,7 +60,8 @@ class RateUsAndAchievementsTest : public RunFixture
         RateUsPopup::OnRateUsButtonClicked.Remove(mRateHandle);
         engine::RealTime::SetSource({});
         RateUsState::ResetSession();
-        SocialAchievementsService::SetServiceImplementation(std::make_unique<NullSocialAchievementsService>());
+        SocialAchievementsService::SetServiceImplementation(
+            std::make_unique<NullSocialAchievementsService>());
         RunFixture::TearDown();
     }
     SocialAchievementsController& Achievements()

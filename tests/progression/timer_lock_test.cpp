@@ -140,7 +140,8 @@ TEST_F(TimerLockTest, TheStarterPackReadsInactiveWithoutAStoredStateAndHasNoTime
         engine::Preferences::SetString("starterPackState", c.stored);
         EXPECT_EQ(StarterPack::State(), c.expected) << c.stored;
     }
-    EXPECT_EQ(engine::Preferences::GetString("starterPackState"), "expired!") << "an unreadable value is kept";
+    EXPECT_EQ(engine::Preferences::GetString("starterPackState"), "expired!")
+        << "an unreadable value is kept";
     EXPECT_EQ(TimerLock::FormatTime(StarterPack::RemainingTime()), "00:00:00");
 
     StarterPack::Activate();

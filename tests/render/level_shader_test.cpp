@@ -1,8 +1,8 @@
 // The level shader on a real GLES 2 context (Mesa through SDL's offscreen video driver), drawn by the
 // level view exactly as the game does. Skips, with the reason, where no context can be made.
 
-#include "render/level_shader.h"
 #include "gl_preview.h"
+#include "render/level_shader.h"
 
 #include "ecs/scene.h"
 #include "engine/core/log.h"

@@ -70,7 +70,8 @@ class FileAnalyticsServiceTest : public test::PrefsFixture
     {
         PrefsFixture::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() / (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
+        mDir = std::filesystem::temp_directory_path() /
+               (std::string("loopway-analytics-") + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
         mPath = (mDir / "events.jsonl").string();

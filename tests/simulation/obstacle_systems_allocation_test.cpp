@@ -2,8 +2,8 @@
 // also while signs blink, projectiles fly, the footsteps start and stop and the animator is fed.
 
 #include "allocation_counter.h"
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "engine/audio/audio_mixer.h"
 #include "obstacle_test_scene.h"
 

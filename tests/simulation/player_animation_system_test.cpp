@@ -2,8 +2,8 @@
 
 #include "simulation/player_animation_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"

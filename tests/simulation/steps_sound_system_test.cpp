@@ -3,8 +3,8 @@
 
 #include "simulation/steps_sound_system.h"
 
-#include "audio/audio_player.h"
 #include "audio/audio_clips.h"
+#include "audio/audio_player.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "obstacle_test_scene.h"

@@ -11,7 +11,10 @@ using namespace loopway;
 
 namespace
 {
-constexpr float Deg(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+constexpr float Deg(float degrees)
+{
+    return degrees * std::numbers::pi_v<float> / 180.0f;
+}
 } // namespace
 
 TEST(TutorialSystemTest, AJumpRangeHoldsFromItsStartToItsEndAndWrapsThroughZero)
@@ -24,7 +27,7 @@ TEST(TutorialSystemTest, AJumpRangeHoldsFromItsStartToItsEndAndWrapsThroughZero)
         bool inShort, inLong;
     };
     const Case cases[] = {
-        {Deg(329.9f), false, false}, {Deg(330), true, true},   {Deg(333), true, true},
+        {Deg(329.9f), false, false}, {Deg(330), true, true},     {Deg(333), true, true},
         {Deg(337), true, true},      {Deg(337.1f), false, true}, {Deg(359.9f), false, true},
         {0.0f, false, true},         {Deg(60), false, true},     {Deg(60.1f), false, false},
         {Deg(180), false, false},

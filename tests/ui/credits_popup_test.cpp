@@ -116,7 +116,8 @@ TEST_F(CreditsPopupTest, ATextLongerThanARowIsCutWithOneWarning)
     EXPECT_EQ(loaded[3], std::string(79, 'y') + "...");
     EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
     ASSERT_EQ(CountLines(engine::LogLevel::Warning), 2);
-    EXPECT_NE(mLog.front().message.find("row 0 is 1000000 bytes long"), std::string::npos) << mLog.front().message;
+    EXPECT_NE(mLog.front().message.find("row 0 is 1000000 bytes long"), std::string::npos)
+        << mLog.front().message;
 }
 
 TEST_F(CreditsPopupTest, ABrokenCreditsFileIsReportedOnceAndLeavesTheListEmpty)

@@ -218,7 +218,8 @@ TEST_F(MenuPopupTest, EveryControlPlaysTheSoundReportsWithMenuAndActsInItsOrder)
 TEST_F(MenuPopupTest, TogglesStoreTheSettingBeforeTheClickSoundSoSwitchingSoundOffIsSilent)
 {
     Open();
-    for (engine::Toggle* toggle : {mMenu.SoundToggle, mMenu.MusicToggle, mMenu.VibrationToggle, mMenu.MotionToggle})
+    for (engine::Toggle* toggle :
+         {mMenu.SoundToggle, mMenu.MusicToggle, mMenu.VibrationToggle, mMenu.MotionToggle})
         EXPECT_TRUE(toggle->IsOn()) << toggle->Owner().Name();
 
     Tap(*mMenu.SoundToggle);
@@ -239,7 +240,8 @@ TEST_F(MenuPopupTest, TogglesStoreTheSettingBeforeTheClickSoundSoSwitchingSoundO
          {Case{mMenu.MusicToggle, &Settings::IsMusicEnabled, "click menu/musicButton"},
           Case{mMenu.VibrationToggle, &Settings::IsVibrationEnabled, "click menu/vibrationButton"},
           // The motion switch is on for full motion; off stores reduced motion.
-          Case{mMenu.MotionToggle, +[] { return !Settings::IsReducedMotionEnabled(); }, "click menu/motionButton"}})
+          Case{mMenu.MotionToggle, +[] { return !Settings::IsReducedMotionEnabled(); },
+               "click menu/motionButton"}})
     {
         mEvents.clear();
         Tap(*c.toggle);

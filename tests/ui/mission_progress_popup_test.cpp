@@ -179,7 +179,8 @@ TEST_F(MissionProgressPopupTest, AWonChestStaysClaimableUntilItIsOpenedAcrossPer
             ASSERT_FALSE(mState->HasActiveMission());
         }
         mState->MarkReadyToAwardPrice(MissionId::HarmlessSpree);
-        ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto)) << "the chest is offered";
+        ASSERT_TRUE(MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto))
+            << "the chest is offered";
         EXPECT_TRUE(Popup().IsMissionCompleted());
         Popups().ClosePopup(); // the game left with the chest shut
         EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::ReadyToAwardPrice);

@@ -1,8 +1,8 @@
 // The statistics popup: its number formats, and the popup built by its layout, opened for a level
 // from the global table, read at phone size and closed by a tap.
 
-#include "ui/statistics_popup.h"
 #include "gl_preview.h"
+#include "ui/statistics_popup.h"
 
 #include "content/ui/popup_layer.h"
 #include "content/ui/statistics_popup_layout.h"
@@ -47,10 +47,13 @@ TEST(StatisticsPopupFormat, PercentagesAndAttemptsReadAsTheGameShowsThem)
         {0.004f, 3.46f, "0.00%", "3.5"}, // 0.4 % rounds to 0 before it is formatted
         {0.005f, 1.0f, "0.00%", "1.0"},  // 0.5 goes to the even 0
         {0.015f, 9.94f, "2.0%", "9.9"},  // 1.5 goes to the even 2
-        {0.07f, 12.6f, "7.0%", "13"},    {0.095f, 10.0f, "10%", "10"}, // 9.5 goes to 10, the whole-number
-                                                                       // form
+        {0.07f, 12.6f, "7.0%", "13"},
+        {0.095f, 10.0f, "10%", "10"}, // 9.5 goes to 10, the whole-number
+                                      // form
         {0.125f, 12.5f, "12%", "13"}, // halves of a percentage go to even, attempts away from zero
-        {0.455f, 2.25f, "46%", "2.3"},   {1.0f, 99.4f, "100%", "99"},  {0.0f, 0.0f, "0.00%", "0.0"},
+        {0.455f, 2.25f, "46%", "2.3"},
+        {1.0f, 99.4f, "100%", "99"},
+        {0.0f, 0.0f, "0.00%", "0.0"},
     };
     for (const Case& c : cases)
     {

@@ -4,8 +4,8 @@
 #include "screens_fixture.h"
 
 #include "engine/ui/text.h"
-#include "level/level_data.h"
 #include "geometry/level_shape.h"
+#include "level/level_data.h"
 #include "simulation/level_progress.h"
 #include "simulation/movement_component.h"
 #include "simulation/physics_component.h"
@@ -145,8 +145,9 @@ TEST_F(TitleScreenTest, TheWorldSitsInTheMiddleBandSnappedDownToAWholePixel)
         EXPECT_NEAR(std::round(y / pixel), y / pixel, 1e-3f);
     }
     const float cameraSize = mContext->MainCamera().mCamera.OrthographicSize;
-    EXPECT_FLOAT_EQ(mContext->LevelRoot().GetTransform().LocalPosition().y,
-                    TitleScreen::WorldPositionForBand(TITLE_MIDDLE_BOTTOM, TITLE_MIDDLE_TOP, cameraSize, 1920));
+    EXPECT_FLOAT_EQ(
+        mContext->LevelRoot().GetTransform().LocalPosition().y,
+        TitleScreen::WorldPositionForBand(TITLE_MIDDLE_BOTTOM, TITLE_MIDDLE_TOP, cameraSize, 1920));
 }
 
 TEST_F(TitleScreenTest, TheDemonstrationRunnerJumpsItsObstaclesLapsAndSetsOffAgainASecondLater)
@@ -191,7 +192,8 @@ TEST_F(TitleScreenTest, AScreenChangeDuringTheReplayPauseDropsTheReplay)
     Frames(3);
     Scene& scene = mContext->GetScene();
     auto& movements = scene.GetComponent<MovementComponent>();
-    const Entity runner = scene.GetComponent<TutorialInputComponent>().GetOwner(TutorialInputComponent::Index{0});
+    const Entity runner =
+        scene.GetComponent<TutorialInputComponent>().GetOwner(TutorialInputComponent::Index{0});
     const auto velocity = [&] { return movements.mPerimeterVelocities[movements.GetComponentIndex(runner)]; };
     ASSERT_TRUE(RunUntil([&] { return velocity() == 0; }, 10));
     // An overlay that keeps the demonstration's entities (the level selector is pushed over the title).

@@ -57,28 +57,32 @@ Mono JumpSound(int variant)
     float phase = 0, sub = 0;
     Svf lp;
     lp.Set(3200.0f, 0.7f);
-    return Render(0.2f, [&](float t) {
-        float hz = base * std::exp2(std::min(t, 0.14f) / 0.14f * 1.2f);
-        phase += hz / SR;
-        phase -= std::floor(phase);
-        sub += hz * 0.5f / SR;
-        lp.Process(Square(phase, hz / SR, 0.25f));
-        float env = std::min(1.0f, t / 0.004f) * Decay(t, 0.07f);
-        return (0.6f * lp.Low() + 0.5f * Sine(sub)) * env;
-    });
+    return Render(0.2f,
+                  [&](float t)
+                  {
+                      float hz = base * std::exp2(std::min(t, 0.14f) / 0.14f * 1.2f);
+                      phase += hz / SR;
+                      phase -= std::floor(phase);
+                      sub += hz * 0.5f / SR;
+                      lp.Process(Square(phase, hz / SR, 0.25f));
+                      float env = std::min(1.0f, t / 0.004f) * Decay(t, 0.07f);
+                      return (0.6f * lp.Low() + 0.5f * Sine(sub)) * env;
+                  });
 }
 
 Mono BallSound(int variant)
 {
     const float base = 170.0f + 45.0f * float(variant);
     float phase = 0;
-    return Render(0.4f, [&](float t) {
-        float wobble = 1.0f + 0.07f * Sine(17.0f * t) * Decay(t, 0.14f);
-        float hz = base * (1.0f + 0.6f * (1.0f - Decay(t, 0.025f))) * wobble;
-        phase += hz / SR;
-        float tone = Sine(phase) + 0.25f * Sine(2.0f * phase);
-        return tone * std::min(1.0f, t / 0.003f) * Decay(t, 0.11f);
-    });
+    return Render(0.4f,
+                  [&](float t)
+                  {
+                      float wobble = 1.0f + 0.07f * Sine(17.0f * t) * Decay(t, 0.14f);
+                      float hz = base * (1.0f + 0.6f * (1.0f - Decay(t, 0.025f))) * wobble;
+                      phase += hz / SR;
+                      float tone = Sine(phase) + 0.25f * Sine(2.0f * phase);
+                      return tone * std::min(1.0f, t / 0.003f) * Decay(t, 0.11f);
+                  });
 }
 
 Mono LandingSound(int variant)
@@ -88,12 +92,14 @@ Mono LandingSound(int variant)
     lp.Set(500.0f + 150.0f * float(variant));
     float phase = 0;
     const float low = 55.0f + 8.0f * float(variant);
-    return Render(0.16f, [&](float t) {
-        phase += (low + 70.0f * Decay(t, 0.014f)) / SR;
-        float thud = Sine(phase) * Decay(t, 0.045f);
-        float dust = lp.Low(rng.Noise()) * Decay(t, 0.02f) * 0.9f;
-        return (thud + dust) * std::min(1.0f, t / 0.002f);
-    });
+    return Render(0.16f,
+                  [&](float t)
+                  {
+                      phase += (low + 70.0f * Decay(t, 0.014f)) / SR;
+                      float thud = Sine(phase) * Decay(t, 0.045f);
+                      float dust = lp.Low(rng.Noise()) * Decay(t, 0.02f) * 0.9f;
+                      return (thud + dust) * std::min(1.0f, t / 0.002f);
+                  });
 }
 
 Mono DeathSound(int variant)
@@ -104,20 +110,23 @@ Mono DeathSound(int variant)
     toneFilter.Set(1800.0f, 0.8f);
     float phase = 0, hitPhase = 0;
     int i = 0;
-    return Render(0.7f, [&](float t) {
-        if (i++ % 8 == 0)
-            noiseFilter.Set(150.0f + 4500.0f * Decay(t, 0.07f), 0.9f);
-        float hz = start * std::exp2(-std::min(t, 0.5f) / 0.5f * 2.0f);
-        phase += hz / SR;
-        phase -= std::floor(phase);
-        toneFilter.Process(Square(phase, hz / SR));
-        float tone = toneFilter.Low() * std::min(1.0f, t / 0.01f) * (t < 0.5f ? 1.0f : Decay(t - 0.5f, 0.05f));
-        noiseFilter.Process(rng.Noise());
-        float crash = noiseFilter.Low() * Decay(t, 0.09f) * 1.3f;
-        hitPhase += (50.0f + 90.0f * Decay(t, 0.02f)) / SR;
-        float hit = Sine(hitPhase) * Decay(t, 0.08f);
-        return (0.45f * tone + crash + hit) * std::min(1.0f, t / 0.001f);
-    });
+    return Render(0.7f,
+                  [&](float t)
+                  {
+                      if (i++ % 8 == 0)
+                          noiseFilter.Set(150.0f + 4500.0f * Decay(t, 0.07f), 0.9f);
+                      float hz = start * std::exp2(-std::min(t, 0.5f) / 0.5f * 2.0f);
+                      phase += hz / SR;
+                      phase -= std::floor(phase);
+                      toneFilter.Process(Square(phase, hz / SR));
+                      float tone = toneFilter.Low() * std::min(1.0f, t / 0.01f) *
+                                   (t < 0.5f ? 1.0f : Decay(t - 0.5f, 0.05f));
+                      noiseFilter.Process(rng.Noise());
+                      float crash = noiseFilter.Low() * Decay(t, 0.09f) * 1.3f;
+                      hitPhase += (50.0f + 90.0f * Decay(t, 0.02f)) / SR;
+                      float hit = Sine(hitPhase) * Decay(t, 0.08f);
+                      return (0.45f * tone + crash + hit) * std::min(1.0f, t / 0.001f);
+                  });
 }
 
 Mono StepSound(float pitch, std::uint32_t seed)
@@ -126,13 +135,15 @@ Mono StepSound(float pitch, std::uint32_t seed)
     Svf scuff;
     scuff.Set(2200.0f * pitch, 1.1f);
     float phase = 0;
-    return Render(0.12f, [&](float t) {
-        phase += (70.0f * pitch + 40.0f * Decay(t, 0.01f)) / SR;
-        float thud = Sine(phase) * Decay(t, 0.025f);
-        scuff.Process(rng.Noise());
-        float grit = scuff.Band() * (Decay(t, 0.018f) + 0.25f * Decay(t, 0.05f));
-        return (thud + 0.9f * grit) * std::min(1.0f, t / 0.0015f);
-    });
+    return Render(0.12f,
+                  [&](float t)
+                  {
+                      phase += (70.0f * pitch + 40.0f * Decay(t, 0.01f)) / SR;
+                      float thud = Sine(phase) * Decay(t, 0.025f);
+                      scuff.Process(rng.Noise());
+                      float grit = scuff.Band() * (Decay(t, 0.018f) + 0.25f * Decay(t, 0.05f));
+                      return (thud + 0.9f * grit) * std::min(1.0f, t / 0.0015f);
+                  });
 }
 
 AudioClip StepsLoop()
@@ -155,28 +166,33 @@ Mono CannonSound(int variant)
     float phase = 0;
     const float low = 38.0f + 8.0f * float(variant);
     int i = 0;
-    return Render(0.9f, [&](float t) {
-        if (i++ % 8 == 0)
-            body.Set(140.0f + 2800.0f * Decay(t, 0.05f), 0.8f);
-        phase += (low + 90.0f * Decay(t, 0.04f)) / SR;
-        float boom = Sine(phase) * Decay(t, 0.22f);
-        float n = rng.Noise();
-        body.Process(n);
-        float blast = body.Low() * Decay(t, 0.16f) * 1.2f;
-        float crack = (n - crackFilter.Low(n)) * Decay(t, 0.006f) * 0.8f;
-        return (boom + blast + crack) * std::min(1.0f, t / 0.0008f);
-    });
+    return Render(0.9f,
+                  [&](float t)
+                  {
+                      if (i++ % 8 == 0)
+                          body.Set(140.0f + 2800.0f * Decay(t, 0.05f), 0.8f);
+                      phase += (low + 90.0f * Decay(t, 0.04f)) / SR;
+                      float boom = Sine(phase) * Decay(t, 0.22f);
+                      float n = rng.Noise();
+                      body.Process(n);
+                      float blast = body.Low() * Decay(t, 0.16f) * 1.2f;
+                      float crack = (n - crackFilter.Low(n)) * Decay(t, 0.006f) * 0.8f;
+                      return (boom + blast + crack) * std::min(1.0f, t / 0.0008f);
+                  });
 }
 
 Mono ReboundSound()
 {
     float phase = 0;
     Mono twang = Pluck(62.0f, 0.45f, 0.8f, 160);
-    Mono spring = Render(0.5f, [&](float t) {
-        float hz = (330.0f + 170.0f * (1.0f - Decay(t, 0.04f))) * (1.0f + 0.09f * Sine(24.0f * t) * Decay(t, 0.18f));
-        phase += hz / SR;
-        return Sine(phase) * std::min(1.0f, t / 0.002f) * Decay(t, 0.13f);
-    });
+    Mono spring = Render(0.5f,
+                         [&](float t)
+                         {
+                             float hz = (330.0f + 170.0f * (1.0f - Decay(t, 0.04f))) *
+                                        (1.0f + 0.09f * Sine(24.0f * t) * Decay(t, 0.18f));
+                             phase += hz / SR;
+                             return Sine(phase) * std::min(1.0f, t / 0.002f) * Decay(t, 0.13f);
+                         });
     for (std::size_t i = 0; i < twang.size() && i < spring.size(); ++i)
         spring[i] += 0.35f * twang[i];
     return spring;
@@ -188,13 +204,15 @@ Stereo LevelUpBus(int variant)
     Rng rng(std::uint32_t(170 + variant));
     Svf sweep;
     int i = 0;
-    Mono whoosh = Render(0.75f, [&](float t) {
-        if (i++ % 8 == 0)
-            sweep.Set(300.0f * std::exp2(t / 0.75f * 4.0f), 2.0f);
-        sweep.Process(rng.Noise());
-        float env = std::sin(3.14159265f * t / 0.75f);
-        return sweep.Band() * env * 0.8f;
-    });
+    Mono whoosh = Render(0.75f,
+                         [&](float t)
+                         {
+                             if (i++ % 8 == 0)
+                                 sweep.Set(300.0f * std::exp2(t / 0.75f * 4.0f), 2.0f);
+                             sweep.Process(rng.Noise());
+                             float env = std::sin(3.14159265f * t / 0.75f);
+                             return sweep.Band() * env * 0.8f;
+                         });
     bus.Add(whoosh, 0, 0.6f);
     const float notes[2][5] = {{72, 76, 79, 84, 88}, {67, 72, 76, 79, 84}};
     for (int k = 0; k < 5; ++k)
@@ -210,12 +228,14 @@ Mono ButtonSound(int variant)
     const float top = variant == 0 ? 1100.0f : 1500.0f;
     Rng rng(std::uint32_t(190 + variant));
     float phase = 0;
-    return Render(0.07f, [&](float t) {
-        phase += (top * 0.5f + top * 0.5f * Decay(t, 0.008f)) / SR;
-        float pop = Sine(phase) * Decay(t, variant == 0 ? 0.016f : 0.011f);
-        float click = rng.Noise() * Decay(t, 0.0015f) * 0.25f;
-        return (pop + click) * std::min(1.0f, t / 0.0008f);
-    });
+    return Render(0.07f,
+                  [&](float t)
+                  {
+                      phase += (top * 0.5f + top * 0.5f * Decay(t, 0.008f)) / SR;
+                      float pop = Sine(phase) * Decay(t, variant == 0 ? 0.016f : 0.011f);
+                      float click = rng.Noise() * Decay(t, 0.0015f) * 0.25f;
+                      return (pop + click) * std::min(1.0f, t / 0.0008f);
+                  });
 }
 } // namespace
 
@@ -231,11 +251,16 @@ void BuildEffects(AudioClips& clips)
     }
     // The runner's little voice: "hup", "hey", "hah" on jumps; "oh!", "aww", "uh-oh" on death.
     using namespace synth::vowels;
-    clips.JumpVoice.push_back(Finish("jump_voice_hup", Bus(0.25f, Voice(0.035f, UH, UH, 0.1f, 300, 345, 11)), 0.5f));
-    clips.JumpVoice.push_back(Finish("jump_voice_hey", Bus(0.3f, Voice(0.04f, E, I, 0.16f, 320, 380, 12)), 0.5f));
-    clips.JumpVoice.push_back(Finish("jump_voice_hah", Bus(0.25f, Voice(0.035f, A, UH, 0.12f, 290, 335, 13)), 0.5f));
-    clips.DeathVoice.push_back(Finish("death_voice_oh", Bus(0.9f, Voice(0.02f, O, O, 0.32f, 370, 230, 21)), 0.55f, 0.2f));
-    clips.DeathVoice.push_back(Finish("death_voice_aww", Bus(1.0f, Voice(0.03f, A, U, 0.46f, 340, 200, 22)), 0.55f, 0.2f));
+    clips.JumpVoice.push_back(
+        Finish("jump_voice_hup", Bus(0.25f, Voice(0.035f, UH, UH, 0.1f, 300, 345, 11)), 0.5f));
+    clips.JumpVoice.push_back(
+        Finish("jump_voice_hey", Bus(0.3f, Voice(0.04f, E, I, 0.16f, 320, 380, 12)), 0.5f));
+    clips.JumpVoice.push_back(
+        Finish("jump_voice_hah", Bus(0.25f, Voice(0.035f, A, UH, 0.12f, 290, 335, 13)), 0.5f));
+    clips.DeathVoice.push_back(
+        Finish("death_voice_oh", Bus(0.9f, Voice(0.02f, O, O, 0.32f, 370, 230, 21)), 0.55f, 0.2f));
+    clips.DeathVoice.push_back(
+        Finish("death_voice_aww", Bus(1.0f, Voice(0.03f, A, U, 0.46f, 340, 200, 22)), 0.55f, 0.2f));
     {
         Stereo uhOh = Bus(1.0f, Voice(0.02f, UH, UH, 0.12f, 345, 335, 23));
         uhOh.Add(Voice(0.01f, O, O, 0.28f, 275, 225, 24), Frames(0.2f), 1.0f);

@@ -81,7 +81,8 @@ const Mono& BellN(Song& s, float note, float length, float brightness)
 const Mono& PluckN(Song& s, float note, float length, float brightness, std::uint32_t seed)
 {
     seed %= 3;
-    return s.Cached(PLUCK, note, length, brightness, float(seed), [&] { return Pluck(note, length, brightness, seed + 51); });
+    return s.Cached(PLUCK, note, length, brightness, float(seed),
+                    [&] { return Pluck(note, length, brightness, seed + 51); });
 }
 const Mono& PadN(Song& s, float note, float held, float cutoff)
 {
@@ -109,7 +110,8 @@ void Melody(Song& song, const std::vector<Note>& notes, float gain, float pan, f
 }
 
 // Chord tones walked up and down in sixteenths (or eighths), an octave up on the second half.
-void Arpeggio(Song& song, const std::vector<Bar>& bars, float step, float gain, float brightness, std::uint32_t seed)
+void Arpeggio(Song& song, const std::vector<Bar>& bars, float step, float gain, float brightness,
+              std::uint32_t seed)
 {
     static constexpr int ORDER[8] = {0, 1, 2, 1, 3, 2, 1, 2};
     int k = 0;
@@ -121,8 +123,8 @@ void Arpeggio(Song& song, const std::vector<Bar>& bars, float step, float gain, 
             int index = ORDER[k % 8] % int(chord.size());
             float note = chord[std::size_t(index)] + 12.0f;
             float pan = (k % 2 == 0) ? -0.35f : 0.35f;
-            song.Add(PluckN(song, note, 0.9f, brightness, seed + std::uint32_t(k)), float(b) * 4.0f + beat, gain, pan, 0.25f,
-                     0.25f);
+            song.Add(PluckN(song, note, 0.9f, brightness, seed + std::uint32_t(k)), float(b) * 4.0f + beat,
+                     gain, pan, 0.25f, 0.25f);
         }
     }
 }
@@ -146,13 +148,13 @@ void Keys(Song& song, const std::vector<Bar>& bars, std::initializer_list<Note> 
     for (std::size_t b = 0; b < bars.size(); ++b)
         for (const Note& hit : pattern)
             for (float note : bars[b].chord)
-                song.Add(EPianoN(song, note, song.Seconds(hit.length), hit.midi), float(b) * 4.0f + hit.beat, gain,
-                         note > 60 ? 0.2f : -0.2f, 0.35f);
+                song.Add(EPianoN(song, note, song.Seconds(hit.length), hit.midi), float(b) * 4.0f + hit.beat,
+                         gain, note > 60 ? 0.2f : -0.2f, 0.35f);
 }
 
 // Bass pattern per bar: offsets from the root at eighth-note steps (-99 is a rest).
-void BassLine(Song& song, const std::vector<Bar>& bars, const std::vector<float>& offsets, float step, float held,
-              float gain, float brightness)
+void BassLine(Song& song, const std::vector<Bar>& bars, const std::vector<float>& offsets, float step,
+              float held, float gain, float brightness)
 {
     for (std::size_t b = 0; b < bars.size(); ++b)
         for (std::size_t i = 0; i < offsets.size(); ++i)
@@ -188,8 +190,9 @@ AudioClip StandardMusic()
 {
     // 120 bpm, C major: C G Am F C G F G.
     Song song = Song::Loop(120.0f, 8);
-    const std::vector<Bar> bars = {{{60, 64, 67}, 36}, {{59, 62, 67}, 43}, {{60, 64, 69}, 45}, {{60, 65, 69}, 41},
-                                   {{60, 64, 67}, 36}, {{59, 62, 67}, 43}, {{60, 65, 69}, 41}, {{59, 62, 67}, 43}};
+    const std::vector<Bar> bars = {{{60, 64, 67}, 36}, {{59, 62, 67}, 43}, {{60, 64, 69}, 45},
+                                   {{60, 65, 69}, 41}, {{60, 64, 67}, 36}, {{59, 62, 67}, 43},
+                                   {{60, 65, 69}, 41}, {{59, 62, 67}, 43}};
     for (int bar = 0; bar < 8; ++bar)
     {
         float b = float(bar) * 4.0f;
@@ -205,8 +208,8 @@ AudioClip StandardMusic()
         for (int h = 0; h < 8; ++h)
         {
             bool open = h == 7 && bar % 4 == 3;
-            song.Add(HiHatN(song, open, std::uint32_t(100 + bar * 8 + h)), b + float(h) * 0.5f, h % 2 ? 0.28f : 0.16f,
-                     0.3f, 0.1f);
+            song.Add(HiHatN(song, open, std::uint32_t(100 + bar * 8 + h)), b + float(h) * 0.5f,
+                     h % 2 ? 0.28f : 0.16f, 0.3f, 0.1f);
         }
     }
     song.Add(CrashN(song, 2.5f, 77), 0.0f, 0.22f, -0.2f, 0.3f);
@@ -214,12 +217,14 @@ AudioClip StandardMusic()
     Pads(song, bars, 0.10f, 1500.0f);
     Arpeggio(song, bars, 0.25f, 0.16f, 0.55f, 500);
     const std::vector<Note> melody = {
-        {0, 76, 1},    {1, 79, 1},    {2, 81, 0.5f},  {2.5f, 79, 0.5f}, {3, 76, 1},   {4, 74, 1},    {5, 71, 0.5f},
-        {5.5f, 74, 0.5f}, {6, 79, 1.5f}, {8, 72, 0.5f}, {8.5f, 76, 0.5f}, {9, 81, 1},   {10, 79, 0.5f}, {10.5f, 76, 0.5f},
-        {11, 72, 1},   {12, 69, 0.5f}, {12.5f, 72, 0.5f}, {13, 77, 1},  {14, 76, 1},   {15, 72, 1},   {16, 76, 0.5f},
-        {16.5f, 79, 0.5f}, {17, 84, 1}, {18, 83, 0.5f}, {18.5f, 81, 0.5f}, {19, 79, 1}, {20, 83, 0.5f}, {20.5f, 81, 0.5f},
-        {21, 79, 1},   {22, 74, 2},   {24, 72, 0.5f}, {24.5f, 77, 0.5f}, {25, 81, 1},  {26, 79, 0.5f}, {26.5f, 77, 0.5f},
-        {27, 76, 1},   {28, 74, 1.5f}, {29.5f, 67, 0.5f}, {30, 71, 0.5f}, {30.5f, 74, 1}};
+        {0, 76, 1},       {1, 79, 1},        {2, 81, 0.5f},     {2.5f, 79, 0.5f},  {3, 76, 1},
+        {4, 74, 1},       {5, 71, 0.5f},     {5.5f, 74, 0.5f},  {6, 79, 1.5f},     {8, 72, 0.5f},
+        {8.5f, 76, 0.5f}, {9, 81, 1},        {10, 79, 0.5f},    {10.5f, 76, 0.5f}, {11, 72, 1},
+        {12, 69, 0.5f},   {12.5f, 72, 0.5f}, {13, 77, 1},       {14, 76, 1},       {15, 72, 1},
+        {16, 76, 0.5f},   {16.5f, 79, 0.5f}, {17, 84, 1},       {18, 83, 0.5f},    {18.5f, 81, 0.5f},
+        {19, 79, 1},      {20, 83, 0.5f},    {20.5f, 81, 0.5f}, {21, 79, 1},       {22, 74, 2},
+        {24, 72, 0.5f},   {24.5f, 77, 0.5f}, {25, 81, 1},       {26, 79, 0.5f},    {26.5f, 77, 0.5f},
+        {27, 76, 1},      {28, 74, 1.5f},    {29.5f, 67, 0.5f}, {30, 71, 0.5f},    {30.5f, 74, 1}};
     Melody(song, melody, 0.22f, 0.1f, 0.3f, 0.3f, &LeadVoice);
     return ToClip("music_standard", song.Render(0.8f));
 }
@@ -242,18 +247,19 @@ AudioClip SlowMusic()
         for (int s = 0; s < 8; ++s)
         {
             float swing = s % 2 ? 0.08f : 0.0f; // a lazy shuffle
-            song.Add(ShakerN(song, std::uint32_t(200 + bar * 8 + s)), b + float(s) * 0.5f + swing, s % 2 ? 0.18f : 0.11f,
-                     0.4f, 0.15f);
+            song.Add(ShakerN(song, std::uint32_t(200 + bar * 8 + s)), b + float(s) * 0.5f + swing,
+                     s % 2 ? 0.18f : 0.11f, 0.4f, 0.15f);
         }
     }
     BassLine(song, bars, {0, -99, -99, 0, 7, -99, 12, -99}, 0.5f, 0.9f, 0.6f, 0.25f);
     Keys(song, bars, {{0.0f, 0.7f, 1.6f}, {2.5f, 0.5f, 1.2f}}, 0.09f);
     Arpeggio(song, bars, 0.5f, 0.12f, 0.3f, 900);
     const std::vector<Note> melody = {
-        {0, 81, 1.5f}, {1.5f, 79, 0.5f}, {2, 77, 2},   {4, 76, 1},    {5, 79, 1},   {6, 81, 2},   {8, 77, 1.5f},
-        {9.5f, 76, 0.5f}, {10, 74, 1}, {11, 77, 1},  {12, 74, 1},    {13, 72, 1},  {14, 69, 2},  {16, 70, 1},
-        {17, 74, 1},   {18, 79, 1.5f}, {19.5f, 77, 0.5f}, {20, 77, 1}, {21, 79, 0.5f}, {21.5f, 77, 0.5f}, {22, 72, 2},
-        {24, 81, 1.5f}, {25.5f, 84, 0.5f}, {26, 81, 1}, {27, 79, 1},  {28, 76, 1},  {29, 79, 1},  {30, 79, 2}};
+        {0, 81, 1.5f},  {1.5f, 79, 0.5f},  {2, 77, 2},  {4, 76, 1},     {5, 79, 1},        {6, 81, 2},
+        {8, 77, 1.5f},  {9.5f, 76, 0.5f},  {10, 74, 1}, {11, 77, 1},    {12, 74, 1},       {13, 72, 1},
+        {14, 69, 2},    {16, 70, 1},       {17, 74, 1}, {18, 79, 1.5f}, {19.5f, 77, 0.5f}, {20, 77, 1},
+        {21, 79, 0.5f}, {21.5f, 77, 0.5f}, {22, 72, 2}, {24, 81, 1.5f}, {25.5f, 84, 0.5f}, {26, 81, 1},
+        {27, 79, 1},    {28, 76, 1},       {29, 79, 1}, {30, 79, 2}};
     Melody(song, melody, 0.2f, -0.1f, 0.45f, 0.25f, &BellVoice);
     return ToClip("music_slow", song.Render(0.78f));
 }
@@ -263,8 +269,9 @@ AudioClip FastMusic()
     // 150 bpm, A minor: Am F C G Am F G E.
     Song song = Song::Loop(150.0f, 8);
     song.SetEcho(0.75f, 0.3f);
-    const std::vector<Bar> bars = {{{57, 60, 64}, 45}, {{57, 60, 65}, 41}, {{55, 60, 64}, 36}, {{55, 59, 62}, 43},
-                                   {{57, 60, 64}, 45}, {{57, 60, 65}, 41}, {{55, 59, 62}, 43}, {{56, 59, 64}, 40}};
+    const std::vector<Bar> bars = {{{57, 60, 64}, 45}, {{57, 60, 65}, 41}, {{55, 60, 64}, 36},
+                                   {{55, 59, 62}, 43}, {{57, 60, 64}, 45}, {{57, 60, 65}, 41},
+                                   {{55, 59, 62}, 43}, {{56, 59, 64}, 40}};
     for (int bar = 0; bar < 8; ++bar)
     {
         float b = float(bar) * 4.0f;
@@ -278,8 +285,8 @@ AudioClip FastMusic()
         for (int h = 0; h < 16; ++h)
         {
             bool off = h % 4 == 2;
-            song.Add(HiHatN(song, off, std::uint32_t(400 + bar * 16 + h)), b + float(h) * 0.25f, off ? 0.2f : 0.1f,
-                     off ? -0.25f : 0.3f, 0.08f);
+            song.Add(HiHatN(song, off, std::uint32_t(400 + bar * 16 + h)), b + float(h) * 0.25f,
+                     off ? 0.2f : 0.1f, off ? -0.25f : 0.3f, 0.08f);
         }
     }
     song.Add(CrashN(song, 2.0f, 88), 0.0f, 0.2f, 0.2f, 0.3f);
@@ -288,13 +295,15 @@ AudioClip FastMusic()
     Pads(song, bars, 0.09f, 2200.0f);
     Arpeggio(song, bars, 0.25f, 0.12f, 0.7f, 1300);
     const std::vector<Note> melody = {
-        {0, 69, 0.5f},  {0.5f, 72, 0.5f}, {1, 76, 0.5f}, {1.5f, 81, 1},  {2.5f, 79, 0.5f}, {3, 76, 1},
-        {4, 77, 1},     {5, 76, 0.5f},   {5.5f, 72, 0.5f}, {6, 69, 1},   {7, 72, 1},      {8, 76, 0.5f},
-        {8.5f, 79, 0.5f}, {9, 84, 1},    {10, 83, 0.5f}, {10.5f, 79, 0.5f}, {11, 76, 1},  {12, 74, 1.5f},
-        {13.5f, 71, 0.5f}, {14, 74, 0.5f}, {14.5f, 79, 1.5f}, {16, 69, 0.5f}, {16.5f, 72, 0.5f}, {17, 76, 0.5f},
-        {17.5f, 81, 0.5f}, {18, 83, 0.5f}, {18.5f, 84, 1.5f}, {20, 81, 1}, {21, 79, 0.5f}, {21.5f, 77, 0.5f},
-        {22, 76, 1},    {23, 72, 1},     {24, 71, 0.5f}, {24.5f, 74, 0.5f}, {25, 79, 1}, {26, 77, 0.5f},
-        {26.5f, 74, 0.5f}, {27, 71, 1},  {28, 68, 1},    {29, 71, 1},    {30, 76, 1},      {31, 80, 1}};
+        {0, 69, 0.5f},     {0.5f, 72, 0.5f},  {1, 76, 0.5f},     {1.5f, 81, 1},     {2.5f, 79, 0.5f},
+        {3, 76, 1},        {4, 77, 1},        {5, 76, 0.5f},     {5.5f, 72, 0.5f},  {6, 69, 1},
+        {7, 72, 1},        {8, 76, 0.5f},     {8.5f, 79, 0.5f},  {9, 84, 1},        {10, 83, 0.5f},
+        {10.5f, 79, 0.5f}, {11, 76, 1},       {12, 74, 1.5f},    {13.5f, 71, 0.5f}, {14, 74, 0.5f},
+        {14.5f, 79, 1.5f}, {16, 69, 0.5f},    {16.5f, 72, 0.5f}, {17, 76, 0.5f},    {17.5f, 81, 0.5f},
+        {18, 83, 0.5f},    {18.5f, 84, 1.5f}, {20, 81, 1},       {21, 79, 0.5f},    {21.5f, 77, 0.5f},
+        {22, 76, 1},       {23, 72, 1},       {24, 71, 0.5f},    {24.5f, 74, 0.5f}, {25, 79, 1},
+        {26, 77, 0.5f},    {26.5f, 74, 0.5f}, {27, 71, 1},       {28, 68, 1},       {29, 71, 1},
+        {30, 76, 1},       {31, 80, 1}};
     Melody(song, melody, 0.2f, 0.0f, 0.25f, 0.35f, &SoftLeadVoice);
     return ToClip("music_fast", song.Render(0.8f));
 }
@@ -306,14 +315,16 @@ AudioClip MusicBoxLoop()
     // 80 bpm, D minor lullaby: Dm Bb Gm A.
     Song song = Song::Loop(80.0f, 4);
     song.SetEcho(1.0f, 0.35f);
-    const std::vector<Bar> bars = {{{50, 53, 57}, 38}, {{50, 53, 58}, 34}, {{50, 55, 58}, 43}, {{49, 52, 57}, 45}};
+    const std::vector<Bar> bars = {
+        {{50, 53, 57}, 38}, {{50, 53, 58}, 34}, {{50, 55, 58}, 43}, {{49, 52, 57}, 45}};
     Pads(song, bars, 0.12f, 1100.0f);
     BassLine(song, bars, {0, -99, -99, -99, 7, -99, -99, -99}, 0.5f, 1.8f, 0.5f, 0.15f);
     Arpeggio(song, bars, 0.5f, 0.1f, 0.25f, 1700);
-    const std::vector<Note> melody = {{0, 81, 0.5f},  {0.5f, 86, 0.5f}, {1, 89, 1},     {2, 88, 0.5f}, {2.5f, 86, 0.5f},
-                                      {3, 81, 1},     {4, 82, 1},     {5, 86, 0.5f},   {5.5f, 89, 0.5f}, {6, 86, 2},
-                                      {8, 79, 0.5f},  {8.5f, 82, 0.5f}, {9, 86, 1},     {10, 84, 0.5f}, {10.5f, 82, 0.5f},
-                                      {11, 81, 1},    {12, 85, 1},    {13, 88, 1},     {14, 81, 2}};
+    const std::vector<Note> melody = {{0, 81, 0.5f},    {0.5f, 86, 0.5f}, {1, 89, 1},        {2, 88, 0.5f},
+                                      {2.5f, 86, 0.5f}, {3, 81, 1},       {4, 82, 1},        {5, 86, 0.5f},
+                                      {5.5f, 89, 0.5f}, {6, 86, 2},       {8, 79, 0.5f},     {8.5f, 82, 0.5f},
+                                      {9, 86, 1},       {10, 84, 0.5f},   {10.5f, 82, 0.5f}, {11, 81, 1},
+                                      {12, 85, 1},      {13, 88, 1},      {14, 81, 2}};
     Melody(song, melody, 0.17f, 0.15f, 0.5f, 0.3f, &BellVoice);
     return ToClip("death_music_lullaby", song.Render(0.7f));
 }
@@ -323,7 +334,8 @@ AudioClip MellowKeysLoop()
     // 96 bpm, A minor with a soft beat: Am Em/G F E.
     Song song = Song::Loop(96.0f, 4);
     song.SetEcho(0.75f, 0.3f);
-    const std::vector<Bar> bars = {{{57, 60, 64}, 45}, {{55, 59, 64}, 43}, {{57, 60, 65}, 41}, {{56, 59, 64}, 40}};
+    const std::vector<Bar> bars = {
+        {{57, 60, 64}, 45}, {{55, 59, 64}, 43}, {{57, 60, 65}, 41}, {{56, 59, 64}, 40}};
     for (int bar = 0; bar < 4; ++bar)
     {
         float b = float(bar) * 4.0f;
@@ -331,13 +343,15 @@ AudioClip MellowKeysLoop()
         song.Add(KickN(song, 0.5f), b + 2.5f, 0.4f, 0.0f, 0.05f);
         song.Add(SnareN(song, 0.3f, std::uint32_t(bar + 700)), b + 2.0f, 0.15f, 0.1f, 0.5f);
         for (int s = 0; s < 8; ++s)
-            song.Add(ShakerN(song, std::uint32_t(720 + bar * 8 + s)), b + float(s) * 0.5f, s % 2 ? 0.1f : 0.06f, 0.35f, 0.1f);
+            song.Add(ShakerN(song, std::uint32_t(720 + bar * 8 + s)), b + float(s) * 0.5f,
+                     s % 2 ? 0.1f : 0.06f, 0.35f, 0.1f);
     }
     BassLine(song, bars, {0, -99, -99, 0, -99, -99, 7, -99}, 0.5f, 1.0f, 0.5f, 0.2f);
     Keys(song, bars, {{0.0f, 0.6f, 3.5f}}, 0.1f);
-    const std::vector<Note> melody = {{0, 76, 1.5f}, {1.5f, 74, 0.5f}, {2, 72, 2},     {4, 71, 1},     {5, 67, 1},
-                                      {6, 71, 0.5f}, {6.5f, 74, 1.5f}, {8, 72, 1},     {9, 69, 1},     {10, 72, 0.5f},
-                                      {10.5f, 77, 1.5f}, {12, 76, 1},  {13, 68, 1},    {14, 71, 2}};
+    const std::vector<Note> melody = {{0, 76, 1.5f}, {1.5f, 74, 0.5f}, {2, 72, 2},        {4, 71, 1},
+                                      {5, 67, 1},    {6, 71, 0.5f},    {6.5f, 74, 1.5f},  {8, 72, 1},
+                                      {9, 69, 1},    {10, 72, 0.5f},   {10.5f, 77, 1.5f}, {12, 76, 1},
+                                      {13, 68, 1},   {14, 71, 2}};
     Melody(song, melody, 0.2f, -0.1f, 0.4f, 0.25f, &KeysVoice);
     return ToClip("death_music_keys", song.Render(0.7f));
 }
@@ -350,7 +364,8 @@ AudioClip ArpeggioJingle()
     const float run[] = {72, 76, 79, 84, 88, 91};
     for (int i = 0; i < 6; ++i)
     {
-        song.Add(PluckN(song, run[i], 1.2f, 0.7f, std::uint32_t(40 + i)), float(i) * 0.25f, 0.35f, i % 2 ? 0.3f : -0.3f, 0.3f);
+        song.Add(PluckN(song, run[i], 1.2f, 0.7f, std::uint32_t(40 + i)), float(i) * 0.25f, 0.35f,
+                 i % 2 ? 0.3f : -0.3f, 0.3f);
         song.Add(BellN(song, run[i] + 12.0f, 1.0f, 0.6f), float(i) * 0.25f, 0.12f, 0.0f, 0.4f);
     }
     for (float note : {60.0f, 64.0f, 67.0f, 72.0f})
@@ -374,7 +389,8 @@ AudioClip BrassJingle()
         song.Add(BrassN(song, n.midi - 5.0f, song.Seconds(n.length) * 0.9f), n.beat, 0.18f, -0.3f, 0.35f);
     const float strum[] = {48, 55, 60, 64};
     for (int i = 0; i < 4; ++i)
-        song.Add(PluckN(song, strum[i], 1.5f, 0.6f, std::uint32_t(60 + i)), 1.5f + float(i) * 0.04f, 0.2f, 0.3f, 0.3f);
+        song.Add(PluckN(song, strum[i], 1.5f, 0.6f, std::uint32_t(60 + i)), 1.5f + float(i) * 0.04f, 0.2f,
+                 0.3f, 0.3f);
     for (float note : {60.0f, 64.0f, 67.0f, 76.0f})
         song.Add(PadN(song, note, 1.3f, 2800.0f), 1.5f, 0.11f, note > 64 ? 0.4f : -0.4f, 0.5f);
     for (float s : {0.0f, 0.5f, 1.0f})

@@ -3,7 +3,8 @@
 namespace loopway::synth
 {
 Song::Song(float bpm, int frames, bool loop)
-    : mBpm(bpm), mDry(frames, loop), mReverbSend(std::size_t(frames), 0.0f), mEchoSend(std::size_t(frames), 0.0f)
+    : mBpm(bpm), mDry(frames, loop), mReverbSend(std::size_t(frames), 0.0f),
+      mEchoSend(std::size_t(frames), 0.0f)
 {
 }
 

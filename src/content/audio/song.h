@@ -20,7 +20,7 @@ struct Note
 
 class Song
 {
-public:
+  public:
     /// A loop of `bars` 4/4 bars (circular, exactly that long), or a one-shot of `seconds`.
     static Song Loop(float bpm, int bars);
     static Song OneShot(float bpm, float seconds);
@@ -30,7 +30,8 @@ public:
     float Seconds(float beats) const { return beats * BeatSeconds(); }
 
     /// Places a sound; reverb and echo are send levels.
-    void Add(const Mono& sound, float beat, float gain, float pan = 0.0f, float reverb = 0.2f, float echo = 0.0f);
+    void Add(const Mono& sound, float beat, float gain, float pan = 0.0f, float reverb = 0.2f,
+             float echo = 0.0f);
     /// Echo time in beats (default a dotted eighth) and feedback.
     void SetEcho(float beats, float feedback) { mEchoBeats = beats, mEchoFeedback = feedback; }
     void SetReverb(ReverbSettings settings) { mReverb = settings; }
@@ -49,7 +50,7 @@ public:
     /// The finished mix: effects, DC removal, normalised to peak; one-shots also trimmed and faded.
     Stereo Render(float peak);
 
-private:
+  private:
     Song(float bpm, int frames, bool loop);
     float mBpm;
     Stereo mDry;

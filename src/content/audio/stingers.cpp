@@ -20,7 +20,8 @@ AudioClip ToClip(const char* name, Song& song)
 AudioClip Fanfare()
 {
     Song song = Song::OneShot(120.0f, 2.4f);
-    const Note tune[] = {{0, 67, 1.0f / 3}, {1.0f / 3, 72, 1.0f / 3}, {2.0f / 3, 76, 1.0f / 3}, {1, 79, 1.6f}};
+    const Note tune[] = {
+        {0, 67, 1.0f / 3}, {1.0f / 3, 72, 1.0f / 3}, {2.0f / 3, 76, 1.0f / 3}, {1, 79, 1.6f}};
     for (const Note& n : tune)
     {
         song.Add(Brass(n.midi, song.Seconds(n.length) * 0.9f), n.beat, 0.35f, 0.1f, 0.35f);
@@ -36,9 +37,11 @@ AudioClip Sparkle()
     Song song = Song::OneShot(120.0f, 2.2f);
     const float scale[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93, 96};
     for (int i = 0; i < 11; ++i)
-        song.Add(Bell(scale[i], 1.0f, 0.6f), float(i) * 0.0625f, 0.22f, std::sin(float(i)) * 0.6f, 0.5f, 0.2f);
+        song.Add(Bell(scale[i], 1.0f, 0.6f), float(i) * 0.0625f, 0.22f, std::sin(float(i)) * 0.6f, 0.5f,
+                 0.2f);
     for (int i = 0; i < 6; ++i)
-        song.Add(HiHat(true, std::uint32_t(50 + i)), 0.3f + float(i) * 0.125f, 0.05f, (i % 2 ? 0.5f : -0.5f), 0.4f);
+        song.Add(HiHat(true, std::uint32_t(50 + i)), 0.3f + float(i) * 0.125f, 0.05f, (i % 2 ? 0.5f : -0.5f),
+                 0.4f);
     song.Add(Bell(84, 1.6f, 0.9f), 0.75f, 0.25f, 0.0f, 0.5f);
     return ToClip("level_win_sparkle", song);
 }
@@ -49,8 +52,8 @@ AudioClip DrumRoll()
     for (int i = 0; i < 16; ++i)
     {
         float beat = float(i) * 0.125f;
-        song.Add(Snare(0.6f, std::uint32_t(60 + i)), beat, 0.08f + 0.3f * float(i) / 16.0f, (i % 2 ? 0.15f : -0.15f),
-                 0.2f);
+        song.Add(Snare(0.6f, std::uint32_t(60 + i)), beat, 0.08f + 0.3f * float(i) / 16.0f,
+                 (i % 2 ? 0.15f : -0.15f), 0.2f);
     }
     song.Add(Kick(1.0f), 2.0f, 0.8f, 0.0f, 0.1f);
     song.Add(Crash(2.0f, 61), 2.0f, 0.4f, 0.0f, 0.4f);
@@ -130,7 +133,8 @@ AudioClip StrumAndPop()
     Song song = Song::OneShot(120.0f, 2.2f);
     const float strum[] = {48, 52, 55, 60, 64, 67};
     for (int i = 0; i < 6; ++i)
-        song.Add(Pluck(strum[i], 1.6f, 0.65f, std::uint32_t(90 + i)), float(i) * 0.05f, 0.22f, float(i - 3) * 0.15f, 0.35f);
+        song.Add(Pluck(strum[i], 1.6f, 0.65f, std::uint32_t(90 + i)), float(i) * 0.05f, 0.22f,
+                 float(i - 3) * 0.15f, 0.35f);
     Mono whoop(std::size_t(Frames(0.35f)));
     float phase = 0;
     for (std::size_t i = 0; i < whoop.size(); ++i)
@@ -148,7 +152,7 @@ AudioClip StrumAndPop()
 
 void BuildStingers(AudioClips& clips)
 {
-    clips.LevelWin = {Fanfare(), Sparkle(),   DrumRoll(), WhistleSlide(),
+    clips.LevelWin = {Fanfare(), Sparkle(),    DrumRoll(), WhistleSlide(),
                       Cheer(),   MarimbaRun(), PowerUp(),  StrumAndPop()};
 }
 } // namespace loopway::audio_content

@@ -35,7 +35,8 @@ float Rng::Unit()
 
 float Adsr::At(float t, float held) const
 {
-    auto level = [&](float x) {
+    auto level = [&](float x)
+    {
         if (x < attack)
             return x / attack;
         if (x < attack + decay)
@@ -76,7 +77,7 @@ float Wrap(float phase)
 // exp(-t / tau) sample by sample, as a running product.
 class Decay
 {
-public:
+  public:
     explicit Decay(float tau) : mStep(std::exp(-1.0f / (tau * SR))) {}
     float Next()
     {
@@ -85,7 +86,7 @@ public:
         return v;
     }
 
-private:
+  private:
     float mStep;
     float mValue = 1.0f;
 };
@@ -473,7 +474,8 @@ Mono Brass(float note, float held)
     {
         float t = float(i) / SR;
         if (i % 8 == 0)
-            lp.Set(hz * (1.2f + 5.5f * std::min(1.0f, t / 0.06f) * (0.6f + 0.4f * std::exp(-t / 0.3f))), 0.7f);
+            lp.Set(hz * (1.2f + 5.5f * std::min(1.0f, t / 0.06f) * (0.6f + 0.4f * std::exp(-t / 0.3f))),
+                   0.7f);
         float dt = hz * (1.0f + 0.004f * Sine(5.0f * t)) / SR;
         phase = Wrap(phase + dt);
         lp.Process(Saw(phase, dt));
@@ -574,7 +576,8 @@ void AddReverb(const Mono& input, bool circular, Stereo& out, ReverbSettings set
         }
     const float feedback = settings.roomSize;
     const float damping = settings.damping;
-    auto step = [&](int i, int c) {
+    auto step = [&](int i, int c)
+    {
         float x = input[std::size_t(i)] * 0.15f;
         float sum = 0;
         for (int k = 0; k < COMBS; ++k)
@@ -616,7 +619,8 @@ void AddDelay(const Mono& input, bool circular, Stereo& out, float seconds, floa
     std::size_t index = 0;
     OnePole warm;
     warm.Set(3500.0f); // each repeat a little darker
-    auto step = [&](int i, float* outL, float* outR) {
+    auto step = [&](int i, float* outL, float* outR)
+    {
         float x = input[std::size_t(i)];
         float yl = left[index];
         float yr = right[index];

@@ -20,7 +20,10 @@ constexpr float SR = 48000.0f;
 constexpr float TAU = 6.28318530718f;
 
 /// Frames of t seconds.
-inline int Frames(float seconds) { return int(seconds * SR + 0.5f); }
+inline int Frames(float seconds)
+{
+    return int(seconds * SR + 0.5f);
+}
 namespace detail
 {
 constexpr int SINE_TABLE_SIZE = 4096;
@@ -54,14 +57,14 @@ float MidiToHz(float note);
 /// xorshift32 noise; equal seeds give equal sequences.
 class Rng
 {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : mState(seed * 2654435761u + 1u) {}
     /// Uniform in [-1, 1].
     float Noise();
     /// Uniform in [0, 1).
     float Unit();
 
-private:
+  private:
     std::uint32_t mState;
 };
 
@@ -80,7 +83,7 @@ float Square(float phase, float dt, float duty = 0.5f);
 /// State-variable filter (trapezoidal); stable for any cutoff below Nyquist.
 class Svf
 {
-public:
+  public:
     void Set(float hz, float q);
     void Process(float x);
     float Low() const { return mLow; }
@@ -88,7 +91,7 @@ public:
     float High() const { return mHigh; }
     void Reset() { mIc1 = mIc2 = 0; }
 
-private:
+  private:
     float mA1 = 0, mA2 = 0, mA3 = 0, mK = 1;
     float mIc1 = 0, mIc2 = 0, mLow = 0, mBand = 0, mHigh = 0;
 };
@@ -96,13 +99,13 @@ private:
 /// One-pole lowpass / highpass.
 class OnePole
 {
-public:
+  public:
     void Set(float hz);
     float Low(float x) { return mZ += mA * (x - mZ); }
     float High(float x) { return x - Low(x); }
     void Reset() { mZ = 0; }
 
-private:
+  private:
     float mA = 1, mZ = 0;
 };
 
@@ -113,7 +116,10 @@ struct Stereo
 {
     Mono l, r;
     bool circular = false;
-    explicit Stereo(int frames, bool loop = false) : l(std::size_t(frames), 0.0f), r(std::size_t(frames), 0.0f), circular(loop) {}
+    explicit Stereo(int frames, bool loop = false)
+        : l(std::size_t(frames), 0.0f), r(std::size_t(frames), 0.0f), circular(loop)
+    {
+    }
     int Size() const { return int(l.size()); }
     /// Adds a mono sound at frame start with gain and pan (-1 left .. 1 right); wraps when circular.
     void Add(const Mono& sound, int start, float gain, float pan = 0.0f);

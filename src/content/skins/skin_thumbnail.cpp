@@ -22,7 +22,8 @@ namespace
 using engine::Color;
 using engine::Vec2;
 
-constexpr Color BACKDROP{0.6f, 0.65f, 0.75f, 1}; // the skin selection's cards: dark ink and grey both read on it
+constexpr Color BACKDROP{0.6f, 0.65f, 0.75f,
+                         1}; // the skin selection's cards: dark ink and grey both read on it
 // Mid-stride in the run cycle: both legs apart and the arms swinging, more alive than the rest pose.
 constexpr const char* POSE_STATE = "Run";
 constexpr float POSE_TIME = 0.12f;

@@ -194,8 +194,9 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
                                                 {CARD_SIZE.x - 80, TITLE_HEIGHT}, {0, TITLE_Y}, true);
     levelTitle.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
     // The narrative on a dark strip: white reads on it whatever the card's colour.
-    engine::Image& strip = theme::MakeRoundedRect(card, "NarrativeStrip", {CARD_SIZE.x - 80, STRIP_HEIGHT},
-                                                  {0, STRIP_Y}, PostGameRunScreen::NARRATIVE_STRIP, STRIP_HEIGHT * 0.5f);
+    engine::Image& strip =
+        theme::MakeRoundedRect(card, "NarrativeStrip", {CARD_SIZE.x - 80, STRIP_HEIGHT}, {0, STRIP_Y},
+                               PostGameRunScreen::NARRATIVE_STRIP, STRIP_HEIGHT * 0.5f);
     strip.SetRaycastTarget(false);
     engine::Text& narrative = theme::MakeLabel(strip.Owner(), "LevelNarrative", "", 48, NARRATIVE,
                                                {CARD_SIZE.x - 120, STRIP_HEIGHT - 10}, {0, 0});
@@ -244,9 +245,9 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     statistics.OnClick.Add([&screen] { screen.OnStatisticsButtonClicked(); });
     layout.Screen = &screen;
     // In the top bar's middle, with the time on its left, clear of the card below.
-    layout.MissionButton =
-        BuildMissionIndicator(root, {0.5f, 1}, {MISSION_BUTTON_X, -TOP_BAR_OFFSET},
-                              {GameState::LevelSuccessful, GameState::LevelFailed}, MissionTimerPlacement::Left);
+    layout.MissionButton = BuildMissionIndicator(root, {0.5f, 1}, {MISSION_BUTTON_X, -TOP_BAR_OFFSET},
+                                                 {GameState::LevelSuccessful, GameState::LevelFailed},
+                                                 MissionTimerPlacement::Left);
     return layout;
 }
 } // namespace loopway

@@ -31,10 +31,11 @@ engine::Toggle& MakeCheckBox(engine::SceneObject& parent, std::string_view label
     toggle.SetTargetGraphic(&hit);
     const float boxX = -320 + BOX_SIZE * 0.5f;
     theme::MakeRoundedRect(row.Owner(), "Box", {BOX_SIZE, BOX_SIZE}, {boxX, 0}, theme::CARD, 22);
-    engine::Image& check = theme::MakeRoundedRect(row.Owner(), "Check", {BOX_SIZE - 36, BOX_SIZE - 36}, {boxX, 0},
-                                                  theme::PRIMARY, 14);
+    engine::Image& check = theme::MakeRoundedRect(row.Owner(), "Check", {BOX_SIZE - 36, BOX_SIZE - 36},
+                                                  {boxX, 0}, theme::PRIMARY, 14);
     toggle.SetCheckGraphic(&check);
-    theme::MakeLabel(row.Owner(), "Label", label, theme::BODY_SIZE, theme::TEXT, {500, BOX_SIZE}, {boxX + 310, 0});
+    theme::MakeLabel(row.Owner(), "Label", label, theme::BODY_SIZE, theme::TEXT, {500, BOX_SIZE},
+                     {boxX + 310, 0});
     return toggle;
 }
 } // namespace
@@ -48,10 +49,10 @@ RateUsPopupLayout BuildRateUsPopup(const PopupLayer& layer)
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     const float width = PANEL_SIZE.x - 2 * theme::PADDING;
-    theme::MakeLabel(panel, "Title", rate_us_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {width - 200, 130},
-                     {0, top - 130}, true);
-    theme::MakeLabel(panel, "Message", rate_us_layout::MESSAGE, theme::BODY_SIZE, theme::TEXT_MUTED, {width, 80},
-                     {0, top - 250});
+    theme::MakeLabel(panel, "Title", rate_us_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
+                     {width - 200, 130}, {0, top - 130}, true);
+    theme::MakeLabel(panel, "Message", rate_us_layout::MESSAGE, theme::BODY_SIZE, theme::TEXT_MUTED,
+                     {width, 80}, {0, top - 250});
     result.YesButton = &theme::MakeButton(panel, "YesButton", rate_us_layout::YES_LABEL,
                                           theme::ButtonStyle::Primary, BUTTON_SIZE, {0, top - 420});
     result.LaterButton = &theme::MakeButton(panel, "LaterButton", rate_us_layout::LATER_LABEL,

@@ -36,12 +36,13 @@ SkipLevelPopupLayout BuildSkipLevelPopup(const PopupLayer& layer)
                      {0, top - 250});
 
     // The countdown: a faint ring that drains, the whole seconds in its middle.
-    const theme::CountdownRing ring = theme::MakeCountdownRing(
-        panel, {0, top - 450}, RING_SIZE, RING_WIDTH, {theme::CARD, theme::SECONDARY, theme::PANEL, theme::TEXT, 120});
+    const theme::CountdownRing ring =
+        theme::MakeCountdownRing(panel, {0, top - 450}, RING_SIZE, RING_WIDTH,
+                                 {theme::CARD, theme::SECONDARY, theme::PANEL, theme::TEXT, 120});
 
     const float buttonY = -top + 80 + theme::BUTTON_HEIGHT * 0.5f;
-    result.SkipButton = &theme::MakeButton(panel, "SkipButton", skip_layout::SKIP_LABEL, theme::ButtonStyle::Primary,
-                                           SKIP_BUTTON_SIZE, {0, buttonY});
+    result.SkipButton = &theme::MakeButton(panel, "SkipButton", skip_layout::SKIP_LABEL,
+                                           theme::ButtonStyle::Primary, SKIP_BUTTON_SIZE, {0, buttonY});
     // "Skip for" on the left half, then the price and a coin.
     engine::Text& label = theme::ButtonLabel(*result.SkipButton);
     label.Owner().GetComponent<engine::RectTransform>()->SetAnchoredPosition({-110, 0});

@@ -71,8 +71,8 @@ engine::Text& MakeLabel(engine::SceneObject& parent, std::string_view name, std:
     return label;
 }
 
-CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter, float ringWidth,
-                                const CountdownRingStyle& style)
+CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter,
+                                float ringWidth, const CountdownRingStyle& style)
 {
     const auto disc = [&](std::string_view name, float size, engine::Color color) -> engine::Image&
     {
@@ -87,7 +87,8 @@ CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre
     ring.Fill->SetFillMethod(engine::FillMethod::Radial360);
     const float hole = diameter - 2 * ringWidth;
     disc("CountdownHole", hole, style.Hole);
-    ring.Number = &MakeLabel(parent, "Countdown", "5", style.FontSize, style.Text, {hole - 20, 150}, centre, true);
+    ring.Number =
+        &MakeLabel(parent, "Countdown", "5", style.FontSize, style.Text, {hole - 20, 150}, centre, true);
     return ring;
 }
 

@@ -85,8 +85,8 @@ struct CountdownRingStyle
     engine::Color Track, Fill, Hole, Text;
     float FontSize = 120;
 };
-CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter, float ringWidth,
-                                const CountdownRingStyle& style);
+CountdownRing MakeCountdownRing(engine::SceneObject& parent, engine::Vec2 centre, float diameter,
+                                float ringWidth, const CountdownRingStyle& style);
 /// A coin: a gold disc with a darker rim, `diameter` across.
 engine::RectTransform& MakeCoin(engine::SceneObject& parent, std::string_view name, float diameter,
                                 engine::Vec2 position);

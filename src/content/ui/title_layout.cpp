@@ -115,8 +115,8 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     engine::Button& mapButton = MakeIconButton(root, "LevelMapButton", icons::LevelMap(), theme::SECONDARY,
                                                ICON_BUTTON_SIZE, {0.5f, PLAY_ROW_ANCHOR}, {300, PLAY_Y});
     layout.LevelMapButton = &mapButton;
-    layout.MissionButton = BuildMissionIndicator(
-        root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f}, {MISSION_BUTTON_INSET, 0}, {GameState::Title});
+    layout.MissionButton = BuildMissionIndicator(root, {0, (TITLE_MIDDLE_BOTTOM + TITLE_MIDDLE_TOP) * 0.5f},
+                                                 {MISSION_BUTTON_INSET, 0}, {GameState::Title});
 
     TitleScreen& screen = root.AddComponent<TitleScreen>();
     screen.mBestLevelPanel = &bestPanel;

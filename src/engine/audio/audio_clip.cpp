@@ -15,7 +15,8 @@ float SeamOffsetOf(const std::vector<float>& samples, int channels, int frames, 
 {
     if (frames < 4)
         return 0.0f;
-    auto at = [&](int frame) { return samples[std::size_t(frame) * std::size_t(channels) + std::size_t(channel)]; };
+    auto at = [&](int frame)
+    { return samples[std::size_t(frame) * std::size_t(channels) + std::size_t(channel)]; };
     float maxStep = 0.0f;
     for (int i = 1; i < frames; ++i)
         maxStep = std::max(maxStep, std::fabs(at(i) - at(i - 1)));

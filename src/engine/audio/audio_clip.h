@@ -11,7 +11,7 @@ namespace loopway::engine
 {
 class AudioClip
 {
-public:
+  public:
     /// Every clip and the mixer run at this rate; content is synthesised at it, so nothing resamples.
     static constexpr int SAMPLE_RATE = 48000;
 
@@ -39,7 +39,7 @@ public:
     /// Same samples (not merely equal ones).
     bool SameAs(const AudioClip& other) const { return mData == other.mData; }
 
-private:
+  private:
     struct Storage
     {
         std::string name;

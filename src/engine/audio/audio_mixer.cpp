@@ -38,7 +38,8 @@ float SoftClip(float x)
 AudioMixer::~AudioMixer()
 {
     for (const SourceSlot& slot : mSources)
-        LOOPWAY_ASSERT(!slot.used, "AudioMixer destroyed while an AudioSource still uses it; destroy sources first");
+        LOOPWAY_ASSERT(!slot.used,
+                       "AudioMixer destroyed while an AudioSource still uses it; destroy sources first");
 }
 
 // [SECTION] main-thread side
@@ -245,7 +246,8 @@ void AudioMixer::MixBlock(float* out, int frames)
         float peak = std::max(std::fabs(l), std::fabs(r));
         mLimiterEnvelope = peak > mLimiterEnvelope ? peak : mLimiterEnvelope * LIMITER_RELEASE;
         float target = mLimiterEnvelope > LIMITER_THRESHOLD ? LIMITER_THRESHOLD / mLimiterEnvelope : 1.0f;
-        mLimiterGain = target < mLimiterGain ? mLimiterGain + (target - mLimiterGain) * LIMITER_ATTACK : target;
+        mLimiterGain =
+            target < mLimiterGain ? mLimiterGain + (target - mLimiterGain) * LIMITER_ATTACK : target;
         out[2 * i] = SoftClip(l * mLimiterGain);
         out[2 * i + 1] = SoftClip(r * mLimiterGain);
     }

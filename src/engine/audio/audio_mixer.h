@@ -24,7 +24,7 @@ class AudioSource;
 
 class AudioMixer
 {
-public:
+  public:
     static constexpr int SAMPLE_RATE = AudioClip::SAMPLE_RATE;
     static constexpr int CHANNELS = 2;
     /// Voices playing at once; when all are busy the oldest one-shot is replaced.
@@ -32,11 +32,11 @@ public:
     /// Replaced voices fade out here instead of being cut.
     static constexpr int MAX_TAILS = 8;
     static constexpr int MAX_SOURCES = 16;
-    static constexpr int FADE_IN_FRAMES = 48;      // 1 ms
-    static constexpr int STOP_FADE_FRAMES = 480;   // 10 ms
-    static constexpr int STEAL_FADE_FRAMES = 144;  // 3 ms
-    static constexpr int SEAM_FRAMES = 64;         // smoothing of a non-continuous loop seam
-    static constexpr int GAIN_RAMP_FRAMES = 480;   // a volume change from 0 to 1 takes 10 ms
+    static constexpr int FADE_IN_FRAMES = 48;     // 1 ms
+    static constexpr int STOP_FADE_FRAMES = 480;  // 10 ms
+    static constexpr int STEAL_FADE_FRAMES = 144; // 3 ms
+    static constexpr int SEAM_FRAMES = 64;        // smoothing of a non-continuous loop seam
+    static constexpr int GAIN_RAMP_FRAMES = 480;  // a volume change from 0 to 1 takes 10 ms
     /// Peaks above this are pulled down by the limiter (about -1 dBFS).
     static constexpr float LIMITER_THRESHOLD = 0.89f;
 
@@ -59,7 +59,7 @@ public:
     /// Fades out every voice of every source.
     void StopAll();
 
-private:
+  private:
     friend class AudioSource;
 
     struct Voice
@@ -69,16 +69,16 @@ private:
         int channels = 0;
         int frames = 0;
         int position = 0;
-        int source = -1;        // owning source slot; -1 once orphaned (then fixedGain applies)
+        int source = -1; // owning source slot; -1 once orphaned (then fixedGain applies)
         float fixedGain = 1.0f;
-        float scale = 1.0f;     // PlayOneShot's volume scale
-        float fade = 0.0f;      // envelope 0..1
-        float fadeStep = 0.0f;  // per frame; negative while releasing
+        float scale = 1.0f;    // PlayOneShot's volume scale
+        float fade = 0.0f;     // envelope 0..1
+        float fadeStep = 0.0f; // per frame; negative while releasing
         float seam[2] = {0, 0};
         int seamRemaining = 0;
         std::uint64_t order = 0;
         bool active = false;
-        bool isMain = false;    // the source's Play() voice, as opposed to a one-shot
+        bool isMain = false; // the source's Play() voice, as opposed to a one-shot
         bool loop = false;
         bool releasing = false;
     };

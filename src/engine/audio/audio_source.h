@@ -11,7 +11,7 @@ class AudioMixer;
 
 class AudioSource
 {
-public:
+  public:
     /// Registers with mixer, which must outlive this source.
     explicit AudioSource(AudioMixer& mixer);
     /// Fades out whatever the source still plays.
@@ -43,7 +43,7 @@ public:
     void SetMute(bool mute);
     bool Mute() const { return mMute; }
 
-private:
+  private:
     void ApplyGain();
 
     AudioMixer& mMixer;

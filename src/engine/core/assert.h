@@ -7,9 +7,9 @@ namespace loopway::engine
 [[noreturn]] void AssertFailed(const char* condition, const char* message, const char* file, int line);
 }
 
-#define LOOPWAY_ASSERT(cond, message)                                                                  \
-    do                                                                                                 \
-    {                                                                                                  \
-        if (!(cond))                                                                                   \
-            ::loopway::engine::AssertFailed(#cond, message, __FILE__, __LINE__);                       \
+#define LOOPWAY_ASSERT(cond, message)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            ::loopway::engine::AssertFailed(#cond, message, __FILE__, __LINE__);                             \
     } while (false)

@@ -57,7 +57,8 @@ std::string FormatIndexed(std::string_view pattern, const std::vector<std::strin
             int digits = spec.size() > 1 ? std::atoi(std::string(spec.substr(1)).c_str()) : 0;
             char buffer[64];
             if (spec[0] == 'D')
-                std::snprintf(buffer, sizeof buffer, "%0*lld", digits, (long long)std::llround(numbers[index]));
+                std::snprintf(buffer, sizeof buffer, "%0*lld", digits,
+                              (long long)std::llround(numbers[index]));
             else
                 std::snprintf(buffer, sizeof buffer, "%.*f", spec.size() > 1 ? digits : 2, numbers[index]);
             out += buffer;

@@ -14,7 +14,8 @@ namespace detail
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args,
                           const std::vector<double>& numbers, const std::vector<bool>& isNumber);
 
-template <typename T> void Collect(std::vector<std::string>& s, std::vector<double>& n, std::vector<bool>& isN, const T& v)
+template <typename T>
+void Collect(std::vector<std::string>& s, std::vector<double>& n, std::vector<bool>& isN, const T& v)
 {
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
     {

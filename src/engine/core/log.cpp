@@ -24,9 +24,12 @@ const char* Log::LevelName(LogLevel level)
 {
     switch (level)
     {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -51,7 +54,10 @@ Log::Sink Log::SetSink(Sink sink)
     return previous;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
+void Log::SetMinimumLevel(LogLevel level)
+{
+    MinimumLevel() = level;
+}
 
 [[noreturn]] void AssertFailed(const char* condition, const char* message, const char* file, int line)
 {

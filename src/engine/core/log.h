@@ -17,12 +17,21 @@ enum class LogLevel
 
 class Log
 {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view source, std::string_view message)>;
 
-    static void Info(std::string_view source, std::string_view message) { Write(LogLevel::Info, source, message); }
-    static void Warning(std::string_view source, std::string_view message) { Write(LogLevel::Warning, source, message); }
-    static void Error(std::string_view source, std::string_view message) { Write(LogLevel::Error, source, message); }
+    static void Info(std::string_view source, std::string_view message)
+    {
+        Write(LogLevel::Info, source, message);
+    }
+    static void Warning(std::string_view source, std::string_view message)
+    {
+        Write(LogLevel::Warning, source, message);
+    }
+    static void Error(std::string_view source, std::string_view message)
+    {
+        Write(LogLevel::Error, source, message);
+    }
     static void Write(LogLevel level, std::string_view source, std::string_view message);
 
     /// Replaces where lines go; an empty sink restores the default (stderr). Returns the previous sink.

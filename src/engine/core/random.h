@@ -9,7 +9,7 @@ namespace loopway::engine
 {
 class Random
 {
-public:
+  public:
     static void Seed(std::uint64_t seed);
     /// Float in [min, max], both ends included.
     static float Range(float min, float max);
@@ -19,7 +19,7 @@ public:
     static float Value();
     static std::uint32_t NextUInt();
 
-private:
+  private:
     static void EnsureSeeded();
     static inline std::uint32_t smState[4] = {0, 0, 0, 0};
     static inline bool smSeeded = false;

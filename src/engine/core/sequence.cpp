@@ -88,7 +88,9 @@ void WaitOn(std::coroutine_handle<Sequence::promise_type> h, WaitKind kind, doub
     task.Wait = kind;
     switch (kind)
     {
-    case WaitKind::NextFrame: task.Frame = frame + 1; break;
+    case WaitKind::NextFrame:
+        task.Frame = frame + 1;
+        break;
     case WaitKind::EndOfFrame:
         task.Frame = SequenceRunner::CurrentFramePosition() == FramePosition::InFrame ? frame : frame + 1;
         break;
@@ -99,7 +101,9 @@ void WaitOn(std::coroutine_handle<Sequence::promise_type> h, WaitKind kind, doub
         task.Seconds = seconds > 0 ? seconds : 0; // also turns NaN into 0
         break;
     case WaitKind::None:
-    case WaitKind::Until: LOOPWAY_ASSERT(false, "WaitOn is for frame and time waits"); break;
+    case WaitKind::Until:
+        LOOPWAY_ASSERT(false, "WaitOn is for frame and time waits");
+        break;
     }
 }
 
@@ -126,8 +130,10 @@ bool IsDue(detail::SequenceTask& task, SequencePhase phase)
     const std::uint64_t frame = Time::FrameCount();
     switch (task.Wait)
     {
-    case WaitKind::NextFrame: return phase == SequencePhase::AfterUpdate && frame >= task.Frame;
-    case WaitKind::EndOfFrame: return phase == SequencePhase::EndOfFrame && frame >= task.Frame;
+    case WaitKind::NextFrame:
+        return phase == SequencePhase::AfterUpdate && frame >= task.Frame;
+    case WaitKind::EndOfFrame:
+        return phase == SequencePhase::EndOfFrame && frame >= task.Frame;
     case WaitKind::Seconds:
         if (phase != SequencePhase::AfterUpdate || frame <= task.Frame)
             return false;
@@ -138,8 +144,10 @@ bool IsDue(detail::SequenceTask& task, SequencePhase phase)
         }
         return task.Elapsed + SECONDS_TOLERANCE >= task.Seconds;
     case WaitKind::Until:
-        return phase == SequencePhase::AfterUpdate && frame > task.Frame && task.Predicate(task.PredicateObject);
-    case WaitKind::None: return false;
+        return phase == SequencePhase::AfterUpdate && frame > task.Frame &&
+               task.Predicate(task.PredicateObject);
+    case WaitKind::None:
+        return false;
     }
     return false;
 }
@@ -147,7 +155,8 @@ bool IsDue(detail::SequenceTask& task, SequencePhase phase)
 
 SequenceRunner::~SequenceRunner()
 {
-    LOOPWAY_ASSERT(mDepth == 0, "a SequenceRunner (or its Behaviour) was destroyed while one of its sequences ran");
+    LOOPWAY_ASSERT(mDepth == 0,
+                   "a SequenceRunner (or its Behaviour) was destroyed while one of its sequences ran");
     // Frames are destroyed in start order; a frame's locals must not reach back into this runner.
     ++mDepth;
     mTasks.clear();

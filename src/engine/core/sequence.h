@@ -57,7 +57,7 @@ struct SequenceHandle
 /// runner (StartSequence) or awaited by another sequence; a Sequence that is neither never runs.
 class [[nodiscard]] Sequence
 {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -73,7 +73,7 @@ public:
 
     struct promise_type
     {
-        detail::SequenceTask* mTask = nullptr;  // the started root this frame runs under; null until started
+        detail::SequenceTask* mTask = nullptr; // the started root this frame runs under; null until started
         std::coroutine_handle<> mContinuation; // the sequence awaiting this one; null for a root
 
         Sequence get_return_object() noexcept { return Sequence(Handle::from_promise(*this)); }
@@ -103,7 +103,7 @@ public:
     /// Awaiting a child sequence from inside a sequence: the child runs under the parent's runner.
     ChildAwaiter operator co_await() && noexcept;
 
-private:
+  private:
     friend class SequenceRunner;
     explicit Sequence(Handle handle) : mHandle(handle) {}
     Handle mHandle;
@@ -186,7 +186,7 @@ template <typename Predicate> struct WaitUntil
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     static bool Call(void* self) { return static_cast<bool>(static_cast<WaitUntil*>(self)->Condition()); }
 };
 template <typename Predicate> WaitUntil(Predicate) -> WaitUntil<Predicate>;
@@ -211,7 +211,7 @@ enum class FramePosition : std::uint8_t
 /// destroyed while one of its sequences is running.
 class SequenceRunner
 {
-public:
+  public:
     SequenceRunner() = default;
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
@@ -235,7 +235,7 @@ public:
     static void SetFramePosition(FramePosition position) { smPosition = position; }
     static FramePosition CurrentFramePosition() { return smPosition; }
 
-private:
+  private:
     void ResumeTask(detail::SequenceTask& task);
     void Sweep();
 

@@ -10,7 +10,7 @@ namespace loopway::engine
 {
 class Time
 {
-public:
+  public:
     /// Length of the current frame in seconds (the tick length).
     static float DeltaTime() { return smDeltaTime; }
     /// Seconds of game time since start-up (stops while the game is paused).
@@ -33,7 +33,7 @@ public:
         smFrameCount = 0;
     }
 
-private:
+  private:
     static inline float smDeltaTime = 1.0f / 120.0f;
     static inline double smTimeSinceStartup = 0;
     static inline std::uint64_t smFrameCount = 0;
@@ -43,12 +43,12 @@ private:
 /// stops). Tests replace the source.
 class RealTime
 {
-public:
+  public:
     static double SinceStartup() { return Source() ? Source()() : Elapsed(); }
     /// Replaces the reading (tests); an empty function restores the steady clock.
     static void SetSource(std::function<double()> source) { Source() = std::move(source); }
 
-private:
+  private:
     static double Elapsed()
     {
         using Clock = std::chrono::steady_clock;

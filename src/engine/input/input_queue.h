@@ -24,7 +24,7 @@ namespace loopway::engine
 {
 class InputQueue
 {
-public:
+  public:
     InputQueue();
 
     void PushPress(int fingerId, Vec2 position);
@@ -45,7 +45,7 @@ public:
     std::size_t PendingCount() const { return mEvents.size(); }
     bool IsHeld(int fingerId) const { return FindHeld(fingerId) != nullptr; }
 
-private:
+  private:
     enum class Kind
     {
         Press,

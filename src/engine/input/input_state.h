@@ -28,7 +28,7 @@ struct Touch
 /// The UI toolkit's pointer-over test, installed into InputState.
 class PointerOverUiTest
 {
-public:
+  public:
     virtual ~PointerOverUiTest() = default;
     /// True when the finger is over a user-interface element that takes pointer input.
     virtual bool IsPointerOverUi(int fingerId) const = 0;
@@ -36,7 +36,7 @@ public:
 
 class InputState
 {
-public:
+  public:
     static constexpr std::size_t MAX_TOUCHES = 10;
 
     /// Touches of this tick, oldest first (index 0 is the first finger down).
@@ -51,7 +51,10 @@ public:
     bool BackPressed() const { return mBackPressed; }
 
     /// False until the UI toolkit installs its test.
-    bool IsPointerOverUi(int fingerId) const { return mPointerOverUi && mPointerOverUi->IsPointerOverUi(fingerId); }
+    bool IsPointerOverUi(int fingerId) const
+    {
+        return mPointerOverUi && mPointerOverUi->IsPointerOverUi(fingerId);
+    }
     /// Installs (or with null removes) the UI's pointer-over test; not owned.
     void SetPointerOverUiTest(const PointerOverUiTest* test) { mPointerOverUi = test; }
 
@@ -66,7 +69,7 @@ public:
     }
     void SetBackPressed(bool pressed) { mBackPressed = pressed; }
 
-private:
+  private:
     std::array<Touch, MAX_TOUCHES> mTouches{};
     std::size_t mTouchCount = 0;
     Vec2 mScreenSize{1080, 1920};

@@ -1,8 +1,8 @@
 #include "engine/io/resources.h"
-#include "engine/io/bounded_file.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 
 #include <cerrno>
 #include <cstring>

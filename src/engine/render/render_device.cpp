@@ -183,7 +183,8 @@ void RenderDevice::Clear(Color color)
     ++mTotalStats.Clears;
     if (mMeasureFill)
     {
-        const auto pixels = std::uint64_t(std::max(0, mViewport.Width)) * std::uint64_t(std::max(0, mViewport.Height));
+        const auto pixels =
+            std::uint64_t(std::max(0, mViewport.Width)) * std::uint64_t(std::max(0, mViewport.Height));
         mFrameStats.FilledPixels += pixels;
         mTotalStats.FilledPixels += pixels;
     }
@@ -238,7 +239,8 @@ std::uint64_t RenderDevice::CoveredPixels(const DrawCommand& command) const
     };
     double area = 0; // in clip space, where the viewport is 2 × 2
     const std::size_t first = std::size_t(command.FirstIndex);
-    const std::size_t end = std::min(first + std::size_t(command.IndexCount), indices.size() / sizeof(std::uint16_t));
+    const std::size_t end =
+        std::min(first + std::size_t(command.IndexCount), indices.size() / sizeof(std::uint16_t));
     for (std::size_t k = first; k + 3 <= end; k += 3)
     {
         Vec2 a, b, c;

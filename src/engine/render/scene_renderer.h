@@ -52,7 +52,7 @@ class SceneRenderer final : public FrameStage
         int layerOrder;
         int sortingOrder;
         std::uint32_t sequence;
-        int clip; // index into mClipRects, -1: none
+        int clip;                    // index into mClipRects, -1: none
         const CameraComponent* tree; // the nearest own-tree camera above the renderer, or null
     };
     struct ClipRect

@@ -1,8 +1,8 @@
 #pragma once
 // SpriteRenderer: draws a vector sprite (or a texture on a rectangle) with a colour.
 
-#include "engine/render/renderer.h"
 #include "engine/render/render_types.h"
+#include "engine/render/renderer.h"
 #include "engine/render/vector_sprite.h"
 
 namespace loopway::engine

@@ -18,7 +18,8 @@ VectorSprite& VectorSprite::FillPolygon(std::vector<Vec2> points, Color color)
     return *this;
 }
 
-VectorSprite& VectorSprite::StrokePolyline(std::vector<Vec2> points, bool closed, StrokeStyle style, Color color)
+VectorSprite& VectorSprite::StrokePolyline(std::vector<Vec2> points, bool closed, StrokeStyle style,
+                                           Color color)
 {
     for (Vec2 p : points)
         Grow(p, style.Width * 0.5f);
@@ -68,7 +69,8 @@ VectorSprite& VectorSprite::FillRoundedRect(Vec2 min, Vec2 max, float cornerRadi
     return *this;
 }
 
-VectorSprite& VectorSprite::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, StrokeStyle style, Color color)
+VectorSprite& VectorSprite::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRadius, StrokeStyle style,
+                                              Color color)
 {
     Grow(min, style.Width * 0.5f);
     Grow(max, style.Width * 0.5f);
@@ -79,8 +81,8 @@ VectorSprite& VectorSprite::StrokeRoundedRect(Vec2 min, Vec2 max, float cornerRa
     return *this;
 }
 
-VectorSprite& VectorSprite::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle, StrokeStyle style,
-                                      Color color)
+VectorSprite& VectorSprite::StrokeArc(Vec2 center, float radius, float startAngle, float endAngle,
+                                      StrokeStyle style, Color color)
 {
     Grow(center, radius + style.Width * 0.5f);
     Shape s{Kind::StrokeArc, color, {center}};
@@ -101,14 +103,30 @@ void VectorSprite::Draw(Renderer2D& r, Color tint) const
             continue;
         switch (s.kind)
         {
-        case Kind::FillPolygon: r.FillPolygon(s.points, c); break;
-        case Kind::StrokePolyline: r.StrokePolyline(s.points, s.closed, s.stroke, c); break;
-        case Kind::FillCircle: r.FillCircle(s.points[0], s.radius, c); break;
-        case Kind::StrokeCircle: r.StrokeCircle(s.points[0], s.radius, s.stroke, c); break;
-        case Kind::FillRing: r.FillRing(s.points[0], s.radius, s.radius2, c); break;
-        case Kind::FillRoundedRect: r.FillRoundedRect(s.points[0], s.points[1], s.radius, c); break;
-        case Kind::StrokeRoundedRect: r.StrokeRoundedRect(s.points[0], s.points[1], s.radius, s.stroke, c); break;
-        case Kind::StrokeArc: r.StrokeArc(s.points[0], s.radius, s.angle0, s.angle1, s.stroke, c); break;
+        case Kind::FillPolygon:
+            r.FillPolygon(s.points, c);
+            break;
+        case Kind::StrokePolyline:
+            r.StrokePolyline(s.points, s.closed, s.stroke, c);
+            break;
+        case Kind::FillCircle:
+            r.FillCircle(s.points[0], s.radius, c);
+            break;
+        case Kind::StrokeCircle:
+            r.StrokeCircle(s.points[0], s.radius, s.stroke, c);
+            break;
+        case Kind::FillRing:
+            r.FillRing(s.points[0], s.radius, s.radius2, c);
+            break;
+        case Kind::FillRoundedRect:
+            r.FillRoundedRect(s.points[0], s.points[1], s.radius, c);
+            break;
+        case Kind::StrokeRoundedRect:
+            r.StrokeRoundedRect(s.points[0], s.points[1], s.radius, s.stroke, c);
+            break;
+        case Kind::StrokeArc:
+            r.StrokeArc(s.points[0], s.radius, s.angle0, s.angle1, s.stroke, c);
+            break;
         }
     }
 }

@@ -35,8 +35,9 @@ SequenceHandle Behaviour::StartSequence(Sequence sequence)
 {
     if (!Owner().ActiveInHierarchy())
     {
-        Log::Error("Behaviour::StartSequence",
-                   Format("object '{0}' is inactive or destroyed; the sequence was not started", Owner().Name()));
+        Log::Error(
+            "Behaviour::StartSequence",
+            Format("object '{0}' is inactive or destroyed; the sequence was not started", Owner().Name()));
         return {};
     }
     return mSequences.Start(std::move(sequence));

@@ -24,7 +24,7 @@ namespace loopway::engine
 {
 class Behaviour : public Component
 {
-public:
+  public:
     /// Enabled flag of this behaviour alone (the object's activation is separate).
     bool IsEnabled() const { return mEnabled; }
     /// Enabling or disabling calls OnEnable/OnDisable when the object is active in the hierarchy.
@@ -53,12 +53,12 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
-protected:
+  protected:
     Behaviour() = default;
     /// A clone keeps the enabled flag; sequences and life-cycle state start fresh.
     Behaviour(const Behaviour& other) : Component(other), mEnabled(other.mEnabled) {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     bool mEnabled = true;

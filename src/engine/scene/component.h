@@ -33,7 +33,7 @@ template <typename T> std::size_t ComponentTypeId()
 
 class Component
 {
-public:
+  public:
     virtual ~Component() = default;
     Component& operator=(const Component&) = delete;
 
@@ -49,11 +49,11 @@ public:
     /// Called on each clone after a whole tree was cloned, before any life-cycle call.
     virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
-protected:
+  protected:
     Component() = default;
     Component(const Component&) {} // a copy is unattached
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* mOwner = nullptr;
@@ -65,7 +65,7 @@ private:
 /// CRTP helper: implements Clone() with Derived's copy constructor.
 template <typename Derived, typename Base = Component> class Cloneable : public Base
 {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override
     {
@@ -76,15 +76,14 @@ public:
 /// Template object or component to its clone, for the tree just cloned by World::Instantiate.
 class CloneMap
 {
-public:
+  public:
     /// The clone of an object of the cloned tree; any other object (or null) comes back unchanged.
     SceneObject* Remap(SceneObject* object) const;
     /// The clone's transform for a transform of the cloned tree, else unchanged.
     Transform* Remap(Transform* transform) const;
     /// The clone of a component of the cloned tree, else unchanged.
     template <typename T>
-        requires std::is_base_of_v<Component, T>
-    T* Remap(T* component) const
+    requires std::is_base_of_v<Component, T> T* Remap(T* component) const
     {
         if (!component)
             return nullptr;
@@ -92,7 +91,7 @@ public:
         return it == mComponents.end() ? component : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     friend class World;
     std::unordered_map<const SceneObject*, SceneObject*> mObjects;
     std::unordered_map<const Component*, Component*> mComponents;

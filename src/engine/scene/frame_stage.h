@@ -8,7 +8,7 @@ class World;
 /// One hook of World::RunFrame; installed with World::SetStage. The World does not own it.
 class FrameStage
 {
-public:
+  public:
     virtual ~FrameStage() = default;
     /// Runs once per frame at the stage's place in the frame order.
     virtual void Run(World& world) = 0;

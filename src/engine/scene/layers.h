@@ -9,7 +9,7 @@ namespace loopway::engine
 {
 class LayerRegistry
 {
-public:
+  public:
     static constexpr int DEFAULT_LAYER = 0; // named "Default", draw order 0
     static constexpr int INVALID_LAYER = -1;
 
@@ -25,7 +25,7 @@ public:
     bool IsValid(int id) const { return id >= 0 && static_cast<std::size_t>(id) < mLayers.size(); }
     std::size_t Count() const { return mLayers.size(); }
 
-private:
+  private:
     struct Layer
     {
         std::string Name;

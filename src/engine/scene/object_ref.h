@@ -12,7 +12,7 @@ class World;
 
 class ObjectRef
 {
-public:
+  public:
     ObjectRef() = default;
     /// The object, or null when it was destroyed (or the ref is empty).
     SceneObject* Get() const;
@@ -20,7 +20,7 @@ public:
     explicit operator bool() const { return IsAlive(); }
     bool operator==(const ObjectRef&) const = default;
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     ObjectRef(const World* world, std::uint32_t slot, std::uint32_t generation)

@@ -64,7 +64,8 @@ SceneObject* SceneObject::FindChild(std::string_view path) const
 
 Component& SceneObject::ComponentAt(std::size_t index) const
 {
-    LOOPWAY_ASSERT(index < mComponents.size(), "ComponentAt index out of range; check ComponentCount() first");
+    LOOPWAY_ASSERT(index < mComponents.size(),
+                   "ComponentAt index out of range; check ComponentCount() first");
     return *mComponents[index];
 }
 

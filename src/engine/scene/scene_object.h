@@ -25,7 +25,7 @@ class World;
 
 class SceneObject
 {
-public:
+  public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
@@ -97,7 +97,8 @@ public:
         return nullptr;
     }
     /// Appends every T of this object and its descendants (depth first) to out.
-    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const
     {
         if (!includeInactive && !mActiveInHierarchy && !mIsTemplate)
             return;
@@ -110,10 +111,11 @@ public:
     std::size_t ComponentCount() const { return mComponents.size(); }
     Component& ComponentAt(std::size_t index) const;
 
-private:
+  private:
     friend class World;
     friend class Transform;
-    SceneObject(World& world, std::string name, std::uint32_t slot, std::uint32_t generation, bool isTemplate);
+    SceneObject(World& world, std::string name, std::uint32_t slot, std::uint32_t generation,
+                bool isTemplate);
     void Attach(std::unique_ptr<Component> component, std::size_t typeId);
 
     World* mWorld;

@@ -20,7 +20,7 @@ class SceneObject;
 
 class Transform
 {
-public:
+  public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -65,7 +65,7 @@ public:
     /// True when this is other or a descendant of it.
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     explicit Transform(SceneObject& owner) : mOwner(&owner) {}

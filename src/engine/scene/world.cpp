@@ -68,7 +68,8 @@ SceneObject& World::Instantiate(const SceneObject& templ, SceneObject* parent)
     // 1. Clone the objects as a detached template tree, so no life-cycle call runs half-way.
     std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
     CloneMap map;
-    auto cloneTree = [&](auto& self, const SceneObject& src, SceneObject* dstParent) -> SceneObject& {
+    auto cloneTree = [&](auto& self, const SceneObject& src, SceneObject* dstParent) -> SceneObject&
+    {
         SceneObject& dst = NewObject(src.mName, dstParent, true);
         dst.mActiveSelf = src.mActiveSelf;
         dst.mLayer = src.mLayer;
@@ -89,7 +90,10 @@ SceneObject& World::Instantiate(const SceneObject& templ, SceneObject* parent)
         for (auto& component : src->mComponents)
         {
             std::unique_ptr<Component> copy = component->Clone();
-            LOOPWAY_ASSERT(copy && typeid(*copy) == typeid(*component),
+            // Plain references first: typeid of a dereferenced smart pointer counts as a side effect.
+            const Component* made = copy.get();
+            const Component& original = *component;
+            LOOPWAY_ASSERT(made && typeid(*made) == typeid(original),
                            "Clone() must return a copy of the same type (derive through Cloneable<T, Base>)");
             copy->mOwner = dst;
             copy->mTypeId = component->mTypeId;
@@ -319,8 +323,8 @@ void World::Compact()
 void World::RefreshActivation(SceneObject& obj)
 {
     const SceneObject* parent = obj.Parent();
-    const bool active = !obj.mIsTemplate && !obj.mDestroyed && obj.mActiveSelf &&
-                        (!parent || parent->mActiveInHierarchy);
+    const bool active =
+        !obj.mIsTemplate && !obj.mDestroyed && obj.mActiveSelf && (!parent || parent->mActiveInHierarchy);
     if (active == obj.mActiveInHierarchy)
         return; // the subtree's state follows from this object's, so it is unchanged too
     obj.mActiveInHierarchy = active;

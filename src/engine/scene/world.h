@@ -37,10 +37,10 @@ namespace loopway::engine
 /// yourself where it matters: inactive objects' components are live.
 template <typename T> class ComponentRange
 {
-public:
+  public:
     class Iterator
     {
-    public:
+      public:
         Iterator(const std::vector<Component*>* list, std::size_t index, std::size_t end)
             : mList(list), mIndex(index), mEnd(end)
         {
@@ -56,7 +56,7 @@ public:
         }
         bool operator==(const Iterator& o) const { return mIndex == o.mIndex; }
 
-    private:
+      private:
         void Skip()
         {
             while (mIndex < mEnd && (*mList)[mIndex] == nullptr)
@@ -67,19 +67,21 @@ public:
         std::size_t mEnd;
     };
 
-    explicit ComponentRange(const std::vector<Component*>* list) : mList(list), mEnd(list ? list->size() : 0) {}
+    explicit ComponentRange(const std::vector<Component*>* list) : mList(list), mEnd(list ? list->size() : 0)
+    {
+    }
     Iterator begin() const { return {mList, 0, mEnd}; }
     Iterator end() const { return {mList, mEnd, mEnd}; }
     bool empty() const { return begin() == end(); }
 
-private:
+  private:
     const std::vector<Component*>* mList;
     std::size_t mEnd;
 };
 
 class World
 {
-public:
+  public:
     World();
     /// Destroys every object (OnDisable/OnDestroy as in Destroy) and frees them.
     ~World();
@@ -135,7 +137,7 @@ public:
     LayerRegistry& Layers() { return mLayers; }
     const LayerRegistry& Layers() const { return mLayers; }
 
-private:
+  private:
     friend class SceneObject;
     friend class ObjectRef;
     friend class Transform;
@@ -160,7 +162,7 @@ private:
 
     std::vector<Slot> mSlots;
     std::vector<std::uint32_t> mFreeSlots;
-    std::vector<Transform*> mRoots; // root order, templates included
+    std::vector<Transform*> mRoots;       // root order, templates included
     std::vector<SceneObject*> mDestroyed; // waiting to be freed
     std::vector<Behaviour*> mBehaviours;  // creation order; null where destroyed until Compact
     std::vector<std::vector<Component*>> mComponentsByType; // by ComponentTypeId; null where destroyed

@@ -28,7 +28,8 @@ void HeadlessBackend::SetScript(InputScript script)
     mScript = std::move(script);
     mNextEvent = 0;
     // Events before the current time already passed.
-    while (mNextEvent < mScript.Events.size() && mScript.Events[mNextEvent].Time + TIME_TOLERANCE < SecondsRun())
+    while (mNextEvent < mScript.Events.size() &&
+           mScript.Events[mNextEvent].Time + TIME_TOLERANCE < SecondsRun())
         ++mNextEvent;
 }
 
@@ -40,7 +41,8 @@ std::uint64_t HeadlessBackend::RunFrames(std::uint64_t frames)
     while (ran < frames && !mStopRequested)
     {
         const double frameTime = static_cast<double>(mFrames + 1) * mConfig.TickSeconds;
-        while (mNextEvent < mScript.Events.size() && mScript.Events[mNextEvent].Time <= frameTime + TIME_TOLERANCE)
+        while (mNextEvent < mScript.Events.size() &&
+               mScript.Events[mNextEvent].Time <= frameTime + TIME_TOLERANCE)
         {
             const ScriptedTouch& e = mScript.Events[mNextEvent++];
             if (e.What == ScriptedTouch::Kind::Press)

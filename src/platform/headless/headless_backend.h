@@ -25,7 +25,7 @@ struct HeadlessConfig
 
 class HeadlessBackend : public engine::FrameStage
 {
-public:
+  public:
     HeadlessBackend(engine::World& world, HeadlessConfig config = {});
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
@@ -50,7 +50,7 @@ public:
     /// Input stage: turns this tick's queued events into the World's input state.
     void Run(engine::World& world) override;
 
-private:
+  private:
     engine::World& mWorld;
     HeadlessConfig mConfig;
     engine::InputQueue mQueue;

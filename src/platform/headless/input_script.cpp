@@ -25,7 +25,8 @@ std::string_view Trim(std::string_view s)
 std::optional<double> ParseDecimal(std::string_view text)
 {
     std::size_t i = 0;
-    auto digits = [&] {
+    auto digits = [&]
+    {
         std::size_t from = i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9')
             ++i;
@@ -80,14 +81,16 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
 
         std::size_t space = line.find_first_of(" \t");
         std::string_view word = line.substr(0, space);
-        std::string_view number = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+        std::string_view number =
+            space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
         ScriptedTouch::Kind kind;
         if (word == "press")
             kind = ScriptedTouch::Kind::Press;
         else if (word == "release")
             kind = ScriptedTouch::Kind::Release;
         else
-            return Fail(fileName, lineNumber, "unknown event '" + std::string(word) + "' (expected press or release)");
+            return Fail(fileName, lineNumber,
+                        "unknown event '" + std::string(word) + "' (expected press or release)");
         if (number.empty())
             return Fail(fileName, lineNumber, std::string(word) + " needs a time in seconds");
         const std::optional<double> parsed = ParseDecimal(number);
@@ -97,7 +100,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string_v
         if (time < 0)
             return Fail(fileName, lineNumber, "time " + std::string(number) + " is negative");
         if (!script.Events.empty() && time < script.Events.back().Time)
-            return Fail(fileName, lineNumber, "time " + std::string(number) + " is earlier than the line before");
+            return Fail(fileName, lineNumber,
+                        "time " + std::string(number) + " is earlier than the line before");
         bool pressed = !script.Events.empty() && script.Events.back().What == ScriptedTouch::Kind::Press;
         if (kind == ScriptedTouch::Kind::Press && pressed)
             return Fail(fileName, lineNumber, "press while already pressed (release first)");

@@ -10,7 +10,7 @@ namespace loopway::platform
 {
 class ScreenshotSeries
 {
-public:
+  public:
     explicit ScreenshotSeries(std::filesystem::path directory) : mDirectory(std::move(directory)) {}
 
     /// Creates the next free file (empty) and returns its path; nullopt with one logged error when
@@ -20,7 +20,7 @@ public:
 
     static constexpr int MAX_NUMBER = 99999;
 
-private:
+  private:
     std::filesystem::path mDirectory;
     int mNext = 1; // numbers below were seen taken
 };

@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace loopway::platform
 {
@@ -85,7 +85,8 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
     app->mWindow = SdlWindow::Create(config.Window);
     if (!app->mWindow)
         return nullptr; // SdlWindow logged the failing call
-    if (config.Fullscreen && SDL_SetWindowFullscreen(app->mWindow->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (config.Fullscreen &&
+        SDL_SetWindowFullscreen(app->mWindow->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(LOG_SOURCE, Format("fullscreen refused ({0}); staying in a window", SDL_GetError()));
     app->mVsync = config.Window.VSync && SDL_GL_GetSwapInterval() != 0;
 
@@ -205,7 +206,8 @@ void SdlApp::DrawFps(engine::Renderer2D& r)
     style.Wrap = false;
     r.SetTransform({});
     r.SetSortOrder(1 << 30);
-    r.FillRoundedRect({min.x - pad * 0.5f, min.y}, {min.x + 250 / ppu, max.y + pad * 0.5f}, pad, {0, 0, 0, 0.6f});
+    r.FillRoundedRect({min.x - pad * 0.5f, min.y}, {min.x + 250 / ppu, max.y + pad * 0.5f}, pad,
+                      {0, 0, 0, 0.6f});
     style.Tint = engine::Color{1, 1, 0.4f, 1};
     r.DrawText(mFpsFont.get(), mFpsText, style, min, max);
 }
@@ -295,8 +297,8 @@ class FrameReport
                          "\"p99_ms\":%.4f,\"empty_mean_ms\":%.4f,\"empty_p50_ms\":%.4f,\"empty_p99_ms\":%.4f,"
                          "\"fill_pixels\":%.0f,\"draws\":%.1f}\n",
                          width, height, mFrames.size(), Mean(mFrames), Percentile(mFrames, 0.5),
-                         Percentile(mFrames, 0.99), Mean(mEmpty), Percentile(mEmpty, 0.5), Percentile(mEmpty, 0.99),
-                         mFill / n, mDraws / n);
+                         Percentile(mFrames, 0.99), Mean(mEmpty), Percentile(mEmpty, 0.5),
+                         Percentile(mEmpty, 0.99), mFill / n, mDraws / n);
             std::fclose(file);
         }
     }

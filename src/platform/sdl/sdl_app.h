@@ -16,7 +16,6 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/input/input_queue.h"
-#include "platform/shell/app_loop.h"
 #include "engine/render/font.h"
 #include "engine/render/render_types.h"
 #include "engine/render/renderer_2d.h"
@@ -27,6 +26,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/shell/app_loop.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +50,7 @@ struct SdlAppConfig
 
 class SdlApp
 {
-public:
+  public:
     /// Opens the window, the GLES device, the renderers and (when asked) the audio output; null,
     /// with one logged error, when there is no video device or no GLES 2 context. No audio device
     /// is not an error: the game runs silent.
@@ -103,7 +103,7 @@ public:
     std::uint64_t TicksRun() const { return mLoop->TicksRun(); }
     bool IsPaused() const { return mLoop->IsPaused(); }
 
-private:
+  private:
     explicit SdlApp(const SdlAppConfig& config);
     void HandleEvent(const SDL_Event& event);
     void UpdateScreen();

@@ -53,7 +53,8 @@ bool SdlAudioOutput::Open()
     }
     if (mDevice == 0)
     {
-        Log::Info("SdlAudioOutput::Open", Format("no audio device ({0}); the game runs silent", SDL_GetError()));
+        Log::Info("SdlAudioOutput::Open",
+                  Format("no audio device ({0}); the game runs silent", SDL_GetError()));
         if (mOwnsSubsystem)
         {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -63,8 +64,8 @@ bool SdlAudioOutput::Open()
     }
     mInt16 = have.format == AUDIO_S16SYS;
     mRate = have.freq;
-    Log::Info("SdlAudioOutput::Open",
-              Format("{0} Hz, {1}, {2} frames per buffer", have.freq, mInt16 ? "int16" : "float32", have.samples));
+    Log::Info("SdlAudioOutput::Open", Format("{0} Hz, {1}, {2} frames per buffer", have.freq,
+                                             mInt16 ? "int16" : "float32", have.samples));
     SDL_PauseAudioDevice(mDevice, 0);
     return true;
 }

@@ -12,7 +12,7 @@ namespace loopway::platform
 {
 class SdlAudioOutput
 {
-public:
+  public:
     explicit SdlAudioOutput(engine::AudioMixer& mixer) : mMixer(mixer) {}
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
@@ -28,7 +28,7 @@ public:
     /// What the device runs at (0 while closed).
     int DeviceRate() const { return mRate; }
 
-private:
+  private:
     static void Callback(void* user, std::uint8_t* stream, int bytes);
 
     engine::AudioMixer& mMixer;

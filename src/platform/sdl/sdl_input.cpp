@@ -79,9 +79,11 @@ SdlInputAction SdlInput::Translate(const SDL_Event& event)
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             break;
         if (event.type == SDL_MOUSEBUTTONDOWN)
-            mRouter.DesktopDown(InputRouter::MOUSE, mRouter.FromWindow(float(event.button.x), float(event.button.y)));
+            mRouter.DesktopDown(InputRouter::MOUSE,
+                                mRouter.FromWindow(float(event.button.x), float(event.button.y)));
         else
-            mRouter.DesktopUp(InputRouter::MOUSE, mRouter.FromWindow(float(event.button.x), float(event.button.y)));
+            mRouter.DesktopUp(InputRouter::MOUSE,
+                              mRouter.FromWindow(float(event.button.x), float(event.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)

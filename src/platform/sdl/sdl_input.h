@@ -29,17 +29,17 @@ enum class SdlInputAction
 {
     None,
     Quit,
-    FocusLost,   // keyboard focus left the window
+    FocusLost, // keyboard focus left the window
     FocusGained,
-    Hidden,      // minimized or sent to the background
-    Shown,       // restored or back in the foreground
-    Resized,     // the caller re-reads the sizes and calls SetScreen
+    Hidden,  // minimized or sent to the background
+    Shown,   // restored or back in the foreground
+    Resized, // the caller re-reads the sizes and calls SetScreen
     Screenshot,
 };
 
 class SdlInput
 {
-public:
+  public:
     /// Finger id of the mouse / Space / Enter touch; touch-screen fingers get 1 and up.
     static constexpr int DESKTOP_FINGER = InputRouter::DESKTOP_FINGER;
 
@@ -60,7 +60,7 @@ public:
     bool IsTouchHeld() const { return mRouter.IsTouchHeld(); }
     engine::Vec2 ScreenSize() const { return mRouter.ScreenSize(); }
 
-private:
+  private:
     SdlInputAction Key(const SDL_KeyboardEvent& key, bool down);
     SdlInputAction Window(const SDL_WindowEvent& window);
 

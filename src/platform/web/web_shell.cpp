@@ -1,8 +1,8 @@
 #include "platform/web/web_shell.h"
 
 #include "engine/core/format.h"
-#include "engine/core/screen_area.h"
 #include "engine/core/log.h"
+#include "engine/core/screen_area.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -232,7 +232,8 @@ void WebShell::UpdateScreen()
     // The side insets (a notch in landscape) fall on the bars beside a narrower column.
     const int right = area.Width < width ? 0 : int(mInsets[1] * scale);
     const int left = area.Width < width ? 0 : int(mInsets[3] * scale);
-    mSafeArea = {left, bottom, std::max(1, area.Width - left - right), std::max(1, area.Height - top - bottom)};
+    mSafeArea = {left, bottom, std::max(1, area.Width - left - right),
+                 std::max(1, area.Height - top - bottom)};
 }
 
 void WebShell::SetSafeAreaInsets(float top, float right, float bottom, float left)

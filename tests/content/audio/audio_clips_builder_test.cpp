@@ -26,7 +26,8 @@ struct Entry
 std::vector<Entry> AllClips(const AudioClips& c)
 {
     std::vector<Entry> all;
-    auto add = [&](const std::vector<AudioClip>& list, bool loop) {
+    auto add = [&](const std::vector<AudioClip>& list, bool loop)
+    {
         for (const AudioClip& clip : list)
             all.push_back({&clip, loop});
     };
@@ -73,7 +74,7 @@ void DumpWav(const std::string& folder, const AudioClip& clip)
 
 class AudioClipsTest : public testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite() { smClips = new AudioClips(BuildAudioClips()); }
     static void TearDownTestSuite()
     {
@@ -89,9 +90,9 @@ TEST_F(AudioClipsTest, EveryListTheGameNamesIsFilled)
     const AudioClips& c = *smClips;
     EXPECT_EQ(c.Music.size(), 3u); // slow, standard, fast
     EXPECT_GE(c.LevelWin.size(), 8u);
-    for (const std::vector<AudioClip>* list : {&c.WinMusic, &c.DeathMusic, &c.Jump, &c.JumpVoice, &c.JumpingBall,
-                                               &c.Grounding, &c.Death, &c.DeathVoice, &c.CannonShot, &c.LevelUp,
-                                               &c.ButtonPress})
+    for (const std::vector<AudioClip>* list :
+         {&c.WinMusic, &c.DeathMusic, &c.Jump, &c.JumpVoice, &c.JumpingBall, &c.Grounding, &c.Death,
+          &c.DeathVoice, &c.CannonShot, &c.LevelUp, &c.ButtonPress})
         EXPECT_FALSE(list->empty());
     EXPECT_FALSE(c.Steps.IsEmpty());
     EXPECT_FALSE(c.Rebound.IsEmpty());
@@ -180,6 +181,7 @@ TEST_F(AudioClipsTest, SynthesisIsDeterministic)
     {
         ASSERT_EQ(a[i].clip->Frames(), b[i].clip->Frames()) << a[i].clip->Name();
         std::size_t n = std::size_t(a[i].clip->Frames() * a[i].clip->Channels());
-        EXPECT_TRUE(std::equal(a[i].clip->Data(), a[i].clip->Data() + n, b[i].clip->Data())) << a[i].clip->Name();
+        EXPECT_TRUE(std::equal(a[i].clip->Data(), a[i].clip->Data() + n, b[i].clip->Data()))
+            << a[i].clip->Name();
     }
 }

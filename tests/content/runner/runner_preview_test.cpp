@@ -57,7 +57,8 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
     platform::GlesRenderDevice device(w, h);
     Renderer2D renderer(device);
     bool ok = renderer.IsReady();
-    auto check = [&ok](bool condition, const std::string& what) {
+    auto check = [&ok](bool condition, const std::string& what)
+    {
         if (!condition)
         {
             std::fprintf(stderr, "FAILED: %s\n", what.c_str());
@@ -75,8 +76,10 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
     runner::PreviewImage a = runner::RenderRunnerSheet(renderer, moving, 6, 128);
     runner::PreviewImage b = runner::RenderRunnerSheet(renderer, deaths, 6, 128);
     check(!a.Pixels.empty() && !b.Pixels.empty(), "the sheets have pixels");
-    check(platform::WritePng(test::PreviewDir() + "/runner_moves.png", a.Width, a.Height, a.Pixels), "runner_moves.png written");
-    check(platform::WritePng(test::PreviewDir() + "/runner_deaths.png", b.Width, b.Height, b.Pixels), "runner_deaths.png written");
+    check(platform::WritePng(test::PreviewDir() + "/runner_moves.png", a.Width, a.Height, a.Pixels),
+          "runner_moves.png written");
+    check(platform::WritePng(test::PreviewDir() + "/runner_deaths.png", b.Width, b.Height, b.Pixels),
+          "runner_deaths.png written");
 
     runner::PreviewImage run = runner::RenderRunnerPose(renderer, "Run", 0, 96);
     check(InkPixels(run) > 300, "the running figure should cover a good part of its cell");
@@ -87,7 +90,8 @@ int DifferingPixels(const runner::PreviewImage& a, const runner::PreviewImage& b
     for (int i = 0; i < runner::DEATH_COUNT; ++i)
         for (int j = i + 1; j < runner::DEATH_COUNT; ++j)
             check(DifferingPixels(ends[std::size_t(i)], ends[std::size_t(j)]) > 40,
-                  runner::DeathStateName(i + 1) + " and " + runner::DeathStateName(j + 1) + " look the same at 0.7 s");
+                  runner::DeathStateName(i + 1) + " and " + runner::DeathStateName(j + 1) +
+                      " look the same at 0.7 s");
     std::fflush(stderr);
     std::_Exit(ok ? 0 : 1);
 }

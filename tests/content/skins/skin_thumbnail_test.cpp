@@ -54,8 +54,8 @@ TEST(SkinThumbnailTest, SheetOfAllSkinsIsWrittenAndEverySkinLooksItsOwn)
     ASSERT_FALSE(sheet.Pixels.empty());
     EXPECT_EQ(sheet.Width, 9 * 256);
     EXPECT_EQ(sheet.Height, 3 * 256);
-    EXPECT_TRUE(
-        platform::WritePng(test::PreviewDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height, sheet.Pixels));
+    EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/skin_thumbnails.png", sheet.Width, sheet.Height,
+                                   sheet.Pixels));
 
     SkinThumbnailStage stage(renderer);
     std::vector<runner::PreviewImage> images;

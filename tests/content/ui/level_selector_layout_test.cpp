@@ -125,7 +125,8 @@ class LevelSelectorLayoutTest : public test::PrefsFixture, public ::testing::Wit
         mDevice->DestroyRenderTarget(target);
         const std::string name =
             "level_selector_" + state + "_" + std::to_string(aspect.w) + "x" + std::to_string(aspect.h);
-        EXPECT_TRUE(platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, mPixels));
+        EXPECT_TRUE(
+            platform::WritePng(test::PreviewDir() + "/" + name + ".png", aspect.w, aspect.h, mPixels));
     }
     /// The captured colour at a screen pixel (origin bottom-left), 0..255 per channel.
     std::array<int, 3> Pixel(Vec2 at) const

@@ -6,7 +6,6 @@
 // buttons are thumb-sized.
 
 #include "content/ui/hud_layout.h"
-#include "gl_preview.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/title_layout.h"
@@ -24,6 +23,7 @@
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "gl_preview.h"
 #include "level/level_data.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
@@ -31,9 +31,9 @@
 #include "platform/sdl/sdl_window.h"
 #include "progression/coin_config.h"
 #include "progression/coin_manager.h"
-#include "progression/prefs_fixture.h"
 #include "progression/mission_config.h"
 #include "progression/mission_state.h"
+#include "progression/prefs_fixture.h"
 #include "progression/profile_state.h"
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
@@ -315,7 +315,8 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     ASSERT_EQ(GameStateManager::GetTopLevelState(), GameState::InGame);
     CheckLayout("run", TopBar(), true);
     // The percentage stands below the track, clear of it and of the top bar, and inside the screen.
-    CheckLayout("run", {{"progress", &mHud.RunView->mProgressText->Owner()}, {"menu", &mHud.MenuButton->Owner()}},
+    CheckLayout("run",
+                {{"progress", &mHud.RunView->mProgressText->Owner()}, {"menu", &mHud.MenuButton->Owner()}},
                 true);
     Capture("run");
 
@@ -342,7 +343,8 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
                                  {"mission", &mPostRun.MissionButton.Button->Owner()},
                                  {"missionTime", &mPostRun.MissionButton.Timer->Owner()}});
         EXPECT_TRUE(mPostRun.MissionButton.Indicator->mHolder->ActiveInHierarchy());
-        CheckThumbSize(state == GameState::LevelFailed ? "failed" : "success", *mPostRun.MissionButton.Button);
+        CheckThumbSize(state == GameState::LevelFailed ? "failed" : "success",
+                       *mPostRun.MissionButton.Button);
         const std::string label = state == GameState::LevelFailed ? "failed" : "success";
         CheckLayout(label, post, false);
         CheckThumbSize(label, *mPostRun.StartButton);

@@ -5,7 +5,6 @@
 // around the worn skin and the pictures are drawn upright.
 
 #include "content/skins/skin_thumbnail.h"
-#include "gl_preview.h"
 #include "content/skins/skins_builder.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/skin_popups_layout.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/game_state_manager.h"
+#include "gl_preview.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
@@ -168,8 +168,8 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
         EXPECT_TRUE(mDevice->ReadPixels({0, 0, aspect.w, aspect.h}, pixels));
         mDevice->SetRenderTarget({});
         mDevice->DestroyRenderTarget(target);
-        const std::string file = test::PreviewDir() + "/skins_" + name + "_" + std::to_string(aspect.w) + "x" +
-                                 std::to_string(aspect.h) + ".png";
+        const std::string file = test::PreviewDir() + "/skins_" + name + "_" + std::to_string(aspect.w) +
+                                 "x" + std::to_string(aspect.h) + ".png";
         EXPECT_TRUE(platform::WritePng(file, aspect.w, aspect.h, pixels));
         return pixels;
     }

@@ -6,7 +6,6 @@
 // the hand's two animations and the caption's pill.
 
 #include "content/ui/hud_layout.h"
-#include "gl_preview.h"
 #include "content/ui/revive_popup_layout.h"
 #include "content/ui/tutorial_hint_layout.h"
 #include "engine/anim/animator.h"
@@ -24,6 +23,7 @@
 #include "flow/game_run_controller.h"
 #include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "gl_preview.h"
 #include "level/level_data.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"

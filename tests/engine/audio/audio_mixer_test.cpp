@@ -64,8 +64,9 @@ TEST(AudioMixer, VolumeAndMuteScaleTheSource)
         bool mute;
         float expected;
     };
-    const Case cases[] = {{1.0f, false, 0.6f}, {0.5f, false, 0.3f}, {0.25f, false, 0.15f}, {0.0f, false, 0.0f},
-                          {1.0f, true, 0.0f},  {2.0f, false, 0.6f}, {-1.0f, false, 0.0f}};
+    const Case cases[] = {{1.0f, false, 0.6f}, {0.5f, false, 0.3f}, {0.25f, false, 0.15f},
+                          {0.0f, false, 0.0f}, {1.0f, true, 0.0f},  {2.0f, false, 0.6f},
+                          {-1.0f, false, 0.0f}};
     for (const Case& c : cases)
     {
         AudioMixer mixer;

@@ -24,10 +24,12 @@ TEST(Event, ListenerRemovedDuringRaiseIsNotCalledLaterInThatRaise)
     Event<> event;
     std::vector<int> calls;
     EventHandle second;
-    event.Add([&] {
-        calls.push_back(1);
-        event.Remove(second);
-    });
+    event.Add(
+        [&]
+        {
+            calls.push_back(1);
+            event.Remove(second);
+        });
     second = event.Add([&] { calls.push_back(2); });
     event.Raise();
     event.Raise();
@@ -40,16 +42,18 @@ TEST(Event, ListenerAddedDuringRaiseWaitsForTheNextRaise)
     Event<> event;
     std::vector<int> calls;
     bool added = false;
-    event.Add([&] {
-        calls.push_back(1);
-        if (!added)
+    event.Add(
+        [&]
         {
-            added = true;
-            // Many adds force the container to grow while this listener runs.
-            for (int i = 0; i < 100; ++i)
-                event.Add([&] { calls.push_back(2); });
-        }
-    });
+            calls.push_back(1);
+            if (!added)
+            {
+                added = true;
+                // Many adds force the container to grow while this listener runs.
+                for (int i = 0; i < 100; ++i)
+                    event.Add([&] { calls.push_back(2); });
+            }
+        });
     event.Raise();
     EXPECT_EQ(calls, (std::vector<int>{1}));
     event.Raise();
@@ -61,12 +65,14 @@ TEST(Event, ListenerMayRemoveItselfAndNestedRaisesAreSafe)
     Event<int> event;
     std::vector<int> calls;
     EventHandle self;
-    self = event.Add([&](int depth) {
-        calls.push_back(depth);
-        if (depth == 0)
-            event.Raise(1); // nested raise sees itself still subscribed
-        event.Remove(self);
-    });
+    self = event.Add(
+        [&](int depth)
+        {
+            calls.push_back(depth);
+            if (depth == 0)
+                event.Raise(1); // nested raise sees itself still subscribed
+            event.Remove(self);
+        });
     event.Raise(0);
     event.Raise(2);
     EXPECT_EQ(calls, (std::vector<int>{0, 1}));
@@ -132,19 +138,23 @@ TEST(EventConnection, ListenersMayDisconnectOthersOrDestroyTheEventDuringARaise)
     std::vector<std::string> calls;
     Event<> event;
     EventConnection later;
-    EventConnection first = event.Connect([&] {
-        calls.push_back("first");
-        later.Disconnect(); // removed during the raise: not called afterwards in it
-    });
+    EventConnection first = event.Connect(
+        [&]
+        {
+            calls.push_back("first");
+            later.Disconnect(); // removed during the raise: not called afterwards in it
+        });
     later = event.Connect([&] { calls.push_back("later"); });
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 
     auto owned = std::make_unique<Event<>>();
-    EventConnection destroyer = owned->Connect([&] {
-        calls.push_back("destroyer");
-        owned.reset(); // the raise ends after this call, without touching freed memory
-    });
+    EventConnection destroyer = owned->Connect(
+        [&]
+        {
+            calls.push_back("destroyer");
+            owned.reset(); // the raise ends after this call, without touching freed memory
+        });
     EventConnection after = owned->Connect([&] { calls.push_back("after"); });
     owned->Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "destroyer"}));

@@ -32,7 +32,7 @@ struct FrameGuard
 
 class Stepper : public Cloneable<Stepper, Behaviour>
 {
-public:
+  public:
     explicit Stepper(Marks* marks, bool quiet = false) : mMarks(marks), mQuiet(quiet) {}
     void Update() override
     {
@@ -48,7 +48,7 @@ public:
     }
     std::function<void(std::uint64_t frame)> OnUpdate;
 
-private:
+  private:
     Marks* mMarks;
     bool mQuiet;
 };
@@ -145,17 +145,15 @@ Sequence StartsOnAnother(Marks* m, Behaviour* other, int* destroyed)
 
 class SequenceTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        Time::Reset();
-    }
+  protected:
+    void SetUp() override { Time::Reset(); }
     // A stepper that starts `make()` in its Update of frame 1.
     Stepper& StartInFrameOne(std::function<Sequence()> make)
     {
         world.SetStage(StageSlot::Render, &render);
         Stepper& s = world.CreateObject("s").AddComponent<Stepper>(&marks);
-        s.OnUpdate = [&s, make](std::uint64_t frame) {
+        s.OnUpdate = [&s, make](std::uint64_t frame)
+        {
             if (frame == 1)
                 s.StartSequence(make());
         };
@@ -176,14 +174,16 @@ TEST_F(SequenceTest, NextFrameResumesAfterUpdateOfTheFollowingFrame)
 {
     StartInFrameOne([this] { return TwoNextFrames(&marks); });
     Run(3);
-    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "L@1", "R@1", "U@2", "b@2", "L@2", "R@2", "U@3", "c@3", "L@3", "R@3"}));
+    EXPECT_EQ(marks,
+              (Marks{"U@1", "a@1", "L@1", "R@1", "U@2", "b@2", "L@2", "R@2", "U@3", "c@3", "L@3", "R@3"}));
 }
 
 TEST_F(SequenceTest, EndOfFrameResumesAfterRenderOfThisFrameThenTheNext)
 {
     StartInFrameOne([this] { return TwoEndOfFrames(&marks); });
     Run(3);
-    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "L@1", "R@1", "b@1", "U@2", "L@2", "R@2", "c@2", "U@3", "L@3", "R@3"}));
+    EXPECT_EQ(marks,
+              (Marks{"U@1", "a@1", "L@1", "R@1", "b@1", "U@2", "L@2", "R@2", "c@2", "U@3", "L@3", "R@3"}));
 }
 
 TEST_F(SequenceTest, SequenceStartedBetweenFrames)
@@ -205,12 +205,12 @@ TEST_F(SequenceTest, WaitSecondsResumesOnTheFrameTheAccumulatedTimeReachesIt)
         std::uint64_t ResumeFrame;
     };
     const Case cases[] = {
-        {0.03f, 0.01f, 4},        // frames 2, 3, 4 add up to 0.03
-        {0.025f, 0.01f, 4},       // 0.02 is short, 0.03 reaches it
-        {0.0f, 0.01f, 2},         // zero waits one frame
-        {-1.0f, 0.01f, 2},        // negative too
-        {0.5f, 1.0f / 120, 61},   // 60 ticks of 1/120 s
-        {1.0f, 1.0f / 60, 61},    // 60 ticks of 1/60 s
+        {0.03f, 0.01f, 4},      // frames 2, 3, 4 add up to 0.03
+        {0.025f, 0.01f, 4},     // 0.02 is short, 0.03 reaches it
+        {0.0f, 0.01f, 2},       // zero waits one frame
+        {-1.0f, 0.01f, 2},      // negative too
+        {0.5f, 1.0f / 120, 61}, // 60 ticks of 1/120 s
+        {1.0f, 1.0f / 60, 61},  // 60 ticks of 1/60 s
     };
     for (const Case& c : cases)
     {
@@ -218,13 +218,15 @@ TEST_F(SequenceTest, WaitSecondsResumesOnTheFrameTheAccumulatedTimeReachesIt)
         World w;
         Marks m;
         Stepper& s = w.CreateObject("s").AddComponent<Stepper>(&m, true);
-        s.OnUpdate = [&s, &m, c](std::uint64_t frame) {
+        s.OnUpdate = [&s, &m, c](std::uint64_t frame)
+        {
             if (frame == 1)
                 s.StartSequence(Seconds(&m, c.Seconds));
         };
         for (int i = 0; i < 80; ++i)
             w.RunFrame(c.Dt);
-        EXPECT_EQ(m, (Marks{"a@1", "b@" + std::to_string(c.ResumeFrame)})) << c.Seconds << " s at dt " << c.Dt;
+        EXPECT_EQ(m, (Marks{"a@1", "b@" + std::to_string(c.ResumeFrame)}))
+            << c.Seconds << " s at dt " << c.Dt;
     }
 }
 
@@ -233,14 +235,15 @@ TEST_F(SequenceTest, WaitUntilChecksAfterUpdateEachFrame)
     bool flag = false;
     Stepper& s = StartInFrameOne([&] { return Until(&marks, &flag); });
     auto start = s.OnUpdate;
-    s.OnUpdate = [&, start](std::uint64_t frame) {
+    s.OnUpdate = [&, start](std::uint64_t frame)
+    {
         start(frame);
         if (frame == 3)
             flag = true;
     };
     Run(4);
-    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "L@1", "R@1", "U@2", "L@2", "R@2", "U@3", "b@3", "L@3", "R@3", "U@4",
-                            "L@4", "R@4"}));
+    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "L@1", "R@1", "U@2", "L@2", "R@2", "U@3", "b@3", "L@3", "R@3",
+                            "U@4", "L@4", "R@4"}));
 }
 
 TEST_F(SequenceTest, WaitUntilAlreadyTrueDoesNotSuspend)
@@ -256,8 +259,8 @@ TEST_F(SequenceTest, AwaitingASequenceResumesTheParentWhenTheChildEnds)
     int destroyed = 0;
     StartInFrameOne([&] { return Parent(&marks, &destroyed); });
     Run(3);
-    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "i@1", "b@1", "x@1", "L@1", "R@1", "U@2", "y@2", "c@2", "L@2", "R@2",
-                            "U@3", "L@3", "R@3"}));
+    EXPECT_EQ(marks, (Marks{"U@1", "a@1", "i@1", "b@1", "x@1", "L@1", "R@1", "U@2", "y@2", "c@2", "L@2",
+                            "R@2", "U@3", "L@3", "R@3"}));
     EXPECT_EQ(destroyed, 2);
 }
 
@@ -304,15 +307,18 @@ TEST_F(SequenceTest, OwnerDestroyedByItsOwnSequence)
 {
     int destroyed = 0;
     Stepper& s = world.CreateObject("s").AddComponent<Stepper>(&marks, true);
-    s.OnUpdate = [&](std::uint64_t frame) {
+    s.OnUpdate = [&](std::uint64_t frame)
+    {
         if (frame == 1)
-            s.StartSequence([](World* w, SceneObject* o, int* d) -> Sequence {
-                FrameGuard guard{d};
-                co_await NextFrame{};
-                w->Destroy(o);
-                co_await NextFrame{};
-                ADD_FAILURE() << "resumed after its owner was destroyed";
-            }(&world, &s.Owner(), &destroyed));
+            s.StartSequence(
+                [](World* w, SceneObject* o, int* d) -> Sequence
+                {
+                    FrameGuard guard{d};
+                    co_await NextFrame{};
+                    w->Destroy(o);
+                    co_await NextFrame{};
+                    ADD_FAILURE() << "resumed after its owner was destroyed";
+                }(&world, &s.Owner(), &destroyed));
     };
     Run(4);
     EXPECT_EQ(destroyed, 1);
@@ -346,9 +352,8 @@ TEST_F(SequenceTest, DeactivationStopsSequencesAndInactiveObjectsStartNone)
     EXPECT_EQ(destroyed, 1);
 
     std::vector<std::string> errors;
-    Log::Sink previous = Log::SetSink([&](LogLevel, std::string_view source, std::string_view) {
-        errors.emplace_back(source);
-    });
+    Log::Sink previous = Log::SetSink([&](LogLevel, std::string_view source, std::string_view)
+                                      { errors.emplace_back(source); });
     SequenceHandle h = s.StartSequence(Forever(&marks, &destroyed, "g"));
     Log::SetSink(previous);
     EXPECT_FALSE(h.IsValid());

@@ -15,7 +15,8 @@ std::string Describe(const InputState& s)
     static const char* names[] = {"began", "moved", "still", "ended", "canceled"};
     std::string out;
     for (std::size_t i = 0; i < s.TouchCount(); ++i)
-        out += std::to_string(s.GetTouch(i).FingerId) + ":" + names[static_cast<int>(s.GetTouch(i).Phase)] + " ";
+        out +=
+            std::to_string(s.GetTouch(i).FingerId) + ":" + names[static_cast<int>(s.GetTouch(i).Phase)] + " ";
     if (s.BackPressed())
         out += "back ";
     return out.empty() ? "-" : out.substr(0, out.size() - 1);

@@ -220,7 +220,8 @@ TEST_F(Renderer2DTest, MeasuredFillCountsCoveredPixelsWithOverdrawAndNothingWhen
     const double none = fill([] {}); // what Begin itself covers (a clear of the view, if any)
     const double one = fill([&] { square(0.2f); }) - none;
     ASSERT_GT(one, 1000.0);
-    EXPECT_NEAR(fill([&] { square(0.4f); }) - none, 4 * one, 0.01 * one) << "twice the side, four times the pixels";
+    EXPECT_NEAR(fill([&] { square(0.4f); }) - none, 4 * one, 0.01 * one)
+        << "twice the side, four times the pixels";
     EXPECT_NEAR(fill([&] { square(0.2f), square(0.2f); }) - none, 2 * one, 0.01 * one) << "overdraw counts";
     const RectInt view = mDevice.TargetBounds({});
     mDevice.SetViewport(view);

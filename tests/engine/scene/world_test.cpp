@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 // Writes "<tag>.<call>" for every life-cycle call it gets.
 class Recorder : public Cloneable<Recorder, Behaviour>
 {
-public:
+  public:
     Recorder(Calls* calls, std::string tag) : mCalls(calls), mTag(std::move(tag)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -35,7 +35,7 @@ public:
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
     std::function<void()> OnUpdate;
 
-private:
+  private:
     void Note(const char* call) { mCalls->push_back(mTag + "." + call); }
     Calls* mCalls;
     std::string mTag;
@@ -44,7 +44,7 @@ private:
 // Holds pointers into its own tree, to check cloning remaps them.
 class Linker : public Cloneable<Linker>
 {
-public:
+  public:
     SceneObject* Target = nullptr;
     Recorder* TargetRecorder = nullptr;
     SceneObject* Outside = nullptr;
@@ -58,7 +58,7 @@ public:
 
 class WorldTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { Time::Reset(); }
     Calls calls; // outlives the world, whose destructor still reports OnDisable/OnDestroy
     World world;
@@ -89,15 +89,16 @@ TEST_F(WorldTest, BehavioursUpdateInCreationOrderAndNewcomersStartNextFrame)
     b.AddComponent<Recorder>(&calls, "b");
     auto& ra = a.AddComponent<Recorder>(&calls, "a");
     bool spawned = false;
-    ra.OnUpdate = [&] {
+    ra.OnUpdate = [&]
+    {
         if (!spawned)
             world.CreateObject("c").AddComponent<Recorder>(&calls, "c");
         spawned = true;
     };
     calls.clear();
     world.RunFrame(0.01f);
-    EXPECT_EQ(calls, (Calls{"b.Start", "b.Update", "a.Start", "a.Update", "c.Awake", "c.OnEnable", "b.LateUpdate",
-                            "a.LateUpdate"}));
+    EXPECT_EQ(calls, (Calls{"b.Start", "b.Update", "a.Start", "a.Update", "c.Awake", "c.OnEnable",
+                            "b.LateUpdate", "a.LateUpdate"}));
     calls.clear();
     world.RunFrame(0.01f);
     EXPECT_EQ(calls, (Calls{"b.Update", "a.Update", "c.Start", "c.Update", "b.LateUpdate", "a.LateUpdate",
@@ -156,7 +157,8 @@ TEST_F(WorldTest, DestroyDuringUpdateSkipsTheVictimAndFreesAtTheEndOfTheFrame)
     ObjectRef bRef = b.Ref();
     ObjectRef childRef = bChild.Ref();
     Recorder* victim = b.GetComponent<Recorder>();
-    ra.OnUpdate = [&] {
+    ra.OnUpdate = [&]
+    {
         world.Destroy(&b);
         EXPECT_FALSE(bRef.IsAlive());
         EXPECT_FALSE(childRef.IsAlive());
@@ -181,7 +183,8 @@ TEST_F(WorldTest, SelfDestroyInUpdateFinishesTheCallSafely)
 {
     SceneObject& a = world.CreateObject("a");
     auto& ra = a.AddComponent<Recorder>(&calls, "a");
-    ra.OnUpdate = [&] {
+    ra.OnUpdate = [&]
+    {
         world.Destroy(&ra.Owner());
         EXPECT_EQ(ra.Owner().Name(), "a");
     };

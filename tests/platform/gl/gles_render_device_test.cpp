@@ -1,8 +1,8 @@
 // Pixel tests on a real GLES 2 context (Mesa's software driver through SDL's offscreen video
 // driver). They skip, with the reason, where no context can be made.
 
-#include "platform/gl/gles_render_device.h"
 #include "gl_preview.h"
+#include "platform/gl/gles_render_device.h"
 
 #include "engine/core/log.h"
 #include "engine/render/null_render_device.h"
@@ -253,7 +253,9 @@ TEST_F(GlesRenderDeviceTest, ScreenshotWritesTheWindowTopRowFirst)
     // The top quarter of the window red.
     mRenderer->FillPolygon(std::vector<Vec2>{{-2, 0.5f}, {2, 0.5f}, {2, 1}, {-2, 1}}, Color{1, 0, 0, 1});
     mRenderer->End();
-    auto path = (std::filesystem::temp_directory_path() / ("loopway_screenshot_test-" + std::to_string(::getpid()) + ".png")).string();
+    auto path = (std::filesystem::temp_directory_path() /
+                 ("loopway_screenshot_test-" + std::to_string(::getpid()) + ".png"))
+                    .string();
     ASSERT_TRUE(SaveScreenshot(*mDevice, path));
     int pw = 0, ph = 0, channels = 0;
     unsigned char* png = stbi_load(path.c_str(), &pw, &ph, &channels, 4);

@@ -16,7 +16,7 @@ namespace
 // Notes the frames on which finger 0 begins and ends.
 class TouchWatcher : public Cloneable<TouchWatcher, Behaviour>
 {
-public:
+  public:
     std::vector<std::string> Seen;
     void Update() override
     {
@@ -25,7 +25,8 @@ public:
             return;
         TouchPhase phase = input.GetTouch(0).Phase;
         if (phase == TouchPhase::Began || phase == TouchPhase::Ended)
-            Seen.push_back((phase == TouchPhase::Began ? "began@" : "ended@") + std::to_string(Time::FrameCount()));
+            Seen.push_back((phase == TouchPhase::Began ? "began@" : "ended@") +
+                           std::to_string(Time::FrameCount()));
     }
 };
 
@@ -82,7 +83,8 @@ TEST(HeadlessBackend, StopRequestEndsTheRunAfterTheCurrentFrame)
 TEST(HeadlessCommandLine, FramesPrintOneJsonLineAndNoFramesIsAnError)
 {
     int status = -1;
-    std::string out = RunCommand(std::string(LOOPWAY_BINARY) + " --headless --frames 60 --tick-rate 60", status);
+    std::string out =
+        RunCommand(std::string(LOOPWAY_BINARY) + " --headless --frames 60 --tick-rate 60", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "{\"frames\":60,\"seconds\":1.0}\n");
     out = RunCommand(std::string(LOOPWAY_BINARY) + " --headless 2>&1", status);

@@ -23,10 +23,12 @@ struct ErrorCapture
     engine::Log::Sink Previous;
     ErrorCapture()
     {
-        Previous = engine::Log::SetSink([this](engine::LogLevel level, std::string_view, std::string_view message) {
-            if (level == engine::LogLevel::Error)
-                Lines.emplace_back(message);
-        });
+        Previous = engine::Log::SetSink(
+            [this](engine::LogLevel level, std::string_view, std::string_view message)
+            {
+                if (level == engine::LogLevel::Error)
+                    Lines.emplace_back(message);
+            });
     }
     ~ErrorCapture() { engine::Log::SetSink(Previous); }
 };
@@ -34,7 +36,8 @@ struct ErrorCapture
 
 TEST(InputScript, ParsesEventsCommentsAndBlankLines)
 {
-    auto script = ParseInputScript("# tap then hold\n\npress 1.25\nrelease 1.40  # short\r\n  press\t3\n", "t.txt");
+    auto script =
+        ParseInputScript("# tap then hold\n\npress 1.25\nrelease 1.40  # short\r\n  press\t3\n", "t.txt");
     ASSERT_TRUE(script);
     ASSERT_EQ(script->Events.size(), 3u);
     EXPECT_EQ(script->Events[0].What, ScriptedTouch::Kind::Press);
@@ -88,7 +91,8 @@ TEST(InputScript, BadLinesNameTheFileAndLine)
 
 TEST(InputScript, AFileThatIsNotASmallRegularFileIsRefusedByName)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("loopway-script-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("loopway-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto big = dir / "big.txt";
     {
@@ -110,6 +114,10 @@ TEST(InputScript, AFileThatIsNotASmallRegularFileIsRefusedByName)
     };
     for (const Case& c : cases)
     {
+#ifdef __EMSCRIPTEN__
+        if (c.Path == "/dev/zero")
+            continue; // the browser's in-memory file system has no such device
+#endif
         ErrorCapture errors;
         EXPECT_FALSE(platform::LoadInputScript(c.Path)) << c.Path;
         EXPECT_EQ(errors.Lines, (std::vector<std::string>{c.Error})) << c.Path;

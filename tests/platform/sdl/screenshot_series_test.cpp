@@ -41,10 +41,12 @@ TEST(ScreenshotSeries, AFolderThatCannotBeWrittenIsOneErrorNamingTheFile)
 {
     loopway::test::TempDirectory dir;
     std::vector<std::string> errors;
-    auto previous = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
-        if (level == LogLevel::Error)
-            errors.emplace_back(message);
-    });
+    auto previous = Log::SetSink(
+        [&](LogLevel level, std::string_view, std::string_view message)
+        {
+            if (level == LogLevel::Error)
+                errors.emplace_back(message);
+        });
     ScreenshotSeries series(dir / "missing");
     EXPECT_EQ(series.Claim(), std::nullopt);
     Log::SetSink(std::move(previous));

@@ -74,7 +74,7 @@ void ExpectColor(Color actual, Color expected, const char* where)
 // Moves its object up by Step every Update and notes pauses.
 class Climber : public Cloneable<Climber, Behaviour>
 {
-public:
+  public:
     float Step = 0;
     int Updates = 0;
     std::vector<bool> Pauses;
@@ -92,7 +92,7 @@ constexpr Color DISC{1, 0, 0, 1};
 
 class SdlAppTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display needed; an existing choice wins
@@ -101,10 +101,12 @@ protected:
         config.Audio = false;
         config.TickLimit = mTickLimit;
         std::string reason;
-        auto previous = Log::SetSink([&](LogLevel level, std::string_view, std::string_view m) {
-            if (level == LogLevel::Error)
-                reason = m;
-        });
+        auto previous = Log::SetSink(
+            [&](LogLevel level, std::string_view, std::string_view m)
+            {
+                if (level == LogLevel::Error)
+                    reason = m;
+            });
         mApp = SdlApp::Create(config);
         Log::SetSink(std::move(previous));
         if (!mApp)
@@ -117,7 +119,8 @@ protected:
     GameHooks Scene(float step)
     {
         GameHooks hooks;
-        hooks.Build = [this, step](AppLoop& app) {
+        hooks.Build = [this, step](AppLoop& app)
+        {
             World& world = app.GetWorld();
             auto& camera = world.CreateObject("Camera").AddComponent<CameraComponent>();
             camera.mCamera.OrthographicSize = 1;
@@ -161,7 +164,7 @@ protected:
 
 class SdlAppTickLimitTest : public SdlAppTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         mTickLimit = 3;
@@ -226,7 +229,7 @@ TEST_F(SdlAppTickLimitTest, F12SavesANumberedScreenshotInTheUserDataDirectory)
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_F12;
     Push(key);
-    EXPECT_EQ(mApp->Run(Scene(0)), 0); // until the tick limit
+    EXPECT_EQ(mApp->Run(Scene(0)), 0);                                      // until the tick limit
     EXPECT_EQ(std::filesystem::file_size(dir / "screenshot-0001.png"), 0u); // never overwritten
     Image image;
     ASSERT_TRUE(image.Load(dir / "screenshot-0002.png"));
@@ -247,7 +250,8 @@ TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheFirstLevel)
 {
     loopway::test::TempDirectory dir;
     const std::filesystem::path shot = dir / "level.png";
-    std::string command = loopway::testing::SanitizerEnvironment() + "SDL_VIDEODRIVER=offscreen " + std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
+    std::string command = loopway::testing::SanitizerEnvironment() + "SDL_VIDEODRIVER=offscreen " +
+                          std::string(LOOPWAY_BINARY) + " --size 90x160 --frames 3" +
                           " --assets '" LOOPWAY_TEST_FIXTURES "/levels' --level 1" + " --data-dir '" +
                           dir.Path().string() + "' --screenshot '" + shot.string() + "' 2>&1";
     std::string out;
@@ -269,7 +273,8 @@ TEST(LoopwayDesktop, ScreenshotOptionWritesThePictureOfTheFirstLevel)
     // The fixture's first level paints its disc from #5ED3F3 to #3A7BD5: a point between the run's
     // percentage in the middle and the track lies between.
     Color centre = image.At(45, 64);
-    const Color a{0x5E / 255.0f, 0xD3 / 255.0f, 0xF3 / 255.0f, 1}, b{0x3A / 255.0f, 0x7B / 255.0f, 0xD5 / 255.0f, 1};
+    const Color a{0x5E / 255.0f, 0xD3 / 255.0f, 0xF3 / 255.0f, 1},
+        b{0x3A / 255.0f, 0x7B / 255.0f, 0xD5 / 255.0f, 1};
     EXPECT_GE(centre.r, std::min(a.r, b.r) - 0.03f);
     EXPECT_LE(centre.r, std::max(a.r, b.r) + 0.03f);
     EXPECT_GE(centre.g, std::min(a.g, b.g) - 0.03f);
@@ -287,15 +292,18 @@ TEST(LoopwayDesktop, BadWindowOptionsAreOneClearMessage)
         const char* Message;
     };
     const Case cases[] = {
-        {"--size 12x7", "option --size: bad value '12x7' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
-        {"--size 540", "option --size: bad value '540' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
+        {"--size 12x7",
+         "option --size: bad value '12x7' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
+        {"--size 540",
+         "option --size: bad value '540' (expected WIDTHxHEIGHT, each a whole number from 16 to 16384)"},
         {"--size", "option --size needs a value WxH"},
         {"--screenshot", "option --screenshot needs a value FILE"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Args);
-        std::string command = loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " " + c.Args + " 2>&1";
+        std::string command =
+            loopway::testing::SanitizerEnvironment() + std::string(LOOPWAY_BINARY) + " " + c.Args + " 2>&1";
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

@@ -145,7 +145,8 @@ TEST(SdlInput, AClickWithinOneTickIsAPressThenARelease)
 {
     Rig r;
     r.input.SetScreen(1080, 1920, 540, 960, 320); // high-DPI: window coordinates are half the pixels
-    r.Send({Mouse(true, 270, 240), Motion(100, 100), Mouse(false, 300, 240), Mouse(true, 5, 5, 0, SDL_BUTTON_RIGHT)});
+    r.Send({Mouse(true, 270, 240), Motion(100, 100), Mouse(false, 300, 240),
+            Mouse(true, 5, 5, 0, SDL_BUTTON_RIGHT)});
     EXPECT_EQ(r.Tick(), "B0 ");
     EXPECT_EQ(r.state.GetTouch(0).Position, Vec2(200, 1720)); // where the drag took it this tick
     EXPECT_EQ(r.state.Dpi(), 320);
@@ -175,7 +176,8 @@ TEST(SdlInput, LosingFocusCancelsHeldTouchesAndReleasesBack)
     {
         SCOPED_TRACE(int(id));
         Rig r;
-        r.Send({Key(SDL_SCANCODE_SPACE, true), Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Key(SDL_SCANCODE_ESCAPE, true)});
+        r.Send({Key(SDL_SCANCODE_SPACE, true), Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+                Key(SDL_SCANCODE_ESCAPE, true)});
         EXPECT_EQ(r.Tick(), "B0 B1 ! ");
         EXPECT_TRUE(r.input.IsTouchHeld());
         EXPECT_NE(r.input.Translate(WindowEvent(id)), SdlInputAction::None);

@@ -60,10 +60,10 @@ TEST(TickClock, AStallIsCappedSoNothingSpeedsUp)
         int Expected;
     };
     const Case cases[] = {
-        {8, 0.25, 5.0, 8},      // the tick cap bites first
-        {100, 0.25, 5.0, 30},   // the time cap: 0.25 s of 120 Hz ticks
-        {8, 0.25, 0.05, 6},     // a short hitch is caught up in full
-        {8, 0.25, -1.0, 0},     // a clock that stepped back
+        {8, 0.25, 5.0, 8},    // the tick cap bites first
+        {100, 0.25, 5.0, 30}, // the time cap: 0.25 s of 120 Hz ticks
+        {8, 0.25, 0.05, 6},   // a short hitch is caught up in full
+        {8, 0.25, -1.0, 0},   // a clock that stepped back
         {8, 0.25, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const Case& c : cases)

@@ -126,9 +126,11 @@ TEST(LevelGenerator, TutorialCheckRefusesLevelsTheLessonsCannotUse)
     const std::string player = R"("player": {"speed": [60, 62], "scale": [0.09, 0.09]})";
     const std::string triangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.05, 0.05]},
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
-    const std::string tallTriangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.12, 0.12]},
+    const std::string tallTriangle =
+        R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [0.12, 0.12]},
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
-    const std::string hugeTriangle = R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [1.5, 1.5]},
+    const std::string hugeTriangle =
+        R"({"item": "triangle", "lifespan": [3, 4], "scale": {"width": [1.5, 1.5]},
         "indicator": {"delay": 0.2, "lifespan": [0.5, 0.5]}, "reappearance": {"count": [2, 3], "delay": [0.3, 0.4]}})";
     const struct
     {
