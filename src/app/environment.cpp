@@ -6,7 +6,7 @@
 #include "engine/io/user_data_directory.h"
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include <cerrno>
 #include <cstdlib>

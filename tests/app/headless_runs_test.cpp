@@ -1,7 +1,7 @@
 // End-to-end: the loopway binary playing the whole game from the title, headless, with the bot.
 
 #include "app/loopway_process.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reports the state stack and the popup on top; and in the offscreen window, where it saves the
 // pictures), on throw-away data, and --level starting a level without moving the stored one.
 
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include "app/loopway_process.h"
 #include "progression/profile_state.h"

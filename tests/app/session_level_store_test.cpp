@@ -2,7 +2,7 @@
 
 #include "app/loopway_process.h"
 #include "engine/prefs/memory_preference_store.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 #include "progression/profile_state.h"
 
 #include <gtest/gtest.h>
