@@ -212,7 +212,7 @@ struct DesktopGame::State
             if (Settings.DataDir.empty())
                 Data = std::make_unique<ThrowAwayData>(Settings.DataDir);
             else
-                engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+                engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
             Options level = Settings;
             if (!level.Level)
                 level.Level = Shot->DefaultLevel;

@@ -398,7 +398,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
     if (options.DataDir.empty())
         data.emplace(options.DataDir);
     else
-        engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+        engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
     Options session = options;
     if (!session.Level)
         session.Level = FindShotScreen(options.ShowScreen)->DefaultLevel;

@@ -117,8 +117,8 @@ TEST(HeadlessLevel, AStoredSkinThatNeedsTheOptionSetsPlaysAsInTheWholeGame)
 {
     loopway::testing::ScratchFolder data("astronaut");
     {
-        auto store = loopway::engine::SqlitePreferenceStore::Open(
-            data.Path() / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        auto store = loopway::platform::SqlitePreferenceStore::Open(
+            data.Path() / loopway::platform::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
         store->Set("currentSkin", std::string("Astronaut"));
     }

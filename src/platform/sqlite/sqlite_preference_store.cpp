@@ -17,8 +17,9 @@
 #include <string>
 #include <system_error>
 
-namespace loopway::engine
+namespace loopway::platform
 {
+using namespace engine; // the store implements the engine's interface with its values and log
 namespace
 {
 constexpr const char* LOG_SOURCE = "SqlitePreferenceStore";
@@ -693,4 +694,4 @@ bool SqlitePreferenceStore::DeleteAll()
     ReportUnsaved(rc, "every key");
     return false;
 }
-} // namespace loopway::engine
+} // namespace loopway::platform

@@ -31,6 +31,13 @@ struct sqlite3_stmt;
 namespace loopway::engine
 {
 class MemoryPreferenceStore;
+} // namespace loopway::engine
+
+namespace loopway::platform
+{
+using engine::MemoryPreferenceStore;
+using engine::PreferenceStore;
+using engine::PreferenceValue;
 
 class SqlitePreferenceStore final : public PreferenceStore
 {
@@ -99,4 +106,4 @@ class SqlitePreferenceStore final : public PreferenceStore
     mutable bool mReportedUnreadable = false;
     mutable std::set<std::string, std::less<>> mReportedRows; // malformed rows already warned about
 };
-} // namespace loopway::engine
+} // namespace loopway::platform

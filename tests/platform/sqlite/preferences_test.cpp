@@ -15,7 +15,7 @@
 using loopway::engine::MemoryPreferenceStore;
 using loopway::engine::Preferences;
 using loopway::engine::PreferenceStore;
-using loopway::engine::SqlitePreferenceStore;
+using loopway::platform::SqlitePreferenceStore;
 
 namespace
 {

@@ -22,7 +22,7 @@ using loopway::engine::ManualClock;
 using loopway::engine::MemoryPreferenceStore;
 using loopway::engine::PreferenceStore;
 using loopway::engine::PreferenceValue;
-using loopway::engine::SqlitePreferenceStore;
+using loopway::platform::SqlitePreferenceStore;
 using loopway::engine::UserDataDirectory;
 using loopway::test::TempDirectory;
 
