@@ -22,8 +22,8 @@ using loopway::engine::ManualClock;
 using loopway::engine::MemoryPreferenceStore;
 using loopway::engine::PreferenceStore;
 using loopway::engine::PreferenceValue;
-using loopway::platform::SqlitePreferenceStore;
 using loopway::engine::UserDataDirectory;
+using loopway::platform::SqlitePreferenceStore;
 using loopway::test::TempDirectory;
 
 namespace
