@@ -9,9 +9,10 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "flow/game_state_manager.h"
-#include "flow/interaction_point_notifier.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/game_state_manager.h"
+#include "game/interaction_point_notifier.h"
+#include "game/popup_manager.h"
 #include "geometry/level_shape.h"
 #include "render/level_colors.h"
 #include "simulation/input_manager.h"
@@ -22,30 +23,13 @@
 #include "simulation/player_component.h"
 #include "simulation/steps_sound_system.h"
 #include "tutorial/interactive_tutorial_system.h"
-#include "ui/popup_manager.h"
 
 #include <string>
 
 namespace loopway
 {
-const char* LevelModeName(LevelMode mode)
-{
-    switch (mode)
-    {
-    case LevelMode::New:
-        return "New";
-    case LevelMode::Revive:
-        return "Revive";
-    case LevelMode::Retry:
-        return "Retry";
-    case LevelMode::CoinsRevive:
-        return "CoinsRevive";
-    }
-    return "?";
-}
-
 GameRunController::GameRunController(const GameRunController& other)
-    : Cloneable(other), mCountdownLabel(other.mCountdownLabel),
+    : Cloneable(other), GameRun(), mCountdownLabel(other.mCountdownLabel),
       mStandardRunOutcomeHandler(other.mStandardRunOutcomeHandler), mVibrate(other.mVibrate)
 {
 }

@@ -4,7 +4,7 @@
 // The scene must hold the shared objects a GameContext registers (LevelProgress, LevelShape,
 // LevelColors).
 
-#include "simulation/player_info.h"
+#include "game/player_info.h"
 
 namespace loopway
 {

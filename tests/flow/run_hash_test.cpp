@@ -9,9 +9,9 @@
 #include "engine/core/random.h"
 #include "engine/scene/transform.h"
 #include "flow/level_session.h"
-#include "level/entity_definition_component.h"
 #include "progression/option_sets.h"
 #include "progression/profile_state.h"
+#include "simulation/entity_definition_component.h"
 #include "simulation/level_progress.h"
 #include "simulation/physics_component.h"
 
