@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
 class StorePopup;
+
+/// Where the game's track and runner are on screen (its main camera, level root, shape and scene),
+/// for the revive cards to leave them in sight.
+std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocator(GameContext& context);
 
 struct AppInitOptions
 {
