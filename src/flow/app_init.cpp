@@ -179,7 +179,9 @@ std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocato
     {
         engine::World& world = context.LevelRoot().GetWorld();
         const engine::Vec2 screen = world.Input().ScreenSize();
-        const engine::Camera& camera = context.MainCamera().mCamera;
+        // The camera where its object is now (the renderer copies that over only when it draws).
+        engine::Camera camera = context.MainCamera().mCamera;
+        camera.Position = context.MainCamera().Owner().GetTransform().WorldPosition().XY();
         const int w = int(screen.x), h = int(screen.y);
         if (w <= 0 || h <= 0)
             return std::nullopt;
@@ -214,6 +216,15 @@ std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocato
         }
         return sight;
     };
+}
+
+void MakeRoomAtTheBottom(GameContext& context, std::span<engine::Canvas* const> canvases, float units)
+{
+    for (engine::Canvas* canvas : canvases)
+        if (canvas)
+            canvas->SetBottomInset(units);
+    context.SetBottomRoom(units);
+    context.FitView(context.World().Input().ScreenSize());
 }
 
 void AppInit::BuildPopups(AppInitOptions& options)

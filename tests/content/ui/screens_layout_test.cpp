@@ -210,8 +210,9 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         const float pixelsPerUnit = float(aspect.h) / (2 * size);
         const float radius = mContext->Shape().Radius() * pixelsPerUnit;
         // Screen pixels run up from the bottom edge, as world y does.
-        const float y =
-            float(aspect.h) * 0.5f + mContext->LevelRoot().GetTransform().LocalPosition().y * pixelsPerUnit;
+        const float cameraY = mContext->MainCamera().Owner().GetTransform().WorldPosition().y;
+        const float y = float(aspect.h) * 0.5f +
+                        (mContext->LevelRoot().GetTransform().LocalPosition().y - cameraY) * pixelsPerUnit;
         const Vec2 centre{float(aspect.w) * 0.5f, y};
         return {centre - Vec2{radius, radius}, centre + Vec2{radius, radius}};
     }
@@ -276,7 +277,8 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         return {{"menu", &mHud.MenuButton->Owner()},
                 {"coins", &mHud.Coins->Owner()},
                 {"badge", &mHud.RunView->mCurrentLevelImage->Owner()},
-                {"panel", &mHud.Panel->Owner()}};
+                {"panel", &mHud.Panel->Owner()},
+                {"banner", mBanner}};
     }
 
     platform::SdlWindow* mWindow = nullptr;
@@ -294,10 +296,16 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    /// The strip a banner takes at the bottom, when one shows (else null).
+    engine::SceneObject* mBanner = nullptr;
+    std::string mPictureSuffix;
+
+    /// The title, a run and both post-run screens, each measured and pictured.
+    void CheckEveryScreen();
 };
 } // namespace
 
-TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
+void ScreensLayoutTest::CheckEveryScreen()
 {
     // The title.
     std::vector<std::pair<const char*, engine::SceneObject*>> title = TopBar();
@@ -313,7 +321,7 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     CheckThumbSize("title", *mTitle.MissionButton.Button);
     CheckThumbSize("title", *mTitle.LevelMapButton);
     CheckThumbSize("title", *mHud.MenuButton);
-    Capture("title");
+    Capture("title" + mPictureSuffix);
 
     // A run of the first level, a little way in.
     mController->StartLevel(0, LevelMode::New, ChallengeType::Regular, nullptr);
@@ -324,7 +332,7 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     CheckLayout("run",
                 {{"progress", &mHud.RunView->mProgressText->Owner()}, {"menu", &mHud.MenuButton->Owner()}},
                 true);
-    Capture("run");
+    Capture("run" + mPictureSuffix);
 
     // After a success and after a failure on a difficult level, with statistics to show.
     const int difficult = []
@@ -370,8 +378,32 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
             for (std::size_t j = i + 1; j < std::size(onCard); ++j)
                 EXPECT_FALSE(Overlap(onCard[i].rect, onCard[j].rect))
                     << label << ": " << onCard[i].name << " overlaps " << onCard[j].name;
-        Capture(label);
+        Capture(label + mPictureSuffix);
     }
+}
+
+TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
+{
+    CheckEveryScreen();
+}
+
+// The sandbox SDK's banner strip (100 units and the 10 its background shows above it) at the bottom:
+// every screen makes room for it, and nothing stands on it.
+TEST_P(ScreensLayoutTest, EveryScreenMakesRoomForTheBanner)
+{
+    constexpr float ROOM = 110;
+    engine::Canvas& canvas = *mContext->RunCanvas();
+    engine::RectTransform& strip = engine::CreateUiObject(canvas.Owner(), "Banner");
+    strip.SetAnchors({0, 0}, {1, 0});
+    strip.SetPivot({0.5f, 0});
+    strip.SetSizeDelta({0, ROOM});
+    strip.SetIgnoreSafeArea(true);
+    mBanner = &strip.Owner();
+    engine::Canvas* const canvases[] = {&canvas};
+    MakeRoomAtTheBottom(*mContext, canvases, ROOM);
+    mPictureSuffix = "_banner";
+    mBackend->RunFrames(2);
+    CheckEveryScreen();
 }
 
 // The revive card leaves in sight what the player needs to decide: the runner where it fell and the
