@@ -12,9 +12,9 @@
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
+#include "game/settings.h"
 #include "progression/profile_state.h"
-#include "progression/settings.h"
 #include "ui/post_game_run_screen.h"
 
 #include <gtest/gtest.h>
