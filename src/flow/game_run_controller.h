@@ -141,6 +141,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     static constexpr const char* PAUSE_SIGN = "II";
     bool IsHeldAfterFocusLoss() const { return mFocusHold != FocusHold::None; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
                         PlayerInfo playerInfo);
