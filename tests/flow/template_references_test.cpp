@@ -8,10 +8,10 @@
 #include "engine/scene/template_reference_check.h"
 
 #include "flow/game_context.h"
-#include "level/factory.h"
+#include "game/level_data.h"
+#include "game/skin.h"
 #include "level/level_builder.h"
-#include "level/level_data.h"
-#include "progression/skin.h"
+#include "simulation/factory.h"
 
 #include <gtest/gtest.h>
 
