@@ -245,4 +245,11 @@ void GameRunController::NotifyLevelCancelled()
         mStepsSoundSystem->OnGameCancelled();
     OnGameCancelled.Raise();
 }
+
+void GameRunController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mCountdownLabel, mStandardRunOutcomeHandler, mRunOutcomeHandler, mFadingSprites, mFadingOwners);
+    if (mSubscriptions)
+        refs(mSubscriptions->Popups);
+}
 } // namespace loopway

@@ -164,6 +164,8 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     static constexpr const char* PAUSE_SIGN = "II";
     bool IsHeldAfterFocusLoss() const { return mFocusHold != FocusHold::None; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     // Phases and their steps (game_run_phases.cpp).
     /// Enters `to` when the table allows it from the current phase; the timed step of the phase

@@ -257,4 +257,9 @@ void StandardRunOutcomeHandler::OnGameCancelled()
     mSuccessfulRunCallback = nullptr;
     mFailedRunCallback = nullptr;
 }
+
+void StandardRunOutcomeHandler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mLevelTransition, mGameRunController);
+}
 } // namespace loopway

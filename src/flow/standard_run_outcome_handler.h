@@ -74,6 +74,8 @@ class StandardRunOutcomeHandler final
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void OnReviveResult(ReviveResult result);
     void OnLevelTransitionComplete();

@@ -56,12 +56,9 @@ void PopupManager::OnDestroy()
     Unregister();
 }
 
-void PopupManager::RemapReferences(const engine::CloneMap& map)
+void PopupManager::References(engine::ReferenceVisitor& refs)
 {
-    for (engine::ObjectRef& ref : mPopups)
-        if (engine::SceneObject* object = ref.Get())
-            ref = map.Remap(object)->Ref();
-    mMask = map.Remap(mMask);
+    refs(mPopups, mMask);
 }
 
 void PopupManager::SetPopup(Popup popup, engine::SceneObject* object)

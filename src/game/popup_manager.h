@@ -60,7 +60,7 @@ class PopupManager final : public engine::Cloneable<PopupManager, engine::Behavi
     /// Becomes Instance and disables the mask.
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Opens a popup on top of the stack (see the file comment for the order of events).
     void OpenPopup(Popup popup);

@@ -41,7 +41,7 @@ class CountdownTimerController final : public engine::Cloneable<CountdownTimerCo
     float RemainingTime() const { return mRemainingTime; }
 
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void RefreshView();

@@ -44,4 +44,9 @@ void MissionUnlockController::OnLevelSuccessful(ChallengeType challengeType, int
     if (levelNumber >= UNLOCK_LEVEL_NUMBER)
         missions.MarkMissionReadyToUnlock(MissionId::HarmlessSpree);
 }
+
+void MissionUnlockController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
+}
 } // namespace loopway

@@ -32,6 +32,8 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     /// A level was won.
     void OnLevelSuccessful(ChallengeType challengeType, int levelIndex);
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void Unsubscribe();
     GameRun* mGameRunController = nullptr;

@@ -31,7 +31,7 @@ class RvNotification final : public engine::Cloneable<RvNotification, engine::Be
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();

@@ -109,4 +109,9 @@ bool SkipLevelController::SkipLevel()
     OnLevelSkipped.Raise(skipped);
     return true;
 }
+
+void SkipLevelController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
+}
 } // namespace loopway

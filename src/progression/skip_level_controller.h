@@ -49,6 +49,8 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnBestLevelChanged();

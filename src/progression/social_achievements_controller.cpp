@@ -86,4 +86,9 @@ int SocialAchievementsController::GetAchievementLevelRequired(SocialAchievementT
                    "SocialAchievementsController: NONE has no achievement");
     return achievementLevelRequired[std::size_t(GetAchievementIndex(type))];
 }
+
+void SocialAchievementsController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
+}
 } // namespace loopway

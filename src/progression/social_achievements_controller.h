@@ -62,6 +62,8 @@ class SocialAchievementsController final
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
     void Unsubscribe();

@@ -86,12 +86,9 @@ TimerLockView::TimerLockView(const TimerLockView& other)
 {
 }
 
-void TimerLockView::RemapReferences(const engine::CloneMap& map)
+void TimerLockView::References(engine::ReferenceVisitor& refs)
 {
-    mRvTimerHolder = map.Remap(mRvTimerHolder);
-    mRvTimerLabel = map.Remap(mRvTimerLabel);
-    mRemainingRvHolder = map.Remap(mRemainingRvHolder);
-    mRemainingRvLabel = map.Remap(mRemainingRvLabel);
+    refs(mRvTimerHolder, mRvTimerLabel, mRemainingRvHolder, mRemainingRvLabel);
 }
 
 void TimerLockView::Refresh()

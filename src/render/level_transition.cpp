@@ -42,11 +42,9 @@ LevelTransition::LevelTransition(const LevelTransition& other)
 {
 }
 
-void LevelTransition::RemapReferences(const engine::CloneMap& map)
+void LevelTransition::References(engine::ReferenceVisitor& refs)
 {
-    mLevelView = map.Remap(mLevelView);
-    mOffscreenTextureManager = map.Remap(mOffscreenTextureManager);
-    mLevelMeshRendererAux = map.Remap(mLevelMeshRendererAux);
+    refs(mLevelView, mOffscreenTextureManager, mLevelMeshRendererAux);
 }
 
 void LevelTransition::Init(Scene& scene)

@@ -101,4 +101,9 @@ void SkinUnlockController::Unsubscribe()
     }
     mStatistics = nullptr;
 }
+
+void SkinUnlockController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mStatistics);
+}
 } // namespace loopway

@@ -79,6 +79,8 @@ class SkinUnlockController final : public engine::Cloneable<SkinUnlockController
     /// Unlocks the skin of `rules` whose threshold equals `value`.
     static void UnlockExactly(std::span<const SkinThreshold> rules, int value);
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void Unsubscribe();
 

@@ -55,12 +55,10 @@ TutorialController::TutorialController(const TutorialController& other)
 
 TutorialController::~TutorialController() = default;
 
-void TutorialController::RemapReferences(const engine::CloneMap& map)
+void TutorialController::References(engine::ReferenceVisitor& refs)
 {
-    mTutorialScript = map.Remap(mTutorialScript);
-    mTargetImage = map.Remap(mTargetImage);
-    mCanvas = map.Remap(mCanvas);
-    mSequenceHost = map.Remap(mSequenceHost);
+    refs(mTutorialScript, mTargetImage, mCanvas, mSequenceHost, mLevelView, mElementsCamera,
+         mLevelShapeCamera, mLevelShapeMesh, mWorldRoot);
 }
 
 float TutorialController::ElementsCameraSize(engine::Vec2 panelSize)

@@ -34,4 +34,9 @@ void TutorialLabelScaler::SetLabelSizeToLevelShape()
     const engine::Vec2 size = rect->Size();
     rect->SetSize({width, size.y});
 }
+
+void TutorialLabelScaler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mMainCamera, mCanvas);
+}
 } // namespace loopway

@@ -108,4 +108,9 @@ void BackButtonHandler::Unsubscribe()
         GameStateManager::OnStateChanged.Remove(mStateHandle);
     mIsInitialized = false;
 }
+
+void BackButtonHandler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameController);
+}
 } // namespace loopway

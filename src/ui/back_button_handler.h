@@ -50,6 +50,8 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     bool IsInitialized() const { return mIsInitialized; }
     bool ArePopupsOpen() const { return mArePopupsOpen; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     static void ExitConfirmation(BackButtonHandler& self);
     static void CancelGame(BackButtonHandler& self);

@@ -22,9 +22,9 @@ ButtonPanel::~ButtonPanel()
     Unsubscribe();
 }
 
-void ButtonPanel::RemapReferences(const engine::CloneMap& map)
+void ButtonPanel::References(engine::ReferenceVisitor& refs)
 {
-    mSkinNotification = map.Remap(mSkinNotification);
+    refs(mSkinNotification);
 }
 
 bool ButtonPanel::IsVisibleIn(GameState state)

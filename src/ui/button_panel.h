@@ -51,7 +51,7 @@ class ButtonPanel final : public engine::Cloneable<ButtonPanel, engine::Behaviou
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void UpdateSkinNotification();

@@ -20,10 +20,9 @@ CoinsIndicator::~CoinsIndicator()
     Unsubscribe();
 }
 
-void CoinsIndicator::RemapReferences(const engine::CloneMap& map)
+void CoinsIndicator::References(engine::ReferenceVisitor& refs)
 {
-    mCoinsText = map.Remap(mCoinsText);
-    mCoinsImage = map.Remap(mCoinsImage);
+    refs(mCoinsText, mCoinsImage, mCoinManager);
 }
 
 StoreEntryLocation CoinsIndicator::GetStoreEntryLocationForState(GameState state)

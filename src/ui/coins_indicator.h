@@ -47,7 +47,7 @@ class CoinsIndicator final : public engine::Cloneable<CoinsIndicator, engine::Be
     void OnCoinsButtonClicked();
 
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     StoreEntryLocation EntryLocation() const { return mStoreEntryLocation; }
 

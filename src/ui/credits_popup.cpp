@@ -96,9 +96,9 @@ CreditsPopup::CreditsPopup(const CreditsPopup& other)
 {
 }
 
-void CreditsPopup::RemapReferences(const engine::CloneMap& map)
+void CreditsPopup::References(engine::ReferenceVisitor& refs)
 {
-    mContents = map.Remap(mContents);
+    refs(mContents, mRowTemplate, mRows);
 }
 
 void CreditsPopup::Awake()

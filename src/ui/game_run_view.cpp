@@ -31,16 +31,10 @@ GameRunView::~GameRunView()
     Unsubscribe();
 }
 
-void GameRunView::RemapReferences(const engine::CloneMap& map)
+void GameRunView::References(engine::ReferenceVisitor& refs)
 {
-    mProgressText = map.Remap(mProgressText);
-    mProgressHelperText = map.Remap(mProgressHelperText);
-    mCanvas = map.Remap(mCanvas);
-    mCurrentLevelImage = map.Remap(mCurrentLevelImage);
-    mCurrentLevelText = map.Remap(mCurrentLevelText);
-    mWorld = map.Remap(mWorld);
-    for (engine::SceneObject*& object : mGivesWayTo)
-        object = map.Remap(object);
+    refs(mProgressText, mProgressHelperText, mCanvas, mCurrentLevelImage, mCurrentLevelText, mWorld,
+         mGivesWayTo, mGameRunController);
 }
 
 std::string GameRunView::FormatProgress(float totalFillShare)

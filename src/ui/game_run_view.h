@@ -64,7 +64,7 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// The badge number's colour on a badge of this colour: white where it reads.
     static engine::Color BadgeTextColor(engine::Color badge);

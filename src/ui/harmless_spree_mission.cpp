@@ -184,4 +184,9 @@ engine::Sequence HarmlessSpreeMission::ShowTitleWithProgress()
     co_await engine::EndOfFrame{};
     MissionProgressPopup::ShowIfMissionIsActive(PopupOpenMode::Auto);
 }
+
+void HarmlessSpreeMission::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
+}
 } // namespace loopway

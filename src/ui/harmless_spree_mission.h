@@ -89,6 +89,8 @@ class HarmlessSpreeMission final : public engine::Cloneable<HarmlessSpreeMission
     /// The revive threshold of the current level: 0.1 below the regular one, not below 0.
     float MinimumReviveScore() const;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void OnReviveResult(ReviveResult result);
     void NotifyFailedRunCompletion(ReviveResult result);

@@ -16,9 +16,9 @@ HudView::~HudView()
     Unsubscribe();
 }
 
-void HudView::RemapReferences(const engine::CloneMap& map)
+void HudView::References(engine::ReferenceVisitor& refs)
 {
-    mMenuButtonImage = map.Remap(mMenuButtonImage);
+    refs(mMenuButtonImage);
 }
 
 void HudView::Init(Scene& scene)

@@ -96,13 +96,9 @@ LevelSelector::~LevelSelector()
     Unsubscribe();
 }
 
-void LevelSelector::RemapReferences(const engine::CloneMap& map)
+void LevelSelector::References(engine::ReferenceVisitor& refs)
 {
-    mButtonCellTemplate = map.Remap(mButtonCellTemplate);
-    mGrid = map.Remap(mGrid);
-    mRing = map.Remap(mRing);
-    mCanvas = map.Remap(mCanvas);
-    mGridLayout = map.Remap(mGridLayout);
+    refs(mButtonCellTemplate, mGrid, mRing, mCanvas, mGridLayout, mButtonCells);
 }
 
 void LevelSelector::Awake()

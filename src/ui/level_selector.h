@@ -109,7 +109,7 @@ class LevelSelector final : public engine::Cloneable<LevelSelector, engine::Beha
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnGameStateChanged(GameState state);

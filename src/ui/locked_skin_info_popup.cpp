@@ -13,10 +13,9 @@ LockedSkinInfoPopup::LockedSkinInfoPopup(const LockedSkinInfoPopup& other)
 {
 }
 
-void LockedSkinInfoPopup::RemapReferences(const engine::CloneMap& map)
+void LockedSkinInfoPopup::References(engine::ReferenceVisitor& refs)
 {
-    mSkinName = map.Remap(mSkinName);
-    mRequiredAction = map.Remap(mRequiredAction);
+    refs(mSkinName, mRequiredAction);
 }
 
 void LockedSkinInfoPopup::SetContents(std::string_view skinName, std::string_view requiredAction)

@@ -34,6 +34,6 @@ class LockedSkinInfoPopup final : public engine::Cloneable<LockedSkinInfoPopup, 
     /// Closes the popup.
     void OnOkButtonClicked();
 
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 };
 } // namespace loopway

@@ -30,18 +30,10 @@ MenuPopup::~MenuPopup()
     Unsubscribe();
 }
 
-void MenuPopup::RemapReferences(const engine::CloneMap& map)
+void MenuPopup::References(engine::ReferenceVisitor& refs)
 {
-    mSoundToggle = map.Remap(mSoundToggle);
-    mMusicToggle = map.Remap(mMusicToggle);
-    mVibrationToggle = map.Remap(mVibrationToggle);
-    mMotionToggle = map.Remap(mMotionToggle);
-    mNoAdsButton = map.Remap(mNoAdsButton);
-    mGpgsLoginButton = map.Remap(mGpgsLoginButton);
-    mGpgsLogoutButton = map.Remap(mGpgsLogoutButton);
-    mPrivacySettingsButton = map.Remap(mPrivacySettingsButton);
-    mPrivacyPolicyButton = map.Remap(mPrivacyPolicyButton);
-    mTermsOfUseButton = map.Remap(mTermsOfUseButton);
+    refs(mSoundToggle, mMusicToggle, mVibrationToggle, mMotionToggle, mNoAdsButton, mGpgsLoginButton,
+         mGpgsLogoutButton, mPrivacySettingsButton, mPrivacyPolicyButton, mTermsOfUseButton);
 }
 
 void MenuPopup::Awake()

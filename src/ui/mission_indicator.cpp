@@ -22,10 +22,9 @@ MissionIndicator::~MissionIndicator()
     Unsubscribe();
 }
 
-void MissionIndicator::RemapReferences(const engine::CloneMap& map)
+void MissionIndicator::References(engine::ReferenceVisitor& refs)
 {
-    mHolder = map.Remap(mHolder);
-    mImage = map.Remap(mImage);
+    refs(mHolder, mImage);
 }
 
 void MissionIndicator::Awake()

@@ -38,18 +38,10 @@ MissionProgressPopup::~MissionProgressPopup()
         smInstance = nullptr;
 }
 
-void MissionProgressPopup::RemapReferences(const engine::CloneMap& map)
+void MissionProgressPopup::References(engine::ReferenceVisitor& refs)
 {
-    mDescriptionLabel = map.Remap(mDescriptionLabel);
-    mRunButton = map.Remap(mRunButton);
-    mOpenChestButton = map.Remap(mOpenChestButton);
-    mUseSkinButton = map.Remap(mUseSkinButton);
-    mLaterButton = map.Remap(mLaterButton);
-    mCloseButton = map.Remap(mCloseButton);
-    mTimerLabel = map.Remap(mTimerLabel);
-    mChestItem = map.Remap(mChestItem);
-    mChestCoins = map.Remap(mChestCoins);
-    mChestAnimator = map.Remap(mChestAnimator);
+    refs(mDescriptionLabel, mRunButton, mOpenChestButton, mUseSkinButton, mLaterButton, mCloseButton,
+         mTimerLabel, mChestItem, mChestCoins, mChestAnimator);
 }
 
 void MissionProgressPopup::Awake()

@@ -82,7 +82,7 @@ class MissionProgressPopup final : public engine::Cloneable<MissionProgressPopup
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void RefreshView();

@@ -21,12 +21,9 @@ NarrativeView::~NarrativeView()
     Unsubscribe();
 }
 
-void NarrativeView::RemapReferences(const engine::CloneMap& map)
+void NarrativeView::References(engine::ReferenceVisitor& refs)
 {
-    mIcon = map.Remap(mIcon);
-    mText = map.Remap(mText);
-    mSubtext = map.Remap(mSubtext);
-    mBubbleParticles = map.Remap(mBubbleParticles);
+    refs(mIcon, mText, mSubtext, mBubbleParticles, mGameRunController);
 }
 
 void NarrativeView::Awake()

@@ -53,7 +53,7 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();

@@ -78,23 +78,11 @@ PostGameRunScreen::~PostGameRunScreen()
     Unsubscribe();
 }
 
-void PostGameRunScreen::RemapReferences(const engine::CloneMap& map)
+void PostGameRunScreen::References(engine::ReferenceVisitor& refs)
 {
-    mCurrentLevel = map.Remap(mCurrentLevel);
-    mLevelNarrative = map.Remap(mLevelNarrative);
-    mDifficultTag = map.Remap(mDifficultTag);
-    mLevelMap = map.Remap(mLevelMap);
-    mCircle = map.Remap(mCircle);
-    mInnerCircle = map.Remap(mInnerCircle);
-    mNext = map.Remap(mNext);
-    mRetry = map.Remap(mRetry);
-    mBubbles = map.Remap(mBubbles);
-    mRays = map.Remap(mRays);
-    mStartLevelButton = map.Remap(mStartLevelButton);
-    mCanvas = map.Remap(mCanvas);
-    mStatisticsButtonHolderCenter = map.Remap(mStatisticsButtonHolderCenter);
-    mStatisticsButtonHolderRight = map.Remap(mStatisticsButtonHolderRight);
-    mStatisticsButton = map.Remap(mStatisticsButton);
+    refs(mCurrentLevel, mLevelNarrative, mDifficultTag, mLevelMap, mCircle, mInnerCircle, mNext, mRetry,
+         mBubbles, mRays, mStartLevelButton, mCanvas, mStatisticsButtonHolderCenter,
+         mStatisticsButtonHolderRight, mStatisticsButton, mPlayer, mPlayerRenderers);
 }
 
 void PostGameRunScreen::SetSuccessNotificationControllers(std::vector<NotificationController*> controllers)

@@ -117,7 +117,7 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     PostGameRunStatus Status() const { return mPostGameRunStatus; }
     /// The figure while the screen is shown; null otherwise.

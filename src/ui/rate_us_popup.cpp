@@ -8,9 +8,9 @@
 
 namespace loopway
 {
-void RateUsPopup::RemapReferences(const engine::CloneMap& map)
+void RateUsPopup::References(engine::ReferenceVisitor& refs)
 {
-    mToggle = map.Remap(mToggle);
+    refs(mToggle);
 }
 
 void RateUsPopup::Show()

@@ -37,7 +37,7 @@ class RateUsPopup final : public engine::Cloneable<RateUsPopup, engine::Behaviou
     void OnLaterButtonClicked();
     void OnCloseButtonClicked();
 
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void ClosePopup();

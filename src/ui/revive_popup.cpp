@@ -29,11 +29,9 @@ RevivePopup::~RevivePopup()
     Unsubscribe();
 }
 
-void RevivePopup::RemapReferences(const engine::CloneMap& map)
+void RevivePopup::References(engine::ReferenceVisitor& refs)
 {
-    mCloseButton = map.Remap(mCloseButton);
-    mCoinsRequiredText = map.Remap(mCoinsRequiredText);
-    rvButton = map.Remap(rvButton);
+    refs(mCloseButton, mCoinsRequiredText, rvButton);
 }
 
 void RevivePopup::Awake()

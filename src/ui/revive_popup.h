@@ -72,7 +72,7 @@ class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviou
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     static RvInfo MakeRvInfo();

@@ -17,10 +17,9 @@ RvCountdownMediator::~RvCountdownMediator()
     Unsubscribe();
 }
 
-void RvCountdownMediator::RemapReferences(const engine::CloneMap& map)
+void RvCountdownMediator::References(engine::ReferenceVisitor& refs)
 {
-    mRevivePopup = map.Remap(mRevivePopup);
-    mCountdownTimer = map.Remap(mCountdownTimer);
+    refs(mRevivePopup, mCountdownTimer, mSubscribedTimer);
 }
 
 void RvCountdownMediator::Awake()

@@ -26,7 +26,7 @@ class RvCountdownMediator final : public engine::Cloneable<RvCountdownMediator, 
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnTimeExpired();

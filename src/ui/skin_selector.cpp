@@ -32,11 +32,9 @@ SkinSelector::~SkinSelector()
     Unsubscribe();
 }
 
-void SkinSelector::RemapReferences(const engine::CloneMap& map)
+void SkinSelector::References(engine::ReferenceVisitor& refs)
 {
-    mGrid = map.Remap(mGrid);
-    mGridLayout = map.Remap(mGridLayout);
-    mHighlight = map.Remap(mHighlight);
+    refs(mGrid, mGridLayout, mHighlight, mButtonCellTemplate, mLockedSkinInfoPopup, mButtonCells);
 }
 
 void SkinSelector::Awake()

@@ -18,12 +18,9 @@ SkinUnlockedPopup::SkinUnlockedPopup(const SkinUnlockedPopup& other)
 {
 }
 
-void SkinUnlockedPopup::RemapReferences(const engine::CloneMap& map)
+void SkinUnlockedPopup::References(engine::ReferenceVisitor& refs)
 {
-    mAchievementDescription = map.Remap(mAchievementDescription);
-    mSkinName = map.Remap(mSkinName);
-    mThumbnail = map.Remap(mThumbnail);
-    mCloseButton = map.Remap(mCloseButton);
+    refs(mAchievementDescription, mSkinName, mThumbnail, mCloseButton);
 }
 
 void SkinUnlockedPopup::OnEnable()

@@ -23,9 +23,9 @@ SkipLevelPopup::~SkipLevelPopup()
     StopAwaitingStore();
 }
 
-void SkipLevelPopup::RemapReferences(const engine::CloneMap& map)
+void SkipLevelPopup::References(engine::ReferenceVisitor& refs)
 {
-    mPriceText = map.Remap(mPriceText);
+    refs(mPriceText);
 }
 
 void SkipLevelPopup::Awake()
@@ -109,10 +109,9 @@ SkipLevelCountdownMediator::~SkipLevelCountdownMediator()
     Unsubscribe();
 }
 
-void SkipLevelCountdownMediator::RemapReferences(const engine::CloneMap& map)
+void SkipLevelCountdownMediator::References(engine::ReferenceVisitor& refs)
 {
-    mCountdownTimer = map.Remap(mCountdownTimer);
-    mSkipLevelPopup = map.Remap(mSkipLevelPopup);
+    refs(mCountdownTimer, mSkipLevelPopup, mSubscribedTimer);
 }
 
 void SkipLevelCountdownMediator::Awake()

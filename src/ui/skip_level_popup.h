@@ -40,7 +40,7 @@ class SkipLevelPopup final : public engine::Cloneable<SkipLevelPopup, engine::Be
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnStoreClosed(Popup popup);
@@ -64,7 +64,7 @@ class SkipLevelCountdownMediator final
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();

@@ -149,4 +149,9 @@ bool StarterPackNotificationController::Show(NotificationCallback callback)
     StarterPackPopup::Show(PopupOpenMode::Auto);
     return true;
 }
+
+void StarterPack::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
+}
 } // namespace loopway

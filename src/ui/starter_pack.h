@@ -65,6 +65,8 @@ class StarterPack final : public engine::Cloneable<StarterPack, engine::Behaviou
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void OnPurchaseComplete(IapItem item);
     void Unsubscribe();

@@ -19,9 +19,9 @@ void StarterPackPopup::Show(PopupOpenMode openMode)
     OnStarterPackEntered.Raise();
 }
 
-void StarterPackPopup::RemapReferences(const engine::CloneMap& map)
+void StarterPackPopup::References(engine::ReferenceVisitor& refs)
 {
-    mPriceLabel = map.Remap(mPriceLabel);
+    refs(mPriceLabel);
 }
 
 void StarterPackPopup::OnPopupOpened()
@@ -84,9 +84,9 @@ void StarterPackIndicator::OnClick()
     StarterPackPopup::Show(PopupOpenMode::Click);
 }
 
-void StarterPackTimerView::RemapReferences(const engine::CloneMap& map)
+void StarterPackTimerView::References(engine::ReferenceVisitor& refs)
 {
-    mTimerLabel = map.Remap(mTimerLabel);
+    refs(mTimerLabel);
 }
 
 void StarterPackTimerView::Update()

@@ -37,7 +37,7 @@ class StarterPackPopup final : public engine::Cloneable<StarterPackPopup, engine
     void OnPopupOpened() override;
     void OnBuyButtonClicked();
     void OnCloseButtonClicked();
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 };
 
 /// The button that opens the offer; meant for the title and post-run screens.
@@ -77,7 +77,7 @@ class StarterPackTimerView final : public engine::Cloneable<StarterPackTimerView
     }
 
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     static constexpr long long NO_WINDOW = -2;

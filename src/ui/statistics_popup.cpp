@@ -48,10 +48,9 @@ void StatisticsPopup::OnDestroy()
     Unregister();
 }
 
-void StatisticsPopup::RemapReferences(const engine::CloneMap& map)
+void StatisticsPopup::References(engine::ReferenceVisitor& refs)
 {
-    mPercentageOfPlayers = map.Remap(mPercentageOfPlayers);
-    mAverageAttempts = map.Remap(mAverageAttempts);
+    refs(mPercentageOfPlayers, mAverageAttempts);
 }
 
 void StatisticsPopup::ShowStatisticsForLevel(int levelIndex)

@@ -56,7 +56,7 @@ class StatisticsPopup final : public engine::Cloneable<StatisticsPopup, engine::
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Register();

@@ -58,15 +58,10 @@ void StorePopup::OnDestroy()
     Unsubscribe();
 }
 
-void StorePopup::RemapReferences(const engine::CloneMap& map)
+void StorePopup::References(engine::ReferenceVisitor& refs)
 {
-    mNoAdsButton = map.Remap(mNoAdsButton);
-    mRvButton = map.Remap(mRvButton);
-    mHundredCoinsPriceText = map.Remap(mHundredCoinsPriceText);
-    mFourHundredCoinsPriceText = map.Remap(mFourHundredCoinsPriceText);
-    mTwoThousandConsPriceText = map.Remap(mTwoThousandConsPriceText);
-    mNoAdsPriceText = map.Remap(mNoAdsPriceText);
-    mCoinsText = map.Remap(mCoinsText);
+    refs(mNoAdsButton, mRvButton, mHundredCoinsPriceText, mFourHundredCoinsPriceText,
+         mTwoThousandConsPriceText, mNoAdsPriceText, mCoinsText, mCoinManager);
 }
 
 void StorePopup::OnPopupOpened()

@@ -65,7 +65,7 @@ class StorePopup final : public engine::Cloneable<StorePopup, engine::Behaviour>
     /// Subscribes to the purchasing, coin and video events.
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
     /// Raises OnStoreEntered, refreshes the whole view and reports the video impression.
     void OnPopupOpened() override;
 

@@ -61,15 +61,10 @@ TitleScreen::~TitleScreen()
     Unsubscribe();
 }
 
-void TitleScreen::RemapReferences(const engine::CloneMap& map)
+void TitleScreen::References(engine::ReferenceVisitor& refs)
 {
-    mBestLevelPanel = map.Remap(mBestLevelPanel);
-    mTitleImage = map.Remap(mTitleImage);
-    mLevelMapButtonImage = map.Remap(mLevelMapButtonImage);
-    mBestLevelText = map.Remap(mBestLevelText);
-    mPlayButtonObject = map.Remap(mPlayButtonObject);
-    mMiddleArea = map.Remap(mMiddleArea);
-    mWorld = map.Remap(mWorld);
+    refs(mBestLevelPanel, mTitleImage, mLevelMapButtonImage, mBestLevelText, mPlayButtonObject, mMiddleArea,
+         mWorld, mCamera);
 }
 
 void TitleScreen::StartTitleScreen()

@@ -84,7 +84,7 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
 
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     bool IsTitleScreenActive() const { return mIsTitleScreenActive; }
     bool IsFirstActivation() const { return mIsFirstActivation; }

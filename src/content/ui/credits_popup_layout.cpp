@@ -41,11 +41,7 @@ class RowVisibility final : public engine::Cloneable<RowVisibility, engine::Beha
         : Cloneable(other), mViewport(other.mViewport), mContent(other.mContent)
     {
     }
-    void RemapReferences(const engine::CloneMap& map) override
-    {
-        mViewport = map.Remap(mViewport);
-        mContent = map.Remap(mContent);
-    }
+    void References(engine::ReferenceVisitor& refs) { refs(mViewport, mContent, mTexts); }
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
 

@@ -52,11 +52,7 @@ class ToggleStateText final : public engine::Cloneable<ToggleStateText, engine::
         : Cloneable(other), mToggle(other.mToggle), mText(other.mText)
     {
     }
-    void RemapReferences(const engine::CloneMap& map) override
-    {
-        mToggle = map.Remap(mToggle);
-        mText = map.Remap(mText);
-    }
+    void References(engine::ReferenceVisitor& refs) { refs(mToggle, mText); }
     void OnEnable() override { Show(); }
     void LateUpdate() override { Show(); }
 
@@ -105,6 +101,7 @@ class UniformLabelSize final : public engine::Cloneable<UniformLabelSize, engine
 {
   public:
     std::vector<engine::Text*> mLabels;
+    void References(engine::ReferenceVisitor& refs) { refs(mLabels); }
     void LateUpdate() override
     {
         if (mDone || mLabels.empty())

@@ -139,4 +139,9 @@ engine::SceneObject& CreatePopupRoot(const PopupLayer& layer, std::string_view n
     rect.Owner().AddComponent<PopupPanelFit>();
     return rect.Owner();
 }
+
+void PopupPanelFit::References(engine::ReferenceVisitor& refs)
+{
+    refs(mPanel, mRoot);
+}
 } // namespace loopway

@@ -62,6 +62,8 @@ class PopupPanelFit final : public engine::Cloneable<PopupPanelFit, engine::Beha
     /// The scale the last fit chose (1: the card fits as built).
     float Scale() const { return mScale; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     engine::RectTransform* mRoot = nullptr;
     engine::Vec2 mBuiltPosition{};

@@ -29,6 +29,7 @@ class IndicatorVisibility final : public engine::Cloneable<IndicatorVisibility, 
   public:
     StarterPackIndicator* mIndicator = nullptr;
     engine::SceneObject* mButton = nullptr;
+    void References(engine::ReferenceVisitor& refs) { refs(mIndicator, mButton); }
 
     ~IndicatorVisibility() override { Unsubscribe(); }
     void Awake() override

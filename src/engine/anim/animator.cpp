@@ -337,4 +337,10 @@ void Animator::Dispatch(std::string_view name)
         receiver->OnAnimationEvent(name);
     }
 }
+
+void Animator::References(ReferenceVisitor& refs)
+{
+    for (Bone& bone : mBones)
+        refs(bone.Node, bone.Sprite);
+}
 } // namespace loopway::engine

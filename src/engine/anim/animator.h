@@ -67,6 +67,8 @@ class Animator : public Cloneable<Animator, Behaviour>
     void Awake() override { Bind(); }
     void LateUpdate() override;
 
+    void References(ReferenceVisitor& refs);
+
   private:
     struct Bone
     {

@@ -93,8 +93,9 @@ class World
     /// A new template root: a blueprint for Instantiate, never live.
     SceneObject& CreateTemplate(std::string name);
     /// Clones templ's tree (names, activation, layers, local transforms, components) under parent
-    /// (null: a root), keeping the local transform. Each component's RemapReferences is called, then
-    /// Awake/OnEnable run on the clone parent first if it is active in the hierarchy.
+    /// (null: a root), keeping the local transform. Every listed reference into templ's tree is pointed
+    /// at its clone (see References in component.h), then Awake/OnEnable run on the clone parent first
+    /// if it is active in the hierarchy.
     SceneObject& Instantiate(const SceneObject& templ, SceneObject* parent = nullptr);
     /// Destroys obj and its descendants (see the file comment). Null or already destroyed: nothing.
     void Destroy(SceneObject* obj);
