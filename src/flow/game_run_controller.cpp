@@ -7,6 +7,7 @@
 #include "audio/audio_player.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "flow/standard_run_outcome_handler.h"
@@ -249,7 +250,5 @@ void GameRunController::NotifyLevelCancelled()
 void GameRunController::References(engine::ReferenceVisitor& refs)
 {
     refs(mCountdownLabel, mStandardRunOutcomeHandler, mRunOutcomeHandler, mFadingSprites, mFadingOwners);
-    if (mSubscriptions)
-        refs(mSubscriptions->Popups);
 }
 } // namespace loopway

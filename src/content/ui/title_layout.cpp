@@ -66,12 +66,7 @@ class TitleStackFit final : public engine::Cloneable<TitleStackFit, engine::Beha
           mCamera(other.mCamera)
     {
     }
-    void RemapReferences(const engine::CloneMap& map) override
-    {
-        mName = map.Remap(mName);
-        mPlay = map.Remap(mPlay);
-        mMap = map.Remap(mMap);
-    }
+    void References(engine::ReferenceVisitor& refs) { refs(mName, mPlay, mMap, mCanvas, mCamera); }
     void LateUpdate() override
     {
         auto* root = Owner().GetComponent<engine::RectTransform>();
