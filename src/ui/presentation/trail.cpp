@@ -5,8 +5,9 @@
 
 namespace loopway
 {
-void Trail::Awake()
+void Trail::OnEnable()
 {
+    StopAllSequences();
     StartSequence(EnableAfterFirstFrame());
 }
 
