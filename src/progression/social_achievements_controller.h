@@ -12,7 +12,7 @@
 
 namespace loopway
 {
-class GameRunController;
+class GameRun;
 class Scene;
 
 enum class SocialAchievementType : int
@@ -66,7 +66,7 @@ class SocialAchievementsController final
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
     void Unsubscribe();
 
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventHandle mSuccessHandle;
 };
 } // namespace loopway

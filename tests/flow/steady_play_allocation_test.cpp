@@ -7,15 +7,15 @@
 
 #include "allocation_counter.h"
 
-#include "level/factory.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "level/level_builder.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "progression/revive_state.h"
+#include "simulation/factory.h"
 #include "simulation/projectile_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
-#include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 
 #include <gtest/gtest.h>
