@@ -132,6 +132,7 @@ GameContext::~GameContext()
         mWorld.Destroy(object);
     for (engine::SceneObject* object : mFactory->Skins().Skins)
         mWorld.Destroy(object);
+    mFactory->DestroySkinnedRunners();
     mWorld.Destroy(&mInputManager->Owner());
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();

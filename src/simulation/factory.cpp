@@ -120,6 +120,33 @@ engine::SceneObject& Factory::CreatePlayerSceneObject(engine::Vec3 position, eng
     return runner;
 }
 
+const engine::SceneObject& Factory::SkinnedRunner(Skin skin)
+{
+    const size_t index = size_t(skin);
+    if (index >= mSkins.Skins.size() || !mSkins.Skins[index])
+        return *mTemplates.Player;
+    if (mSkinnedRunners.size() < mSkins.Skins.size())
+        mSkinnedRunners.resize(mSkins.Skins.size(), nullptr);
+    if (!mSkinnedRunners[index])
+    {
+        if (!mSkinnedRunnerHolder)
+            mSkinnedRunnerHolder = &mWorld.CreateTemplate("SkinnedRunners");
+        // Made under a template, the copy and the skin's parts stay templates themselves.
+        engine::SceneObject& runner = mWorld.Instantiate(*mTemplates.Player, mSkinnedRunnerHolder);
+        ApplySkin(runner, *mSkins.Skins[index]);
+        mSkinnedRunners[index] = &runner;
+    }
+    return *mSkinnedRunners[index];
+}
+
+void Factory::DestroySkinnedRunners()
+{
+    if (mSkinnedRunnerHolder)
+        mWorld.Destroy(mSkinnedRunnerHolder);
+    mSkinnedRunnerHolder = nullptr;
+    mSkinnedRunners.clear();
+}
+
 void Factory::ApplySkin(engine::SceneObject& target, const engine::SceneObject& skin)
 {
     const engine::Transform& skinTransform = skin.GetTransform();
@@ -204,10 +231,13 @@ Entity Factory::CreatePlayer(float angle, const PlayerDefinition& d, Skin skin)
     auto& movement = scene.GetComponent<MovementComponent>();
     movement.mPerimeterVelocities[movement.GetComponentIndex(e)] = d.velocity;
 
-    engine::SceneObject& object = CreatePlayerSceneObject(OFF_SCREEN, mParentNode, skin);
+    ObjectPool::Ticket ticket;
+    engine::SceneObject& object = mPool.Take(SkinnedRunner(skin), mParentNode, ticket);
+    object.GetTransform().SetLocalPosition(OFF_SCREEN);
+    object.GetTransform().SetLocalRotation(0);
     // The art faces local +x, the counter-clockwise direction; mirror it to run clockwise.
     object.GetTransform().SetLocalScale({d.velocity < 0 ? -d.scale.x : d.scale.x, d.scale.y});
-    AttachObject(e, object, CalculateGroundPosition(angle));
+    AttachObject(e, object, CalculateGroundPosition(angle), ticket);
 
     auto& animation = scene.GetComponent<PlayerAnimationComponent>();
     animation.mAnimators[animation.GetComponentIndex(e)] =

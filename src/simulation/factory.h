@@ -46,6 +46,11 @@ class Factory
     /// The runner's object in the given skin, at position with no rotation under parent.
     engine::SceneObject& CreatePlayerSceneObject(engine::Vec3 position, engine::SceneObject* parent,
                                                  Skin skin);
+    /// The runner in the given skin as a template (made on first use, kept for the factory's life): the
+    /// game's runner is taken from the pool of copies of it, so a revive or a retry clones nothing.
+    const engine::SceneObject& SkinnedRunner(Skin skin);
+    /// Destroys those templates (a root of the World): called by whoever destroys the other templates.
+    void DestroySkinnedRunners();
     /// Merges a skin tree into target by child name; parts target lacks are cloned in.
     void ApplySkin(engine::SceneObject& target, const engine::SceneObject& skin);
 
@@ -83,5 +88,7 @@ class Factory
     SkinsHolder mSkins;
     engine::SceneObject* mParentNode;
     ObjectPool mPool;
+    engine::SceneObject* mSkinnedRunnerHolder = nullptr;
+    std::vector<engine::SceneObject*> mSkinnedRunners; // by skin index; null until first asked for
 };
 } // namespace loopway

@@ -1,5 +1,8 @@
 #include "simulation/object_pool.h"
 
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail_renderer.h"
 #include "engine/core/assert.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
@@ -14,13 +17,24 @@ namespace loopway
 namespace
 {
 // A used copy back to its template's looks: renderers (blinking signs switch them off, the end of a
-// won level fades their tint) and the transforms of its descendants. Both trees have the same shape:
+// won level fades their tint), animation, dust and streak (a runner used again must not carry its
+// last run's pose or particles) and the transforms of its descendants. Both trees have the same shape:
 // the copy is a clone and nothing adds or removes parts of a pooled object.
 void RestoreFromTemplate(engine::SceneObject& copy, const engine::SceneObject& templ)
 {
     const std::size_t components = std::min(copy.ComponentCount(), templ.ComponentCount());
     for (std::size_t c = 0; c < components; ++c)
     {
+        if (auto* animator = dynamic_cast<engine::Animator*>(&copy.ComponentAt(c)))
+            animator->Rewind();
+        if (auto* dust = dynamic_cast<engine::ParticleEmitter*>(&copy.ComponentAt(c)))
+        {
+            dust->Clear();
+            if (const auto* original = dynamic_cast<const engine::ParticleEmitter*>(&templ.ComponentAt(c)))
+                dust->SetEmissionEnabled(original->IsEmissionEnabled());
+        }
+        if (auto* streak = dynamic_cast<engine::TrailRenderer*>(&copy.ComponentAt(c)))
+            streak->Clear();
         auto* renderer = dynamic_cast<engine::Renderer*>(&copy.ComponentAt(c));
         if (!renderer)
             continue;

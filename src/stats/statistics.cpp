@@ -126,7 +126,8 @@ void Statistics::SetDeathsByTriangleInCurrentSession(int value)
 
 void Statistics::Save()
 {
-    engine::Preferences::SetString(STATISTICS_KEY, mData.ToJson());
+    mData.WriteJson(mSaveBuffer);
+    engine::Preferences::SetString(STATISTICS_KEY, mSaveBuffer);
 }
 
 void Statistics::UpdateSessionParameters()

@@ -120,6 +120,7 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     void Unregister();
 
     StatisticsData mData;
+    std::string mSaveBuffer; // the text of the last save, kept for its capacity
     int mTotalRebounds = 0;
     int mDeathsByTriangleInCurrentSession = 0;
 

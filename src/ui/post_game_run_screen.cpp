@@ -7,6 +7,8 @@
 
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail_renderer.h"
 #include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -160,8 +162,7 @@ engine::Sequence PostGameRunScreen::ReplayPlayerAnimation(const char* parameter,
     while (true)
     {
         co_await engine::WaitSeconds{PLAYER_REPLAY_SECONDS};
-        DestroyPlayer();
-        CreatePlayer();
+        RestartPlayer();
         SetPlayerAnimation(parameter, value);
     }
 }
@@ -248,7 +249,7 @@ void PostGameRunScreen::OnDisable()
 {
     SetActive(mBubbles, false);
     SetActive(mRays, false);
-    DestroyPlayer();
+    HidePlayer();
     StopAllSequences();
 }
 
@@ -259,9 +260,22 @@ void PostGameRunScreen::OnDestroy()
 
 void PostGameRunScreen::CreatePlayer()
 {
-    if (!mFactory || !mStartLevelButton || mPlayer)
+    if (!mFactory || !mStartLevelButton || mPlayerShown)
         return;
-    mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, SkinState::CurrentSkin());
+    const Skin skin = SkinState::CurrentSkin();
+    if (mPlayer && mPlayerSkin == skin && mPlayerRef.IsAlive())
+    {
+        mPlayerShown = true;
+        mPlayer->SetActive(true);
+        RestartPlayer();
+        SetPlayerPosition(*mPlayer);
+        return;
+    }
+    DestroyPlayer();
+    mPlayerSkin = skin;
+    mPlayerShown = true;
+    mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, skin);
+    mPlayerRef = mPlayer->Ref();
     SetLayerRecursively(*mPlayer, mStartLevelButton->Layer());
     // The parts keep their order among themselves (far limbs behind the body) as a block above the
     // screen's pictures.
@@ -355,10 +369,32 @@ engine::Color PostGameRunScreen::NarrativeColor(engine::Color card)
 
 void PostGameRunScreen::DestroyPlayer()
 {
+    mPlayerShown = false;
     if (!mPlayer)
         return;
-    Owner().GetWorld().Destroy(mPlayer);
+    if (mPlayerRef.IsAlive())
+        Owner().GetWorld().Destroy(mPlayer);
     mPlayer = nullptr;
+}
+
+void PostGameRunScreen::HidePlayer()
+{
+    mPlayerShown = false;
+    if (mPlayer && mPlayerRef.IsAlive())
+        mPlayer->SetActive(false);
+}
+
+void PostGameRunScreen::RestartPlayer()
+{
+    // The animation from its first frame, no dust or streak left from the last showing.
+    if (!mPlayer || !mPlayerRef.IsAlive())
+        return;
+    if (auto* animator = mPlayer->GetComponentInChildren<engine::Animator>(true))
+        animator->Rewind();
+    if (auto* dust = mPlayer->GetComponentInChildren<engine::ParticleEmitter>(true))
+        dust->Clear();
+    if (auto* streak = mPlayer->GetComponentInChildren<engine::TrailRenderer>(true))
+        streak->Clear();
 }
 
 void PostGameRunScreen::OnStartLevelClicked()

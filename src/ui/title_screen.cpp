@@ -130,10 +130,12 @@ void TitleScreen::OnLevelColorsChanged()
     {
         mBestLevelPanel->SetColor(mLevelColors->Color2());
         // Every label on the panel ("BEST" and the number) reads on the level's colour.
-        std::vector<engine::Text*> labels;
-        mBestLevelPanel->Owner().GetComponentsInChildren<engine::Text>(labels, true);
-        for (engine::Text* label : labels)
+        // Into a kept list: every level start recolours the panel, and it must not allocate.
+        mBestLevelLabels.clear();
+        mBestLevelPanel->Owner().GetComponentsInChildren<engine::Text>(mBestLevelLabels, true);
+        for (engine::Text* label : mBestLevelLabels)
             label->SetColor(BestPanelTextColor(mLevelColors->Color2()));
+        mBestLevelLabels.clear();
     }
     if (mLevelMapButtonImage)
         mLevelMapButtonImage->SetColor(mLevelColors->Color1());

@@ -110,6 +110,7 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     Factory* mFactory = nullptr;
     LevelShape* mLevelShape = nullptr;
     LevelColors* mLevelColors = nullptr;
+    std::vector<engine::Text*> mBestLevelLabels; // scratch of OnLevelColorsChanged
     LevelProgress* mLevelProgress = nullptr;
     bool mIsFirstActivation = true;
     bool mHasHeldNotifications = false; // the first activation's popups wait for the title

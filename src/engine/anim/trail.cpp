@@ -5,8 +5,9 @@
 
 namespace loopway::engine
 {
-void Trail::Awake()
+void Trail::OnEnable()
 {
+    StopAllSequences();
     StartSequence(EnableAfterFirstFrame());
 }
 

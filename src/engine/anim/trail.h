@@ -9,8 +9,9 @@ namespace loopway::engine
 class Trail : public Cloneable<Trail, Behaviour>
 {
   public:
-    /// Starts the end-of-first-frame sequence that enables and clears the trail renderer.
-    void Awake() override;
+    /// Starts the end-of-first-frame sequence that enables and clears the trail renderer, at every
+    /// activation (a pooled runner is activated again for each run).
+    void OnEnable() override;
 
   private:
     Sequence EnableAfterFirstFrame();

@@ -40,6 +40,7 @@ SceneObject& World::NewObject(std::string name, SceneObject* parent, bool isTemp
     s.Object.reset(new SceneObject(*this, std::move(name), slot, s.Generation, isTemplate));
     SceneObject& obj = *s.Object;
     ++mLiveObjects;
+    ++mObjectsMade;
     if (parent)
     {
         obj.mTransform.mParent = &parent->mTransform;

@@ -113,6 +113,9 @@ class World
     SceneObject& Root(std::size_t index) const;
     /// Objects not destroyed (templates included).
     std::size_t ObjectCount() const { return mLiveObjects; }
+    /// Objects made since the world began (clones and templates included): what play that should
+    /// only reuse objects must leave unchanged.
+    std::uint64_t ObjectsMade() const { return mObjectsMade; }
 
     /// Every live component whose exact type is T, in creation order.
     template <typename T> ComponentRange<T> Components() const
@@ -169,6 +172,7 @@ class World
     std::vector<std::vector<Component*>> mComponentsByType; // by ComponentTypeId; null where destroyed
     bool mNeedsCompact = false;
     std::size_t mLiveObjects = 0;
+    std::uint64_t mObjectsMade = 0;
     FrameStage* mStages[3] = {nullptr, nullptr, nullptr};
     InputState mInput;
     LayerRegistry mLayers;
