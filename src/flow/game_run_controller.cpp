@@ -175,25 +175,24 @@ void GameRunController::Unsubscribe()
     Subscriptions& s = *mSubscriptions;
     if (s.AnimationSubscribed)
     {
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
+        s.AnimationComplete.Disconnect();
         s.AnimationSubscribed = false;
     }
     // A manager destroyed first took its listeners with it.
     if (s.Popups && s.Popups == PopupManager::TryInstance())
     {
-        s.Popups->OnPopupOpened.Remove(s.PopupOpened);
-        s.Popups->OnAllPopupsClosed.Remove(s.AllPopupsClosed);
+        s.PopupOpened.Disconnect();
+        s.AllPopupsClosed.Disconnect();
     }
     s.Popups = nullptr;
     if (s.Initialised && mScene)
     {
-        auto& jumps = mScene->GetSystem<JumpSystem>();
-        jumps.OnJump.Remove(s.Jump);
-        jumps.OnGrounded.Remove(s.Grounded);
-        mLevelProgress->OnComplete.Remove(s.Complete);
-        mInteractionPointNotifier->OnInteractionPointReached.Remove(s.InteractionReached);
-        mInteractionPointNotifier->OnUserInteractionCompleted.Remove(s.InteractionCompleted);
-        mScene->GetSystem<KillSystem>().OnPlayerKilled.Remove(s.Killed);
+        s.Jump.Disconnect();
+        s.Grounded.Disconnect();
+        s.Complete.Disconnect();
+        s.InteractionReached.Disconnect();
+        s.InteractionCompleted.Disconnect();
+        s.Killed.Disconnect();
         s.Initialised = false;
     }
     mAlive.reset(); // late callbacks find the controller gone
@@ -441,7 +440,7 @@ void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
 
     Subscriptions& s = *mSubscriptions;
     if (s.AnimationSubscribed)
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
+        s.AnimationComplete.Disconnect();
     s.AnimationComplete =
         AnimationCompletionEvent::OnAnimationComplete.Add([this] { OnAnimationComplete(); });
     s.AnimationSubscribed = true;
@@ -450,7 +449,7 @@ void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
 void GameRunController::OnAnimationComplete()
 {
     Subscriptions& s = *mSubscriptions;
-    AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
+    s.AnimationComplete.Disconnect();
     s.AnimationSubscribed = false;
     StartSequence(HandlePlayerKilled());
 }
@@ -630,7 +629,7 @@ void GameRunController::StopLevel()
     Subscriptions& s = *mSubscriptions;
     if (s.AnimationSubscribed)
     {
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
+        s.AnimationComplete.Disconnect();
         s.AnimationSubscribed = false;
     }
     if (mRunOutcomeHandler)

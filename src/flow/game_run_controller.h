@@ -213,9 +213,9 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
 
     struct Subscriptions
     {
-        engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed,
+        engine::EventConnection Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed,
             AnimationComplete;
-        engine::EventHandle PopupOpened, AllPopupsClosed;
+        engine::EventConnection PopupOpened, AllPopupsClosed;
         PopupManager* Popups = nullptr; // the manager subscribed to, if any
         bool AnimationSubscribed = false;
         bool Initialised = false;

@@ -23,7 +23,6 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     MissionUnlockController() = default;
     /// A clone is not subscribed.
     MissionUnlockController(const MissionUnlockController& other) : Cloneable(other) {}
-    ~MissionUnlockController() override;
 
     /// Subscribes to GameRunController.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
     void Init(Scene& scene);
@@ -33,8 +32,7 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     void OnLevelSuccessful(ChallengeType challengeType, int levelIndex);
 
   private:
-    void Unsubscribe();
     GameRunController* mGameRunController = nullptr;
-    engine::EventHandle mSuccessHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -12,11 +12,6 @@ RvCountdownMediator::RvCountdownMediator(const RvCountdownMediator& other)
 {
 }
 
-RvCountdownMediator::~RvCountdownMediator()
-{
-    Unsubscribe();
-}
-
 void RvCountdownMediator::RemapReferences(const engine::CloneMap& map)
 {
     mRevivePopup = map.Remap(mRevivePopup);
@@ -26,20 +21,12 @@ void RvCountdownMediator::RemapReferences(const engine::CloneMap& map)
 void RvCountdownMediator::Awake()
 {
     LOOPWAY_ASSERT(mCountdownTimer != nullptr, "RvCountdownMediator: set mCountdownTimer before it awakes");
-    mSubscribedTimer = mCountdownTimer;
-    mExpiredHandle = mCountdownTimer->OnTimeExpired.Add([this] { OnTimeExpired(); });
+    mSubscriptions += mCountdownTimer->OnTimeExpired.Add([this] { OnTimeExpired(); });
 }
 
 void RvCountdownMediator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void RvCountdownMediator::Unsubscribe()
-{
-    if (mSubscribedTimer)
-        mSubscribedTimer->OnTimeExpired.Remove(mExpiredHandle);
-    mSubscribedTimer = nullptr;
+    mSubscriptions.Clear();
 }
 
 void RvCountdownMediator::OnTimeExpired()

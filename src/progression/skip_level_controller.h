@@ -52,7 +52,6 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
   private:
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnBestLevelChanged();
-    void Unsubscribe();
     static int LevelCount();
 
     static inline SkipLevelController* smInstance = nullptr;
@@ -63,6 +62,6 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
     GameRunController* mGameRunController = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     KillSystem* mKillSystem = nullptr;
-    engine::EventHandle mStartedHandle, mKilledHandle, mBestLevelHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -48,7 +48,6 @@ class SocialAchievementsController final
         : Cloneable(other), achievementKeys(other.achievementKeys)
     {
     }
-    ~SocialAchievementsController() override;
 
     /// Follows regular level successes and catches up with the best level reached.
     void Init(Scene& scene);
@@ -64,9 +63,8 @@ class SocialAchievementsController final
 
   private:
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
-    void Unsubscribe();
 
     GameRunController* mGameRunController = nullptr;
-    engine::EventHandle mSuccessHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

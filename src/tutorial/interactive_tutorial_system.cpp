@@ -80,7 +80,7 @@ InteractiveTutorialSystem::InteractiveTutorialSystem(Scene& scene, engine::Text*
         LOOPWAY_ASSERT(mTapAnimator != nullptr,
                        "InteractiveTutorialSystem: the tap animation object needs an Animator");
     }
-    mPlayerKilledHandle =
+    mSubscriptions +=
         mKillSystem.OnPlayerKilled.Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
 }
 
@@ -88,11 +88,10 @@ void InteractiveTutorialSystem::Init(GameRunController& gameRunController)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "InteractiveTutorialSystem::Init called twice");
     mGameRunController = &gameRunController;
-    mGameRunControllerObject = gameRunController.Owner().Ref();
-    mLevelStartedHandle =
+    mSubscriptions +=
         gameRunController.OnLevelStarted.Add([this](LevelMode levelMode, ChallengeType challengeType)
                                              { OnLevelStarted(levelMode, challengeType); });
-    mGameCancelledHandle = gameRunController.OnGameCancelled.Add([this] { OnGameCancelled(); });
+    mSubscriptions += gameRunController.OnGameCancelled.Add([this] { OnGameCancelled(); });
 }
 
 void InteractiveTutorialSystem::Teardown()
@@ -100,13 +99,8 @@ void InteractiveTutorialSystem::Teardown()
     if (mIsTornDown)
         return;
     mIsTornDown = true;
-    mKillSystem.OnPlayerKilled.Remove(mPlayerKilledHandle);
-    // The controller is usually destroyed before the scene; its events went with it.
-    if (mGameRunController && mGameRunControllerObject.IsAlive())
-    {
-        mGameRunController->OnLevelStarted.Remove(mLevelStartedHandle);
-        mGameRunController->OnGameCancelled.Remove(mGameCancelledHandle);
-    }
+    // Also safe when the controller went first, as it usually does.
+    mSubscriptions.Clear();
     mGameRunController = nullptr;
 }
 

@@ -196,8 +196,7 @@ class InteractiveTutorialSystem : public Processor
     std::array<Handler, STATE_COUNT> mStateHandlers;
 
     GameRunController* mGameRunController = nullptr;
-    engine::ObjectRef mGameRunControllerObject; // dies with the controller's object
-    engine::EventHandle mLevelStartedHandle, mGameCancelledHandle, mPlayerKilledHandle;
+    engine::EventConnections mSubscriptions;
     bool mIsTornDown = false;
 };
 } // namespace loopway

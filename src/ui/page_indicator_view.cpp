@@ -12,11 +12,6 @@ PageIndicatorView::PageIndicatorView(const PageIndicatorView& other)
 {
 }
 
-PageIndicatorView::~PageIndicatorView()
-{
-    Unsubscribe();
-}
-
 void PageIndicatorView::RemapReferences(const engine::CloneMap& map)
 {
     mPagingScroll = map.Remap(mPagingScroll);
@@ -26,22 +21,12 @@ void PageIndicatorView::Awake()
 {
     Refresh();
     if (mPagingScroll)
-    {
-        mSubscribed = mPagingScroll;
-        mPageHandle = mPagingScroll->OnPageChanged.Add([this] { Refresh(); });
-    }
+        mSubscriptions += mPagingScroll->OnPageChanged.Add([this] { Refresh(); });
 }
 
 void PageIndicatorView::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void PageIndicatorView::Unsubscribe()
-{
-    if (mSubscribed)
-        mSubscribed->OnPageChanged.Remove(mPageHandle);
-    mSubscribed = nullptr;
+    mSubscriptions.Clear();
 }
 
 void PageIndicatorView::Refresh()

@@ -151,7 +151,6 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void DestroyPlayer();
     engine::Sequence ReplayPlayerAnimation(const char* parameter, int value);
     void SetPlayerAnimation(const char* parameter, int value);
-    void Unsubscribe();
 
     PostGameRunStatus mPostGameRunStatus = PostGameRunStatus::Success;
     engine::SceneObject* mPlayer = nullptr;
@@ -161,6 +160,6 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     Factory* mFactory = nullptr;
     std::unique_ptr<NotificationQueue> mSuccessNotificationQueue;
     std::unique_ptr<NotificationQueue> mFailureNotificationQueue;
-    engine::EventHandle mColorsHandle, mCurrentLevelHandle, mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

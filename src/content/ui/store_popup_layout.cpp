@@ -54,7 +54,7 @@ engine::Text& MakeCoinPack(engine::SceneObject& panel, std::string_view name, st
                      {230, 56}, {-100, -44});
     engine::Button& buy = theme::MakeButton(row, "BuyButton", store_layout::PRICE_PLACEHOLDER,
                                             theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
-    buy.OnClick.Add([&store, onClick] { (store.*onClick)(); });
+    store.Connections() += buy.OnClick.Add([&store, onClick] { (store.*onClick)(); });
     return theme::ButtonLabel(buy);
 }
 } // namespace
@@ -71,7 +71,7 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
                      {280, TITLE_ROW_HEIGHT}, {0, titleY}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
-    close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
+    store.Connections() += close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
     // The balance, in a pill on the title's left (the close button has its right).
     constexpr Vec2 BALANCE_SIZE{290, 110};
@@ -103,13 +103,13 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
                      theme::TEXT_MUTED, {440, 56}, {-180, -44});
     store.mNoAdsButton = &theme::MakeButton(noAds, "BuyButton", store_layout::PRICE_PLACEHOLDER,
                                             theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
-    store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
+    store.Connections() += store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
     store.mNoAdsPriceText = &theme::ButtonLabel(*store.mNoAdsButton);
 
     store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL,
                                          theme::ButtonStyle::Secondary, {ROW_WIDTH, RV_BUTTON_HEIGHT},
                                          {0, -top + theme::PADDING + RV_BUTTON_HEIGHT * 0.5f});
-    store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
+    store.Connections() += store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
     theme::ButtonLabel(*store.mRvButton)
         .Owner()

@@ -8,6 +8,8 @@
 // Pointers a component holds into its own template tree are NOT remapped by the copy; override
 // RemapReferences to point them at the clone's tree (CloneMap::Remap does the lookup).
 
+#include "engine/core/event.h"
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -49,6 +51,10 @@ class Component
     /// Called on each clone after a whole tree was cloned, before any life-cycle call.
     virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
+    /// Subscriptions that end when this component goes: for listeners that call into it, such as a
+    /// button of its own tree wired to one of its handlers. A clone starts with none.
+    EventConnections& Connections() { return mConnections; }
+
   protected:
     Component() = default;
     Component(const Component&) {} // a copy is unattached
@@ -60,6 +66,7 @@ class Component
     std::size_t mTypeId = 0;
     std::size_t mListIndex = 0; // position in the World's list of this type; meaningful while registered
     bool mRegistered = false;
+    EventConnections mConnections;
 };
 
 /// CRTP helper: implements Clone() with Derived's copy constructor.
