@@ -123,7 +123,6 @@ class EventConnections
 
     bool IsEmpty() const { return mConnections.empty(); }
     size_t Size() const { return mConnections.size(); }
-    void Reserve(size_t count) { mConnections.reserve(count); }
 
   private:
     std::vector<EventConnection> mConnections;
