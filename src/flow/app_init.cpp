@@ -18,11 +18,12 @@
 #include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 #include "progression/coin_manager.h"
-#include "progression/harmless_spree_mission.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
@@ -32,7 +33,6 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
-#include "progression/skin_unlock_controller.h"
 #include "progression/skip_level_controller.h"
 #include "progression/social_achievements_controller.h"
 #include "progression/timer_lock.h"
@@ -45,15 +45,15 @@
 #include "simulation/kill_system.h"
 #include "simulation/rebound_system.h"
 #include "stats/global_player_statistics.h"
+#include "stats/skin_unlock_controller.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/hud_view.h"
 #include "ui/mission_notification_controller.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 #include "ui/statistics_popup.h"
 #include "ui/title_screen.h"
@@ -239,6 +239,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     }
     mController->mCountdownLabel = &BuildReviveCountdownLabel(mScreensCanvas->Owner());
     mContext->GetScene().AddObject<GameRunController>(*mController);
+    mContext->GetScene().AddObject<GameRun>(*mController);
     BuildMissions();
 }
 

@@ -36,12 +36,12 @@
 #include "content/ui/title_layout.h"
 #include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/event.h"
-#include "flow/app_settings.h"
-#include "progression/rate_us_popup.h"
-#include "progression/skip_level_notification_controller.h"
-#include "progression/starter_pack.h"
+#include "game/app_settings.h"
 #include "ui/narrative_view.h"
+#include "ui/rate_us_popup.h"
 #include "ui/skin_unlocked_popup.h"
+#include "ui/skip_level_notification_controller.h"
+#include "ui/starter_pack.h"
 
 #include <nlohmann/json_fwd.hpp>
 

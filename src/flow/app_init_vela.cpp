@@ -14,9 +14,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
+#include "game/popup_manager.h"
 #include "progression/mission_config.h"
-#include "progression/rate_us_popup.h"
 #include "progression/rate_us_state.h"
 #include "services/reachability.h"
 #include "services/sandbox_sdk/vela_event_system.h"
@@ -26,7 +26,7 @@
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
 #include "ui/menu_popup.h"
-#include "ui/popup_manager.h"
+#include "ui/rate_us_popup.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,13 +6,13 @@
 
 #include "content/ui/tutorial_hint_layout.h"
 #include "ecs/scene.h"
-#include "flow/interaction_point_notifier.h"
-#include "flow/narrative.h"
+#include "game/interaction_point_notifier.h"
+#include "game/narrative.h"
 #include "geometry/level_shape.h"
-#include "level/factory.h"
 #include "render/level_colors.h"
 #include "render/level_transition.h"
 #include "render/level_view_rig.h"
+#include "simulation/factory.h"
 #include "simulation/level_progress.h"
 
 #include <memory>

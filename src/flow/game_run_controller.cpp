@@ -15,15 +15,16 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/text.h"
-#include "flow/game_state_manager.h"
-#include "flow/interaction_point_notifier.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/game_state_manager.h"
+#include "game/interaction_point_notifier.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
+#include "game/settings.h"
 #include "geometry/level_shape.h"
 #include "level/level_builder.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "progression/revive_state.h"
-#include "progression/settings.h"
 #include "render/level_colors.h"
 #include "services/interstitial_service.h"
 #include "simulation/entity_lifetime_component.h"
@@ -46,7 +47,6 @@
 #include "simulation/spawner_component.h"
 #include "simulation/steps_sound_system.h"
 #include "tutorial/interactive_tutorial_system.h"
-#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <algorithm>
@@ -55,24 +55,8 @@
 
 namespace loopway
 {
-const char* LevelModeName(LevelMode mode)
-{
-    switch (mode)
-    {
-    case LevelMode::New:
-        return "New";
-    case LevelMode::Revive:
-        return "Revive";
-    case LevelMode::Retry:
-        return "Retry";
-    case LevelMode::CoinsRevive:
-        return "CoinsRevive";
-    }
-    return "?";
-}
-
 GameRunController::GameRunController(const GameRunController& other)
-    : Cloneable(other), mCountdownLabel(other.mCountdownLabel),
+    : Cloneable(other), GameRun(), mCountdownLabel(other.mCountdownLabel),
       mStandardRunOutcomeHandler(other.mStandardRunOutcomeHandler), mVibrate(other.mVibrate)
 {
 }

@@ -28,10 +28,11 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object_ref.h"
-#include "flow/run_outcome_handler.h"
+#include "game/game_run.h"
+#include "game/player_info.h"
+#include "game/popup.h"
+#include "game/run_outcome_handler.h"
 #include "simulation/player_death_info.h"
-#include "simulation/player_info.h"
-#include "ui/popup.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,7 @@ class StandardRunOutcomeHandler;
 class PopupManager;
 
 class StepsSoundSystem;
-class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>
+class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>, public GameRun
 {
   public:
     static constexpr float DEATH_HANDLING_DELAY = 0.1f;
@@ -80,18 +81,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     GameRunController(const GameRunController& other);
     ~GameRunController() override;
 
-    // --- Events (see the file comment for the listener order) -------------------------------------
-    /// A level has been built and the run begins (also after a revive).
-    engine::Event<LevelMode, ChallengeType> OnLevelStarted;
-    /// The circle was completed (raised at once, about a second before the outcome handler runs).
-    engine::Event<ChallengeType, int> OnLevelSuccessful;
-    /// The last level was completed and its success flow is over.
-    engine::Event<> OnGameOver;
-    /// The run was abandoned (StopLevel).
-    engine::Event<> OnGameCancelled;
-    /// Raised with the zero-based level when a start was refused because the level could not be
-    /// built (its file's fault is already reported); the screen that asked stays up.
-    engine::Event<int> OnLevelStartFailed;
+    // The events (see the file comment for the listener order) are GameRun's.
 
     /// Takes the scene's shared objects and subscribes to the simulation's events; initialises the
     /// standard outcome handler. Called once by start-up.
@@ -100,11 +90,11 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     /// A new run: the handler of the run (null: the standard one), then the run starts at the
     /// level's own start position.
     void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
-                    RunOutcomeHandler* runOutcomeHandler);
+                    RunOutcomeHandler* runOutcomeHandler) override;
     /// Starts (New: after the "preLevel" interstitial) or continues a run; the handler is kept.
     void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType, PlayerInfo playerInfo);
     /// Cancels the run in whatever phase it is; safe also when no run is going on.
-    void StopLevel();
+    void StopLevel() override;
     /// Freezes the simulation from outside (the "sessionStart" advertisement); every level start clears it.
     void Pause() { mIsPaused = true; }
     void Resume() { mIsPaused = false; }

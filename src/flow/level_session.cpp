@@ -2,8 +2,8 @@
 
 #include "engine/core/time.h"
 #include "flow/game_context.h"
+#include "game/level_data.h"
 #include "level/level_builder.h"
-#include "level/level_data.h"
 #include "simulation/kill_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/player_component.h"

@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "ui/popup_behaviour.h"
+#include "game/popup_behaviour.h"
 
 namespace loopway
 {

@@ -2,7 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "flow/game_run_controller.h"
+#include "game/game_run.h"
 #include "progression/mission_state.h"
 
 namespace loopway
@@ -16,7 +16,7 @@ void MissionUnlockController::OnDestroy()
 void MissionUnlockController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "MissionUnlockController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mSubscriptions +=
         mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
                                                   { OnLevelSuccessful(challengeType, levelIndex); });

@@ -6,12 +6,12 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/run_outcome_handler.h"
+#include "game/run_outcome_handler.h"
 
 namespace loopway
 {
 class Scene;
-class GameRunController;
+class GameRun;
 
 class MissionUnlockController final : public engine::Cloneable<MissionUnlockController, engine::Behaviour>
 {
@@ -24,7 +24,7 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     /// A clone is not subscribed.
     MissionUnlockController(const MissionUnlockController& other) : Cloneable(other) {}
 
-    /// Subscribes to GameRunController.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
+    /// Subscribes to GameRun.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
     void Init(Scene& scene);
     void OnDestroy() override;
 
@@ -32,7 +32,7 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     void OnLevelSuccessful(ChallengeType challengeType, int levelIndex);
 
   private:
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -2,7 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
@@ -35,7 +35,7 @@ SkipLevelController& SkipLevelController::Instance()
 void SkipLevelController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "SkipLevelController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     mKillSystem = &scene.GetSystem<KillSystem>();
     mSubscriptions += mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType challengeType)

@@ -7,7 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
+#include "game/game_run.h"
 
 namespace loopway
 {
@@ -59,7 +59,7 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
     int mDeathsAtBestLevel = 0;
     bool mWasSkipOffered = false;
     ChallengeType mCurrentChallengeType = ChallengeType::Regular;
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     KillSystem* mKillSystem = nullptr;
     engine::EventConnections mSubscriptions;

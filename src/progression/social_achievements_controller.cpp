@@ -3,8 +3,8 @@
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/prefs/preferences.h"
-#include "flow/game_run_controller.h"
-#include "progression/preference_keys.h"
+#include "game/game_run.h"
+#include "game/preference_keys.h"
 #include "progression/profile_state.h"
 #include "services/social_achievements_service.h"
 
@@ -20,7 +20,7 @@ const std::array<std::string, SocialAchievementsController::ACHIEVEMENT_COUNT>
 void SocialAchievementsController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "SocialAchievementsController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mSubscriptions += mGameRunController->OnLevelSuccessful.Add(
         [this](ChallengeType challengeType, int levelIndex)
         {

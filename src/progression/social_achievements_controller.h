@@ -12,7 +12,7 @@
 
 namespace loopway
 {
-class GameRunController;
+class GameRun;
 class Scene;
 
 enum class SocialAchievementType : int
@@ -64,7 +64,7 @@ class SocialAchievementsController final
   private:
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
 
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -4,9 +4,9 @@
 #include "engine/core/format.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "progression/coin_config.h"
-#include "progression/preference_keys.h"
-#include "progression/stored.h"
+#include "game/coin_config.h"
+#include "game/preference_keys.h"
+#include "game/stored.h"
 #include "services/rv_service.h"
 
 #include <cmath>

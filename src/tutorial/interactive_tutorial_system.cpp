@@ -5,10 +5,10 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "flow/game_run_controller.h"
-#include "flow/interaction_point_notifier.h"
+#include "game/game_run.h"
+#include "game/interaction_point_notifier.h"
 #include "geometry/math.h"
-#include "level/entity_definition_component.h"
+#include "simulation/entity_definition_component.h"
 #include "simulation/input_component.h"
 #include "simulation/input_manager.h"
 #include "simulation/jump_component.h"
@@ -84,7 +84,7 @@ InteractiveTutorialSystem::InteractiveTutorialSystem(Scene& scene, engine::Text*
         mKillSystem.OnPlayerKilled.Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
 }
 
-void InteractiveTutorialSystem::Init(GameRunController& gameRunController)
+void InteractiveTutorialSystem::Init(GameRun& gameRunController)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "InteractiveTutorialSystem::Init called twice");
     mGameRunController = &gameRunController;

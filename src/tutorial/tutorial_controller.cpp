@@ -23,8 +23,8 @@
 #include "simulation/physics_system.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
+#include "simulation/tutorial_input_component.h"
+#include "simulation/tutorial_revolution_component.h"
 #include "tutorial/tutorial_script.h"
 #include "tutorial/tutorial_system.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <array>
 #include <functional>
@@ -14,7 +14,7 @@
 namespace loopway
 {
 class Scene;
-class GameRunController;
+class GameRun;
 enum class Popup : int;
 
 /// Returns true when it consumed the press.
@@ -61,7 +61,7 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     Handler mBackButtonHandler = nullptr; // null until the first state notification
     bool mIsInitialized = false;
     bool mArePopupsOpen = false;
-    GameRunController* mGameController = nullptr;
+    GameRun* mGameController = nullptr;
     engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 namespace loopway
 {

@@ -5,8 +5,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "progression/shop_utils.h"
+#include "game/game_state_manager.h"
+#include "game/shop_utils.h"
 
 namespace loopway
 {

@@ -8,8 +8,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level_data.h"
 #include "geometry/level_shape.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
 #include "simulation/level_progress.h"
@@ -53,7 +53,7 @@ void GameRunView::Awake()
 void GameRunView::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mLevelColors == nullptr, "GameRunView::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     if (scene.HasObject<LevelShape>())

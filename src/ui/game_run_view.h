@@ -12,8 +12,8 @@
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "game/game_run.h"
+#include "game/game_state_manager.h"
 
 #include <string>
 #include <vector>
@@ -83,7 +83,7 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     bool PlaceProgress();
     engine::Sequence WaitFrameAndAdjustTextSize();
 
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     LevelColors* mLevelColors = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     const LevelShape* mLevelShape = nullptr;

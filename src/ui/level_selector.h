@@ -17,7 +17,7 @@
 #include "engine/render/mesh.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/graphic.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <memory>
 #include <string_view>

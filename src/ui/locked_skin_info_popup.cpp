@@ -1,9 +1,9 @@
 #include "ui/locked_skin_info_popup.h"
 
 #include "engine/ui/text.h"
-#include "level/entity_templates.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {

@@ -4,7 +4,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/skin.h"
+#include "game/skin.h"
 
 #include <string_view>
 

@@ -7,7 +7,7 @@
 #include "engine/render/vector_sprite.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <vector>
 

@@ -4,12 +4,12 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "progression/coin_manager.h"
-#include "progression/harmless_spree_mission.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_state.h"
 #include "progression/skin_state.h"
-#include "ui/popup_manager.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/presentation/animation_event_relays.h"
 
 namespace loopway

@@ -5,8 +5,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/game_run_controller.h"
-#include "flow/narrative.h"
+#include "game/game_run.h"
+#include "game/narrative.h"
 
 namespace loopway
 {
@@ -40,7 +40,7 @@ void NarrativeView::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mNarrative == nullptr, "NarrativeView::Init called twice");
     mNarrative = &scene.GetObject<Narrative>();
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mSubscriptions += mNarrative->OnNarrativeChanged.Add([this] { OnTextChanged(); });
     mSubscriptions += mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType) { Hide(); });
     mSubscriptions += mGameRunController->OnGameCancelled.Add([this] { Hide(); });

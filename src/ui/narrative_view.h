@@ -20,7 +20,7 @@ class Text;
 } // namespace engine
 class Scene;
 class Narrative;
-class GameRunController;
+class GameRun;
 
 /// The icon sprites, indexed by NarrativeIcon (an asset record).
 struct NarrativeIcons
@@ -43,7 +43,7 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
     /// A clone keeps the editor-set references (remapped into its tree) and has no listeners.
     NarrativeView(const NarrativeView& other);
 
-    /// Takes Narrative and GameRunController from the scene and subscribes to them.
+    /// Takes Narrative and GameRun from the scene and subscribes to them.
     void Init(Scene& scene);
     /// Shows the narrative's icon, text and subtext.
     void OnTextChanged();
@@ -56,7 +56,7 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
 
   private:
     Narrative* mNarrative = nullptr;
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -1,10 +1,10 @@
 #include "ui/post_game_run_screen.h"
 
-#include "content/runner/runner_template.h"
-#include "engine/core/contrast.h"
-#include "progression/settings.h"
+#include "simulation/entity_templates.h"
 
-#include "analytics/ui_event_dispatcher.h"
+#include "engine/core/contrast.h"
+#include "game/settings.h"
+
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
 #include "engine/core/assert.h"
@@ -17,13 +17,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "level/factory.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
+#include "game/notification_queue.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/profile_state.h"
 #include "progression/skin_state.h"
 #include "render/level_colors.h"
-#include "ui/notification_queue.h"
-#include "ui/popup_behaviour.h"
+#include "simulation/factory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,12 @@
 // The behaviour sits on the screen's root: activating the root enables it, deactivating disables it.
 
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "game/game_run.h"
+#include "game/game_state_manager.h"
 
 #include <functional>
 #include <memory>

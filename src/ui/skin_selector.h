@@ -11,8 +11,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "progression/skin.h"
+#include "game/game_state_manager.h"
+#include "game/skin.h"
 
 #include <array>
 #include <string_view>

@@ -4,10 +4,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "level/entity_templates.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 #include "progression/skin_state.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {

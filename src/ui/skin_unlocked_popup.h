@@ -8,7 +8,7 @@
 #include "engine/render/render_types.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/skin.h"
+#include "game/skin.h"
 
 #include <optional>
 #include <vector>

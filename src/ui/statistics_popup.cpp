@@ -3,8 +3,8 @@
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "stats/global_player_statistics.h"
-#include "ui/popup_manager.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "ui/popup_behaviour.h"
+#include "game/popup_behaviour.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,6 @@
 #include "engine/core/contrast.h"
 #include "engine/ui/text.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "audio/audio_clips.h"
 #include "audio/audio_player.h"
 #include "ecs/scene.h"
@@ -14,18 +13,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level_data.h"
+#include "game/notification_queue.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "geometry/level_shape.h"
-#include "level/factory.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
+#include "simulation/factory.h"
 #include "simulation/input_manager.h"
 #include "simulation/jump_component.h"
 #include "simulation/level_progress.h"
 #include "simulation/physics_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "ui/notification_queue.h"
-#include "ui/popup_behaviour.h"
+#include "simulation/tutorial_input_component.h"
 
 #include <cmath>
 #include <string>

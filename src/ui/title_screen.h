@@ -8,8 +8,8 @@
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "level/gld.h"
+#include "game/game_state_manager.h"
+#include "game/gld.h"
 
 #include "engine/core/math.h"
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "flow/interaction_point_notifier.h"
 #include "flow/run_fixture.h"
+#include "game/interaction_point_notifier.h"
 #include "progression/profile_state.h"
 #include "simulation/input_component.h"
 #include "simulation/kill_component.h"

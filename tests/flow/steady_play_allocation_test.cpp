@@ -7,8 +7,8 @@
 
 #include "allocation_counter.h"
 
-#include "level/factory.h"
 #include "progression/profile_state.h"
+#include "simulation/factory.h"
 #include "simulation/projectile_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"

@@ -11,8 +11,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "ui/credits_popup.h"
-#include "ui/popup_manager.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
 
 #include <algorithm>
 #include <string>

@@ -8,8 +8,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "progression/countdown_timer_controller.h"
-#include "progression/revive_popup.h"
-#include "progression/rv_countdown_mediator.h"
+#include "ui/revive_popup.h"
+#include "ui/rv_countdown_mediator.h"
 
 #include <string>
 

@@ -9,10 +9,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "progression/starter_pack.h"
-#include "progression/starter_pack_popup.h"
+#include "game/popup_manager.h"
 #include "ui/button_panel.h"
-#include "ui/popup_manager.h"
+#include "ui/starter_pack.h"
+#include "ui/starter_pack_popup.h"
 
 namespace loopway
 {

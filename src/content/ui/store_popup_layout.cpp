@@ -7,9 +7,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "progression/store_popup.h"
+#include "game/popup_manager.h"
 #include "progression/timer_lock.h"
-#include "ui/popup_manager.h"
+#include "ui/store_popup.h"
 
 #include <string>
 

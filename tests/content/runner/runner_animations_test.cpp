@@ -3,10 +3,10 @@
 #include "content/runner/runner_template.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail.h"
 #include "engine/anim/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "ui/presentation/animation_event_relays.h"
-#include "ui/presentation/trail.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST_F(RunnerFixture, TheTemplateCarriesTheRigAnimatorDustAndTrail)
     // Just above the feet, so the puffs stay on the track's side of the rim.
     EXPECT_GT(dust->GetTransform().LocalPosition().y, 0.0f) << "dust above the ground";
     EXPECT_LT(dust->GetTransform().LocalPosition().y, 0.2f) << "dust at the feet";
-    EXPECT_NE(runner->GetComponentInChildren<Trail>(), nullptr);
+    EXPECT_NE(runner->GetComponentInChildren<engine::Trail>(), nullptr);
     EXPECT_NE(runner->GetComponentInChildren<TrailRenderer>(), nullptr);
     EXPECT_NE(runner->GetComponent<AnimationCompletionNotifier>(), nullptr);
 }

@@ -23,15 +23,15 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
 #include "flow/game_context.h"
-#include "flow/game_state_manager.h"
-#include "level/level_data.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
 #include "progression/prefs_fixture.h"
 #include "tutorial/tutorial_controller.h"
-#include "ui/popup_manager.h"
 #include "ui/social_not_connected_canvas.h"
 
 #include <gtest/gtest.h>

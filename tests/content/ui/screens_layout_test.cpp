@@ -23,13 +23,14 @@
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/coin_config.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "gl_preview.h"
-#include "level/level_data.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/mission_config.h"
 #include "progression/mission_state.h"
@@ -44,7 +45,6 @@
 #include "ui/hud_view.h"
 #include "ui/mission_indicator.h"
 #include "ui/mission_timer_view.h"
-#include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 #include "ui/title_screen.h"
 
@@ -146,6 +146,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         mController->mCountdownLabel = &BuildReviveCountdownLabel(canvas.Owner());
         Scene& scene = mContext->GetScene();
         scene.AddObject<GameRunController>(*mController);
+        scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mRun->GetComponent<ReviveState>()->Init(scene);
 

@@ -16,17 +16,17 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/coin_config.h"
+#include "game/popup_manager.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/prefs_fixture.h"
-#include "progression/store_popup.h"
 #include "services/iap_service.h"
 #include "services/rv_service.h"
-#include "ui/popup_manager.h"
+#include "ui/store_popup.h"
 
 #include <gtest/gtest.h>
 
