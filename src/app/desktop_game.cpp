@@ -113,7 +113,7 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
                 audio->PlayMusic(Clips->DeathMusic, PlayMode::Looped);
         }
         engine::Vec2 screen = GetWorld().Input().ScreenSize();
-        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+        Context->FitView(screen);
     }
 
     void OnDestroy() override

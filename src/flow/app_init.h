@@ -47,6 +47,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,15 @@ class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
 class StorePopup;
+
+/// Where the game's track and runner are on screen (its main camera, level root, shape and scene),
+/// for the revive cards to leave them in sight.
+std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocator(GameContext& context);
+
+/// Keeps `units` (canvas units; 0: none) along the bottom edge free for a banner: what stands on the
+/// bottom edge of these canvases moves up above it, and the track is framed in the middle of what is
+/// left (GameContext::FitView; the screens are laid out around it).
+void MakeRoomAtTheBottom(GameContext& context, std::span<engine::Canvas* const> canvases, float units);
 
 struct AppInitOptions
 {

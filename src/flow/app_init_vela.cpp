@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "game/game_state_manager.h"
 #include "game/popup_manager.h"
@@ -41,6 +42,8 @@ constexpr const char* DECISION_POINT = "needGLD";
 constexpr int ENGAGEMENT_ATTEMPTS = 20;
 constexpr float ENGAGEMENT_RETRY_SECONDS = 1.0f;
 constexpr engine::Color BANNER_BACKGROUND{0.12f, 0.12f, 0.14f, 1};
+/// The strip behind the banner shows this far above it (BackgroundController).
+constexpr float BANNER_STRIP_OVERHANG = 10;
 
 /// Runs the "needGLD" request's retries. A game-state change ends them (the player started
 /// playing): no request is made again in this process.
@@ -188,6 +191,15 @@ void AppInit::WireVela()
     image.SetRaycastTarget(false);
     strip.Owner().AddComponent<BackgroundController>(&strip.Owner(), &KexBanners::OnBannerStatusChanged);
     mBannerBackground = &strip.Owner();
+    // The screens, the run's view and the popups make room for the banner, and give it back when
+    // it goes.
+    const auto makeRoom = [this](int height)
+    {
+        engine::Canvas* const canvases[] = {mScreensCanvas, mContext->RunCanvas(), mPopupLayer.canvas};
+        MakeRoomAtTheBottom(*mContext, canvases, height > 0 ? float(height) + BANNER_STRIP_OVERHANG : 0.0f);
+    };
+    subscriptions += KexBanners::OnBannerStatusChanged.Add(makeRoom);
+    makeRoom(BackgroundController::BackgroundLastHeight());
 
     mAbGroupsRequester = &mGame->AddComponent<AbGroupsRequester>();
 }

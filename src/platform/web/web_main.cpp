@@ -89,7 +89,7 @@ class WebLoop : public engine::Cloneable<WebLoop, engine::Behaviour>
     void Update() override
     {
         const engine::Vec2 screen = GetWorld().Input().ScreenSize();
-        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+        Context->FitView(screen);
         // Canvases come and go with screens: each new one, and all on a change of the safe area.
         const engine::RectInt safe = gShell->SafeArea();
         std::size_t canvases = 0;
