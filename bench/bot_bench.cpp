@@ -42,7 +42,8 @@ void BM_BotTick(benchmark::State& state)
             state.SkipWithError("the level could not be built");
             return;
         }
-        session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+        const engine::EventConnection ended =
+            session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
         bot::Bot bot(context.GetScene(), backend.Queue(), bot::MakeBotConfig(skill, 3, config.TickSeconds));
         double spent = 0;
         while (backend.FramesRun() < 60 * 120)

@@ -37,7 +37,8 @@ void BM_HeadlessLevelWithBot(benchmark::State& state)
             state.SkipWithError("the level could not be built");
             return;
         }
-        session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+        const engine::EventConnection ended =
+            session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
         bot::BotConfig botConfig;
         botConfig.Seed = 3;
         bot::Bot bot(context.GetScene(), backend.Queue(), botConfig);

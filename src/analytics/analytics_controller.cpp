@@ -60,11 +60,6 @@ template <typename Table, typename Enum> std::string TableText(const Table& tabl
 }
 } // namespace
 
-AnalyticsController::~AnalyticsController()
-{
-    Unsubscribe();
-}
-
 namespace
 {
 constexpr std::string_view LEVEL_BUTTON_PREFIX = "levelButton_";
@@ -91,20 +86,13 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
     mIsInitialised = true;
     mLevelProgress = &sources.Progress;
 
-    Subscriptions& s = mSubscriptions;
-    s.TitleActivated = &sources.OnTitleScreenActivated;
-    s.LevelStarted = &sources.OnLevelStarted;
-    s.GameCancelled = &sources.OnGameCancelled;
-    s.LevelSuccessful = &sources.OnLevelSuccessful;
-    s.PlayerKilled = &sources.OnPlayerKilled;
-    s.LevelSkipped = sources.OnLevelSkipped;
-    s.TutorialStepReached = sources.OnTutorialStepReached;
-    if (s.TutorialStepReached)
-        s.TutorialStep =
-            s.TutorialStepReached->Add([this](const TutorialStepInfo& info) { OnTutorialStepReached(info); });
-    s.StarterPackEntered = StarterPackPopup::OnStarterPackEntered.Add(
+    engine::EventConnections& s = mSubscriptions;
+    if (sources.OnTutorialStepReached)
+        s += sources.OnTutorialStepReached->Add([this](const TutorialStepInfo& info)
+                                                { OnTutorialStepReached(info); });
+    s += StarterPackPopup::OnStarterPackEntered.Add(
         [this] { Send("shopEntered", CreateStarterPackEventParameters()); });
-    s.StarterPackClicked = StarterPackPopup::OnStarterPackItemClicked.Add(
+    s += StarterPackPopup::OnStarterPackItemClicked.Add(
         [this]
         {
             EventParameters parameters = CreateStarterPackEventParameters();
@@ -112,29 +100,26 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
             Send("shopClicked", parameters);
         });
 
-    s.Title = s.TitleActivated->Add([this] { OnTitleScreenActivated(); });
-    s.Started =
-        s.LevelStarted->Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
-    s.Cancelled = s.GameCancelled->Add([this] { OnGameCancelled(); });
-    s.Successful = s.LevelSuccessful->Add([this](ChallengeType type, int levelIndex)
-                                          { OnLevelSuccessful(type, levelIndex); });
-    if (s.LevelSkipped)
-        s.Skipped = s.LevelSkipped->Add([this](int levelIndex) { OnLevelSkipped(levelIndex); });
-    s.Killed = s.PlayerKilled->Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
-    s.RevivePoint = ReviveEventDispatcher::OnRevivePointReached.Add([this](ReviveStatus status)
-                                                                    { OnRevivePointReached(status); });
-    s.Click = UiEventDispatcher::OnClick.Add([this](const ClickInfo& info) { OnClick(info); });
-    s.Popup = UiEventDispatcher::OnPopup.Add([this](const PopupInfo& info) { OnPopup(info); });
-    s.RvImpression = RvService::OnRvImpression.Add([this](const RvInfo& info) { OnRvImpression(info); });
-    s.RvWatch = RvService::OnRvWatch.Add([this](const RvInfo& info) { OnRvWatch(info); });
-    s.StateChanged =
-        GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
-    s.SkinUnlocked = SkinState::OnSkinUnlocked.Add([this](Skin skin) { OnSkinUnlocked(skin); });
-    s.StoreEntered =
-        StorePopup::OnStoreEntered.Add([this](StoreEntryLocation location) { OnStoreEntered(location); });
-    s.StoreItemClicked =
-        StorePopup::OnStoreItemClicked.Add([this](const std::string& itemName, StoreEntryLocation location)
-                                           { OnStoreItemClicked(itemName, location); });
+    s += sources.OnTitleScreenActivated.Add([this] { OnTitleScreenActivated(); });
+    s += sources.OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
+                                    { OnLevelStarted(mode, type); });
+    s += sources.OnGameCancelled.Add([this] { OnGameCancelled(); });
+    s += sources.OnLevelSuccessful.Add([this](ChallengeType type, int levelIndex)
+                                       { OnLevelSuccessful(type, levelIndex); });
+    if (sources.OnLevelSkipped)
+        s += sources.OnLevelSkipped->Add([this](int levelIndex) { OnLevelSkipped(levelIndex); });
+    s += sources.OnPlayerKilled.Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
+    s += ReviveEventDispatcher::OnRevivePointReached.Add([this](ReviveStatus status)
+                                                         { OnRevivePointReached(status); });
+    s += UiEventDispatcher::OnClick.Add([this](const ClickInfo& info) { OnClick(info); });
+    s += UiEventDispatcher::OnPopup.Add([this](const PopupInfo& info) { OnPopup(info); });
+    s += RvService::OnRvImpression.Add([this](const RvInfo& info) { OnRvImpression(info); });
+    s += RvService::OnRvWatch.Add([this](const RvInfo& info) { OnRvWatch(info); });
+    s += GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
+    s += SkinState::OnSkinUnlocked.Add([this](Skin skin) { OnSkinUnlocked(skin); });
+    s += StorePopup::OnStoreEntered.Add([this](StoreEntryLocation location) { OnStoreEntered(location); });
+    s += StorePopup::OnStoreItemClicked.Add([this](const std::string& itemName, StoreEntryLocation location)
+                                            { OnStoreItemClicked(itemName, location); });
 
     // Once per installation, before any other event: the level "completed" before the first one.
     if (engine::Preferences::GetInt(WAS_ZERO_LEVEL_UP_REPORTED_KEY, 0) == 0)
@@ -146,36 +131,8 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
 
 void AnalyticsController::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void AnalyticsController::Unsubscribe()
-{
-    if (!mIsInitialised)
-        return;
+    mSubscriptions.Clear();
     mIsInitialised = false;
-    Subscriptions& s = mSubscriptions;
-    s.TitleActivated->Remove(s.Title);
-    s.LevelStarted->Remove(s.Started);
-    s.GameCancelled->Remove(s.Cancelled);
-    s.LevelSuccessful->Remove(s.Successful);
-    if (s.LevelSkipped)
-        s.LevelSkipped->Remove(s.Skipped);
-    s.PlayerKilled->Remove(s.Killed);
-    ReviveEventDispatcher::OnRevivePointReached.Remove(s.RevivePoint);
-    UiEventDispatcher::OnClick.Remove(s.Click);
-    UiEventDispatcher::OnPopup.Remove(s.Popup);
-    RvService::OnRvImpression.Remove(s.RvImpression);
-    RvService::OnRvWatch.Remove(s.RvWatch);
-    GameStateManager::OnStateChanged.Remove(s.StateChanged);
-    SkinState::OnSkinUnlocked.Remove(s.SkinUnlocked);
-    StorePopup::OnStoreEntered.Remove(s.StoreEntered);
-    StorePopup::OnStoreItemClicked.Remove(s.StoreItemClicked);
-    if (s.TutorialStepReached)
-        s.TutorialStepReached->Remove(s.TutorialStep);
-    StarterPackPopup::OnStarterPackEntered.Remove(s.StarterPackEntered);
-    StarterPackPopup::OnStarterPackItemClicked.Remove(s.StarterPackClicked);
-    s = Subscriptions{};
 }
 
 // --- Shared values -----------------------------------------------------------------------------------

@@ -96,7 +96,6 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     AnalyticsController() = default;
     /// A clone is not initialised and listens to nothing.
     AnalyticsController(const AnalyticsController& other) : Cloneable(other) {}
-    ~AnalyticsController() override;
 
     /// Start-up: takes the title screen, run controller, level progress and kill system from the
     /// scene, and the live skip-level controller, and subscribes (see the other Init).
@@ -104,8 +103,8 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     /// Subscribes, in this order, to the title's activation, the run's start, cancel and success,
     /// the level skips, the kills, the revive decisions, UI clicks and impressions, rewarded-video
     /// impressions and watches, state changes, skin unlocks and the store's entry and item clicks; then sends
-    /// "levelUp" for level 0 once per installation. The sources must outlive this behaviour or its
-    /// destruction. Calling Init twice asserts.
+    /// "levelUp" for level 0 once per installation. The subscriptions end with this behaviour; a
+    /// source that goes first just ends its own. Calling Init twice asserts.
     void Init(const AnalyticsSources& sources);
     /// The remote option set has been decided: sends "engageResponseStatus".
     void LogEngageResponseStatus(int timeOut, const std::string& groupName);
@@ -148,7 +147,6 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     int UserScore() const;
     /// Ends the current play-time segment and returns the seconds to report.
     int TakeMissionPlayTime();
-    void Unsubscribe();
 
     const LevelProgress* mLevelProgress = nullptr;
 
@@ -165,20 +163,7 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     // Seconds of play carried into the current segment from before a revive.
     double mPreRevivePlayTime = 0.0;
 
-    struct Subscriptions
-    {
-        engine::Event<>* TitleActivated = nullptr;
-        engine::Event<LevelMode, ChallengeType>* LevelStarted = nullptr;
-        engine::Event<>* GameCancelled = nullptr;
-        engine::Event<ChallengeType, int>* LevelSuccessful = nullptr;
-        engine::Event<PlayerDeathInfo>* PlayerKilled = nullptr;
-        engine::Event<int>* LevelSkipped = nullptr;
-        engine::Event<const TutorialStepInfo&>* TutorialStepReached = nullptr;
-        engine::EventHandle TutorialStep, StarterPackEntered, StarterPackClicked;
-        engine::EventHandle Title, Started, Cancelled, Successful, Skipped, Killed, RevivePoint, Click, Popup,
-            RvImpression, RvWatch, StateChanged, SkinUnlocked, StoreEntered, StoreItemClicked;
-    };
-    Subscriptions mSubscriptions;
+    engine::EventConnections mSubscriptions;
     bool mIsInitialised = false;
 };
 } // namespace loopway

@@ -79,11 +79,11 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     session.Init(context);
     if (!session.StartLevel(number - 1))
         return 1; // the level file's fault is already reported
-    session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+    const engine::EventConnection ended = session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
     // What killed the runner, for the report: the first kill ends the session.
     std::optional<EntityType> killer;
     auto& kills = context.GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add(
+    const engine::EventConnection killed = kills.OnPlayerKilled.Add(
         [&](const PlayerDeathInfo& info)
         {
             if (!killer)
@@ -137,7 +137,6 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
     report["missed"] = missed;
     if (outcome == SessionOutcome::Died && killer)
         report["killer"] = std::string(EntityUtils::GetEntityTypeString(*killer));
-    kills.OnPlayerKilled.Remove(killHandle);
     std::printf("%s\n", report.dump().c_str());
     return 0;
 }
@@ -186,7 +185,8 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     std::vector<RunRecord> done;
     bool started = false; // a run is going (between its start and its post-run screen)
     std::optional<bot::Bot> bot;
-    auto startHandle = controller.OnLevelStarted.Add(
+    engine::EventConnections listening;
+    listening += controller.OnLevelStarted.Add(
         [&](LevelMode mode, ChallengeType)
         {
             if (mode == LevelMode::New || mode == LevelMode::Retry)
@@ -206,7 +206,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
             botConfig.TouchPosition = backend.Config().ScreenSize * 0.5f;
             bot.emplace(app.Context().GetScene(), backend.Queue(), botConfig);
         });
-    auto successHandle = controller.OnLevelSuccessful.Add(
+    listening += controller.OnLevelSuccessful.Add(
         [&](ChallengeType, int)
         {
             if (current)
@@ -218,14 +218,14 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
         });
     // A level that cannot be built would be asked for again at every tap: the runs stop there.
     std::optional<int> refusedLevel;
-    auto refusedHandle = controller.OnLevelStartFailed.Add(
+    listening += controller.OnLevelStartFailed.Add(
         [&](int levelIndex)
         {
             refusedLevel = levelIndex + 1;
             backend.RequestStop();
         });
     auto& kills = app.Context().GetScene().GetSystem<KillSystem>();
-    auto killHandle = kills.OnPlayerKilled.Add(
+    listening += kills.OnPlayerKilled.Add(
         [&](const PlayerDeathInfo&)
         {
             if (current)
@@ -330,10 +330,7 @@ int RunGame(const Options& options, platform::HeadlessBackend& backend, engine::
     }
     if (started)
         finishRun(); // a run cut short by the frame limit is reported as it stood
-    controller.OnLevelStarted.Remove(startHandle);
-    controller.OnLevelSuccessful.Remove(successHandle);
-    controller.OnLevelStartFailed.Remove(refusedHandle);
-    kills.OnPlayerKilled.Remove(killHandle);
+    listening.Clear();
 
     int won = 0, revives = 0;
     for (const RunRecord& r : done)

@@ -250,13 +250,12 @@ ShotDirector::ShotDirector(AppInit& app, ScreenDriver& driver, std::uint64_t see
     : mApp(app), mDriver(driver), mSeed(seed)
 {
     // Every level start builds a new runner: a bot made for the last one would read stale entities.
-    mLevelStartedHandle =
+    mLevelStartedConnection =
         mApp.Controller().OnLevelStarted.Add([this](LevelMode, ChallengeType) { StopBot(); });
 }
 
 ShotDirector::~ShotDirector()
 {
-    mApp.Controller().OnLevelStarted.Remove(mLevelStartedHandle);
     StopBot();
 }
 

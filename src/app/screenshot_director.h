@@ -135,6 +135,6 @@ class ShotDirector
     std::uint64_t mTicks = 0;
     int mBotRuns = 0;
     std::unique_ptr<bot::Bot> mBot;
-    engine::EventHandle mLevelStartedHandle;
+    engine::EventConnection mLevelStartedConnection;
 };
 } // namespace loopway::app

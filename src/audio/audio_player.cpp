@@ -40,8 +40,8 @@ void AudioPlayer::Awake()
     if (smInstance != nullptr && smInstance != this)
         engine::Log::Warning("AudioPlayer", "a second AudioPlayer was created; it replaces the first");
     smInstance = this;
-    if (!mSettingsChangedHandle.IsValid())
-        mSettingsChangedHandle = Settings::OnSettingsChanged.Add([this] { UpdateVolume(); });
+    if (mSubscriptions.IsEmpty())
+        mSubscriptions += Settings::OnSettingsChanged.Add([this] { UpdateVolume(); });
     UpdateVolume();
 }
 
@@ -52,11 +52,7 @@ void AudioPlayer::OnDestroy()
 
 void AudioPlayer::Release()
 {
-    if (mSettingsChangedHandle.IsValid())
-    {
-        Settings::OnSettingsChanged.Remove(mSettingsChangedHandle);
-        mSettingsChangedHandle = {};
-    }
+    mSubscriptions.Clear();
     if (smInstance == this)
         smInstance = nullptr;
 }

@@ -67,7 +67,7 @@ class AudioPlayer : public engine::Cloneable<AudioPlayer, engine::Behaviour>
 
     /// Registers as Instance, follows Settings.OnSettingsChanged and sets the volumes.
     void Awake() override;
-    /// Unsubscribes and gives up Instance.
+    /// Ends its subscription and gives up Instance.
     void OnDestroy() override;
 
   private:
@@ -80,6 +80,6 @@ class AudioPlayer : public engine::Cloneable<AudioPlayer, engine::Behaviour>
     std::unique_ptr<engine::AudioSource> mMusicSource;
     std::unique_ptr<engine::AudioSource> mSoundSource;
     std::unique_ptr<engine::AudioSource> mAuxSoundSource;
-    engine::EventHandle mSettingsChangedHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -38,9 +38,8 @@ void BackgroundController::Awake()
     }
     smInstance = this;
     backgroundRect = backgroundImage ? backgroundImage->GetComponent<engine::RectTransform>() : nullptr;
-    if (mBannerStatusChanged && !mBannerStatusHandle.IsValid())
-        mBannerStatusHandle =
-            mBannerStatusChanged->Add([this](int height) { ShowBannersBackground(height); });
+    if (mBannerStatusChanged && mSubscriptions.IsEmpty())
+        mSubscriptions += mBannerStatusChanged->Add([this](int height) { ShowBannersBackground(height); });
     if (smBackgroundLastHeight > 0)
         ShowBannersBackground(smBackgroundLastHeight);
 }
@@ -52,9 +51,7 @@ void BackgroundController::OnDestroy()
 
 void BackgroundController::Release()
 {
-    if (mBannerStatusChanged && mBannerStatusHandle.IsValid())
-        mBannerStatusChanged->Remove(mBannerStatusHandle);
-    mBannerStatusHandle = {};
+    mSubscriptions.Clear();
     if (smInstance == this)
         smInstance = nullptr;
 }

@@ -49,6 +49,6 @@ class BackgroundController : public engine::Cloneable<BackgroundController, engi
     engine::SceneObject* backgroundImage;
     engine::RectTransform* backgroundRect = nullptr;
     engine::Event<int>* mBannerStatusChanged;
-    engine::EventHandle mBannerStatusHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -120,13 +120,8 @@ AppInit::~AppInit()
     mSkipLevelNotification.Cancel();
     mRateUsNotification.Cancel();
     SocialAchievementsService::SetNoInternetHandler({});
-    mMenu.Menu->OnHomeButtonClicked.Remove(mHomeHandle);
-    mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
-    ButtonPanel::OnRateUsClicked.Remove(mPanelRateUsHandle);
-    ButtonSound::OnPlay.Remove(mButtonSoundHandle);
-    ButtonPanel::OnSkinClicked.Remove(mSkinClickedHandle);
-    PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
-    PostGameRunScreen::OnLevelSelectButtonClicked.Remove(mPostRunLevelSelectHandle);
+    mSubscriptions.Clear();
+    mRateUsConnection.Disconnect();
     // Everything that listens to the context goes before it: the run's behaviours and the back
     // button, then the screens, then the popups.
     mWorld.Destroy(mGame);
@@ -252,7 +247,7 @@ void AppInit::BuildMenuPopups(AppInitOptions& options)
 {
     mMenu = BuildMenuPopup(mPopupLayer, {options.Settings.TermsOfUseUrl, options.Settings.PrivacyPolicyUrl,
                                          std::move(options.OpenUrl)});
-    mHomeHandle = mMenu.Menu->OnHomeButtonClicked.Add([this] { GoHome(); });
+    mSubscriptions += mMenu.Menu->OnHomeButtonClicked.Add([this] { GoHome(); });
     mCredits = BuildCreditsPopup(mPopupLayer);
     mNoInternet = BuildNoInternetPopup(mPopupLayer);
     mRestore = BuildRestorePopup(mPopupLayer);
@@ -277,8 +272,8 @@ void AppInit::BuildMenuPopups(AppInitOptions& options)
         else
             engine::Log::Info("AppInit::OnRateUsButtonClicked", "no rate-us flow without the SDK");
     };
-    mRateUsHandle = mMenu.Menu->OnRateUsButtonClicked.Add(rateUs);
-    mPanelRateUsHandle = ButtonPanel::OnRateUsClicked.Add(rateUs);
+    mRateUsConnection = mMenu.Menu->OnRateUsButtonClicked.Add(rateUs);
+    mSubscriptions += ButtonPanel::OnRateUsClicked.Add(rateUs);
 }
 
 void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
@@ -377,20 +372,20 @@ void AppInit::InitSubsystems()
 void AppInit::WireSubsystems()
 {
     GameRunController& controller = *mController;
-    mPlayHandle = mTitle.Screen->OnPlayButtonClicked.Add(
+    mSubscriptions += mTitle.Screen->OnPlayButtonClicked.Add(
         [&controller] {
             controller.StartLevel(ProfileState::CurrentLevel(), LevelMode::New, ChallengeType::Regular,
                                   nullptr);
         });
-    mGameOverHandle = controller.OnGameOver.Add([] { TitleScreen::StartTitleScreen(); });
-    mStartHandle = PostGameRunScreen::OnStartLevelButtonClicked.Add(
+    mSubscriptions += controller.OnGameOver.Add([] { TitleScreen::StartTitleScreen(); });
+    mSubscriptions += PostGameRunScreen::OnStartLevelButtonClicked.Add(
         [&controller](LevelMode mode)
         { controller.StartLevel(ProfileState::CurrentLevel(), mode, ChallengeType::Regular, nullptr); });
-    mSkinClickedHandle =
+    mSubscriptions +=
         ButtonPanel::OnSkinClicked.Add([] { GameStateManager::PushState(GameState::SkinSelection); });
-    mTitleLevelSelectHandle = mTitle.Screen->OnLevelSelectButtonClicked.Add(
+    mSubscriptions += mTitle.Screen->OnLevelSelectButtonClicked.Add(
         [] { GameStateManager::PushState(GameState::LevelSelection); });
-    mPostRunLevelSelectHandle = PostGameRunScreen::OnLevelSelectButtonClicked.Add(
+    mSubscriptions += PostGameRunScreen::OnLevelSelectButtonClicked.Add(
         [] { GameStateManager::PushState(GameState::LevelSelection); });
     // The post-run statistics button shows the level's row of the global statistics, where it has one.
     mPostRun.Screen->mHasStatisticsForLevel = [](int level)
@@ -399,7 +394,7 @@ void AppInit::WireSubsystems()
     { StatisticsPopup::ShowStatisticsForLevel(level); };
     mTitle.Screen->SetNotificationControllers({mTitleMissionNotification.get()});
     AudioPlayer* audio = mAudioPlayer;
-    mButtonSoundHandle = ButtonSound::OnPlay.Add(
+    mSubscriptions += ButtonSound::OnPlay.Add(
         [audio]
         {
             if (AudioClips::Instance)

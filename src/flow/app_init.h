@@ -273,10 +273,8 @@ class AppInit
     bool mHasRequestedAbGroups = false;
     engine::SceneObject* mBannerBackground = nullptr;
     engine::Behaviour* mAbGroupsRequester = nullptr;
-    std::vector<std::function<void()>> mVelaUnsubscribers;
-
-    engine::EventHandle mPlayHandle, mGameOverHandle, mStartHandle, mButtonSoundHandle, mSkinClickedHandle;
-    engine::EventHandle mTitleLevelSelectHandle, mPostRunLevelSelectHandle, mHomeHandle, mRateUsHandle,
-        mPanelRateUsHandle;
+    engine::EventConnections mVelaSubscriptions;
+    engine::EventConnections mSubscriptions;
+    engine::EventConnection mRateUsConnection; // the notice-only rate us, replaced by the SDK's
 };
 } // namespace loopway

@@ -52,7 +52,7 @@ class AbGroupsRequester final : public engine::Cloneable<AbGroupsRequester, engi
   public:
     void Begin()
     {
-        mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState) { Stop(); });
+        mSubscriptions += GameStateManager::OnStateChanged.Add([this](GameState) { Stop(); });
         StartSequence(RequestAbGroups());
     }
     void OnDestroy() override { Stop(); }
@@ -60,8 +60,7 @@ class AbGroupsRequester final : public engine::Cloneable<AbGroupsRequester, engi
   private:
     void Stop()
     {
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
-        mStateHandle = {};
+        mSubscriptions.Clear();
         StopAllSequences();
     }
 
@@ -71,16 +70,16 @@ class AbGroupsRequester final : public engine::Cloneable<AbGroupsRequester, engi
         {
             if (VelaMgr::Analytics().RequestEngagement(DECISION_POINT, EventParameters{}))
             {
-                GameStateManager::OnStateChanged.Remove(mStateHandle);
+                mSubscriptions.Clear();
                 co_return;
             }
             co_await engine::WaitSeconds{ENGAGEMENT_RETRY_SECONDS};
         }
         engine::Log::Error(LOG_SOURCE, "Tarvo == RequestEngagement failed");
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
+        mSubscriptions.Clear();
     }
 
-    engine::EventHandle mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 
 /// The value under `key` of a JSON object, or null.
@@ -90,15 +89,6 @@ const nlohmann::json* Member(const nlohmann::json& object, const char* key)
         return nullptr;
     auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
-}
-
-/// Subscribes and remembers how to unsubscribe.
-template <typename... Args, typename Listener>
-void Subscribe(std::vector<std::function<void()>>& unsubscribers, engine::Event<Args...>& event,
-               Listener listener)
-{
-    engine::EventHandle handle = event.Add(std::move(listener));
-    unsubscribers.push_back([&event, handle] { event.Remove(handle); });
 }
 } // namespace
 
@@ -120,38 +110,37 @@ void AppInit::InitVela()
     VelaMgr::SetHostSyncDelegate(std::make_unique<HostSyncDelegate>());
 
     VelaEventSystem& hub = VelaEventSystem::Instance();
-    std::vector<std::function<void()>>& subscriptions = mVelaUnsubscribers;
-    Subscribe(subscriptions, hub.onVelaReady, [this] { OnVelaReady(); });
-    Subscribe(subscriptions, hub.onResumeEvent, [](const std::string&) { VelaMgr::AppIsReady(); });
-    Subscribe(subscriptions, hub.pauseGameMusicEvent,
-              [this](bool isMute)
-              {
-                  if (isMute)
-                      mAudioPlayer->Mute();
-                  else
-                      mAudioPlayer->Unmute();
-              });
-    Subscribe(subscriptions, hub.onLocationLoadedEvent, [](const std::string&, std::int64_t) {});
-    Subscribe(subscriptions, hub.onShownEvent,
-              [this](const std::string& location, std::int64_t)
-              {
-                  if (location == SESSION_START)
-                      mController->Pause();
-              });
-    Subscribe(subscriptions, hub.onClosedEvent,
-              [this](const std::string& location, std::int64_t)
-              {
-                  VelaMgr::Banners().Show();
-                  if (location == SESSION_START)
-                      mController->Resume();
-              });
-    Subscribe(subscriptions, hub.OnRequestEngagementCompleteEvent,
-              [this](const std::string& decisionPoint, const nlohmann::json& response)
-              { OnEngagementInfoAvailable(decisionPoint, response); });
-    Subscribe(subscriptions, hub.onConfigurationLoaded, [this] { OnConfigurationLoaded(); });
-    Subscribe(subscriptions, hub.onRewardedAdIsReadyEvent, [] { RvService::NotifyRvAvailabilityChanged(); });
-    Subscribe(subscriptions, hub.onRewardedAdIsNotReadyEvent,
-              [] { RvService::NotifyRvAvailabilityChanged(); });
+    engine::EventConnections& subscriptions = mVelaSubscriptions;
+    subscriptions += hub.onVelaReady.Add([this] { OnVelaReady(); });
+    subscriptions += hub.onResumeEvent.Add([](const std::string&) { VelaMgr::AppIsReady(); });
+    subscriptions += hub.pauseGameMusicEvent.Add(
+        [this](bool isMute)
+        {
+            if (isMute)
+                mAudioPlayer->Mute();
+            else
+                mAudioPlayer->Unmute();
+        });
+    subscriptions += hub.onLocationLoadedEvent.Add([](const std::string&, std::int64_t) {});
+    subscriptions += hub.onShownEvent.Add(
+        [this](const std::string& location, std::int64_t)
+        {
+            if (location == SESSION_START)
+                mController->Pause();
+        });
+    subscriptions += hub.onClosedEvent.Add(
+        [this](const std::string& location, std::int64_t)
+        {
+            VelaMgr::Banners().Show();
+            if (location == SESSION_START)
+                mController->Resume();
+        });
+    subscriptions += hub.OnRequestEngagementCompleteEvent.Add(
+        [this](const std::string& decisionPoint, const nlohmann::json& response)
+        { OnEngagementInfoAvailable(decisionPoint, response); });
+    subscriptions += hub.onConfigurationLoaded.Add([this] { OnConfigurationLoaded(); });
+    subscriptions += hub.onRewardedAdIsReadyEvent.Add([] { RvService::NotifyRvAvailabilityChanged(); });
+    subscriptions += hub.onRewardedAdIsNotReadyEvent.Add([] { RvService::NotifyRvAvailabilityChanged(); });
 
     VelaUtils::NativeLog(
         "TEST:: AppInit -> InitVela -> SetConfigParams, InitBilling, social Init, AppIsReady");
@@ -173,23 +162,22 @@ void AppInit::WireVela()
 {
     if (!mVelaSetUp)
         return;
-    std::vector<std::function<void()>>& subscriptions = mVelaUnsubscribers;
-    Subscribe(subscriptions, mController->OnLevelSuccessful,
-              [this](ChallengeType challengeType, int levelIndex)
-              {
-                  if (challengeType == ChallengeType::Regular)
-                      VelaMgr::Social().SetPlayerScore(mLeaderboardId, std::int64_t(levelIndex) + 1);
-              });
-    Subscribe(subscriptions, ButtonPanel::OnSocialClicked, [] { VelaMgr::Social().ShowLeaderboard(); });
+    engine::EventConnections& subscriptions = mVelaSubscriptions;
+    subscriptions += mController->OnLevelSuccessful.Add(
+        [this](ChallengeType challengeType, int levelIndex)
+        {
+            if (challengeType == ChallengeType::Regular)
+                VelaMgr::Social().SetPlayerScore(mLeaderboardId, std::int64_t(levelIndex) + 1);
+        });
+    subscriptions += ButtonPanel::OnSocialClicked.Add([] { VelaMgr::Social().ShowLeaderboard(); });
     // With the SDK, rate us is its flow (the null path's notice-only handler goes).
-    mMenu.Menu->OnRateUsButtonClicked.Remove(mRateUsHandle);
-    mRateUsHandle = {};
-    Subscribe(subscriptions, ButtonPanel::OnRateUsClicked, [this] { ShowRateUs(); });
-    Subscribe(subscriptions, mMenu.Menu->OnRateUsButtonClicked, [this] { ShowRateUs(); });
-    Subscribe(subscriptions, RateUsPopup::OnRateUsButtonClicked, [this] { ShowRateUs(); });
-    Subscribe(subscriptions, ButtonPanel::OnMoreAppsClicked, [this] { ShowLocation(MORE_APPS); });
-    Subscribe(subscriptions, mMenu.Menu->OnPrivacySettingsClicked,
-              [] { VelaMgr::Consent().ShowPrivacySettings(); });
+    mRateUsConnection.Disconnect();
+    subscriptions += ButtonPanel::OnRateUsClicked.Add([this] { ShowRateUs(); });
+    subscriptions += mMenu.Menu->OnRateUsButtonClicked.Add([this] { ShowRateUs(); });
+    subscriptions += RateUsPopup::OnRateUsButtonClicked.Add([this] { ShowRateUs(); });
+    subscriptions += ButtonPanel::OnMoreAppsClicked.Add([this] { ShowLocation(MORE_APPS); });
+    subscriptions +=
+        mMenu.Menu->OnPrivacySettingsClicked.Add([] { VelaMgr::Consent().ShowPrivacySettings(); });
     BackButtonHandler::SetExternalBackButtonHandler([] { return VelaMgr::OnBackPressed(); });
 
     // The strip behind the banner, at the bottom of the screens, sized by the banner's height.
@@ -210,7 +198,7 @@ void AppInit::WireVela()
         engine::Canvas* const canvases[] = {mScreensCanvas, mContext->RunCanvas(), mPopupLayer.canvas};
         MakeRoomAtTheBottom(*mContext, canvases, height > 0 ? float(height) + BANNER_STRIP_OVERHANG : 0.0f);
     };
-    Subscribe(subscriptions, KexBanners::OnBannerStatusChanged, makeRoom);
+    subscriptions += KexBanners::OnBannerStatusChanged.Add(makeRoom);
     makeRoom(BackgroundController::BackgroundLastHeight());
 
     mAbGroupsRequester = &mGame->AddComponent<AbGroupsRequester>();
@@ -218,9 +206,7 @@ void AppInit::WireVela()
 
 void AppInit::ReleaseVela()
 {
-    for (auto it = mVelaUnsubscribers.rbegin(); it != mVelaUnsubscribers.rend(); ++it)
-        (*it)();
-    mVelaUnsubscribers.clear();
+    mVelaSubscriptions.Clear();
     if (mVelaSetUp)
         BackButtonHandler::SetExternalBackButtonHandler(nullptr);
 }

@@ -43,29 +43,13 @@ StandardRunOutcomeHandler::StandardRunOutcomeHandler(const StandardRunOutcomeHan
 {
 }
 
-StandardRunOutcomeHandler::~StandardRunOutcomeHandler()
-{
-    Unsubscribe();
-}
+StandardRunOutcomeHandler::~StandardRunOutcomeHandler() = default; // where the queue's types are complete
 
 void StandardRunOutcomeHandler::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void StandardRunOutcomeHandler::Unsubscribe()
-{
-    if (mIsReviveSubscribed)
-        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mIsReviveSubscribed = false;
-    if (mIsTransitionSubscribed && mLevelTransition)
-        mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
-    mIsTransitionSubscribed = false;
-    if (mGameRunController)
-    {
-        mGameRunController->OnGameCancelled.Remove(mCancelledHandle);
-        mGameRunController->OnLevelSuccessful.Remove(mSuccessfulHandle);
-    }
+    mRunSubscriptions.Clear();
+    mReviveResultConnection.Disconnect();
+    mTransitionConnection.Disconnect();
     mGameRunController = nullptr;
 }
 
@@ -99,9 +83,9 @@ void StandardRunOutcomeHandler::Init(Scene& scene)
     mScene = &scene;
     mGameRunController = &scene.GetObject<GameRunController>();
     mNarrative = &scene.GetObject<Narrative>();
-    mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { OnGameCancelled(); });
-    mSuccessfulHandle = mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int)
-                                                                  { OnLevelSuccessful(challengeType); });
+    mRunSubscriptions += mGameRunController->OnGameCancelled.Add([this] { OnGameCancelled(); });
+    mRunSubscriptions += mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int)
+                                                                   { OnLevelSuccessful(challengeType); });
     ApplyOwedAdvance();
 }
 
@@ -131,18 +115,15 @@ void StandardRunOutcomeHandler::OnRunFailed(int levelIndex, FailedRunCallback fa
         ShowPendingNotifications([this] { FinishFailure(); });
         return;
     }
-    if (mIsReviveSubscribed)
-        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mReviveResultHandle =
+    // Assigning ends an earlier subscription, so the handler is never subscribed twice.
+    mReviveResultConnection =
         RevivePopup::OnReviveResult.Add([this](ReviveResult result) { OnReviveResult(result); });
-    mIsReviveSubscribed = true;
     RevivePopup::Show(ReviveMode::Regular);
 }
 
 void StandardRunOutcomeHandler::OnReviveResult(ReviveResult result)
 {
-    RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mIsReviveSubscribed = false;
+    mReviveResultConnection.Disconnect();
     if (result == ReviveResult::Stop)
     {
         ShowPendingNotifications([this] { FinishFailure(); });
@@ -179,11 +160,8 @@ void StandardRunOutcomeHandler::OnRunSuccessful(int levelIndex, SuccessfulRunCal
             OnLevelTransitionComplete();
             return;
         }
-        if (mIsTransitionSubscribed)
-            mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
-        mTransitionHandle =
+        mTransitionConnection =
             mLevelTransition->OnTransitionComplete.Add([this] { OnLevelTransitionComplete(); });
-        mIsTransitionSubscribed = true;
         mLevelTransition->RunTransition(*mScene);
         return;
     }
@@ -192,9 +170,7 @@ void StandardRunOutcomeHandler::OnRunSuccessful(int levelIndex, SuccessfulRunCal
 
 void StandardRunOutcomeHandler::OnLevelTransitionComplete()
 {
-    if (mIsTransitionSubscribed)
-        mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
-    mIsTransitionSubscribed = false;
+    mTransitionConnection.Disconnect();
     ShowPendingNotifications(
         [this]
         {
@@ -240,16 +216,10 @@ void StandardRunOutcomeHandler::NotifySuccessfulRunCompletion()
 void StandardRunOutcomeHandler::OnGameCancelled()
 {
     StopAllSequences();
+    mTransitionConnection.Disconnect();
     if (mLevelTransition)
-    {
-        if (mIsTransitionSubscribed)
-            mLevelTransition->OnTransitionComplete.Remove(mTransitionHandle);
-        mIsTransitionSubscribed = false;
         mLevelTransition->StopTransition();
-    }
-    if (mIsReviveSubscribed)
-        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mIsReviveSubscribed = false;
+    mReviveResultConnection.Disconnect();
     // A win already counted keeps its advance (Back in the second after the win).
     ApplyOwedAdvance();
     // The controller has stopped waiting: what was pending is never invoked.

@@ -83,7 +83,6 @@ class StandardRunOutcomeHandler final
     void OnLevelSuccessful(ChallengeType challengeType);
     void ShowPendingNotifications(std::function<void()> completion);
     void FinishFailure();
-    void Unsubscribe();
     engine::Sequence HandleGameCompleted();
     engine::Sequence WaitForUserInput();
 
@@ -95,9 +94,8 @@ class StandardRunOutcomeHandler final
     Scene* mScene = nullptr;
     GameRunController* mGameRunController = nullptr;
     Narrative* mNarrative = nullptr;
-    engine::EventHandle mCancelledHandle, mSuccessfulHandle, mReviveResultHandle, mTransitionHandle;
-    bool mIsReviveSubscribed = false;
-    bool mIsTransitionSubscribed = false;
+    engine::EventConnections mRunSubscriptions;
+    engine::EventConnection mReviveResultConnection, mTransitionConnection;
     // Bumped on cancel: a queue pass of the cancelled run that completes later does nothing.
     std::uint32_t mPassGeneration = 0;
 };

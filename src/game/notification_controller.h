@@ -41,7 +41,6 @@ class PopupNotification
     PopupNotification() = default;
     PopupNotification(const PopupNotification&) = delete;
     PopupNotification& operator=(const PopupNotification&) = delete;
-    ~PopupNotification() { Cancel(); }
 
     /// Starts waiting for `popup` to close, without opening it (for popups opened by a Show helper
     /// of their own). Asserts when already waiting or without a PopupManager.
@@ -52,7 +51,7 @@ class PopupNotification
         mManager = &PopupManager::Instance();
         mPopup = popup;
         mCallback = std::move(callback);
-        mHandle = mManager->OnPopupClosed.Add([this](Popup closed) { OnPopupClosed(closed); });
+        mClosedConnection = mManager->OnPopupClosed.Add([this](Popup closed) { OnPopupClosed(closed); });
     }
     /// Watch, then open the popup.
     void Open(Popup popup, NotificationCallback callback)
@@ -63,10 +62,8 @@ class PopupNotification
     /// Stops waiting without calling back.
     void Cancel()
     {
-        if (mManager)
-            mManager->OnPopupClosed.Remove(mHandle);
+        mClosedConnection.Disconnect();
         mManager = nullptr;
-        mHandle = {};
         mCallback = nullptr;
     }
     bool IsWaiting() const { return mManager != nullptr; }
@@ -82,7 +79,7 @@ class PopupNotification
     }
 
     PopupManager* mManager = nullptr;
-    engine::EventHandle mHandle;
+    engine::EventConnection mClosedConnection;
     Popup mPopup = Popup::Menu;
     NotificationCallback mCallback;
 };

@@ -15,21 +15,16 @@ namespace
 constexpr const char* LOG_SOURCE = "InAppPurchaseHandler";
 }
 
-InAppPurchaseHandler::~InAppPurchaseHandler()
-{
-    Unsubscribe();
-}
-
 void InAppPurchaseHandler::Awake()
 {
-    if (!mPurchaseHandle.IsValid())
-        mPurchaseHandle =
+    if (mSubscriptions.IsEmpty())
+        mSubscriptions +=
             IapService::OnPurchaseComplete.Add([this](IapItem item) { OnPurchaseComplete(item); });
 }
 
 void InAppPurchaseHandler::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
 }
 
 int InAppPurchaseHandler::CoinsGrantedFor(IapItem item)
@@ -92,11 +87,5 @@ void InAppPurchaseHandler::OnPurchaseComplete(IapItem item)
         return;
     }
     manager->SetTotalCoins(manager->TotalCoins() + coins);
-}
-
-void InAppPurchaseHandler::Unsubscribe()
-{
-    IapService::OnPurchaseComplete.Remove(mPurchaseHandle);
-    mPurchaseHandle = {};
 }
 } // namespace loopway

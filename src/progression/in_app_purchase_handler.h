@@ -23,7 +23,6 @@ class InAppPurchaseHandler final : public engine::Cloneable<InAppPurchaseHandler
     InAppPurchaseHandler() = default;
     /// A clone subscribes on its own when it awakes.
     InAppPurchaseHandler(const InAppPurchaseHandler& other) : Cloneable(other) {}
-    ~InAppPurchaseHandler() override;
 
     /// Subscribes to IapService.OnPurchaseComplete.
     void Awake() override;
@@ -36,8 +35,7 @@ class InAppPurchaseHandler final : public engine::Cloneable<InAppPurchaseHandler
 
   private:
     void OnPurchaseComplete(IapItem item);
-    void Unsubscribe();
 
-    engine::EventHandle mPurchaseHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

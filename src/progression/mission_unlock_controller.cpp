@@ -7,20 +7,9 @@
 
 namespace loopway
 {
-MissionUnlockController::~MissionUnlockController()
-{
-    Unsubscribe();
-}
-
 void MissionUnlockController::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void MissionUnlockController::Unsubscribe()
-{
-    if (mGameRunController)
-        mGameRunController->OnLevelSuccessful.Remove(mSuccessHandle);
+    mSubscriptions.Clear();
     mGameRunController = nullptr;
 }
 
@@ -28,7 +17,7 @@ void MissionUnlockController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "MissionUnlockController::Init called twice");
     mGameRunController = &scene.GetObject<GameRun>();
-    mSuccessHandle =
+    mSubscriptions +=
         mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
                                                   { OnLevelSuccessful(challengeType, levelIndex); });
 }

@@ -23,7 +23,6 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     MissionUnlockController() = default;
     /// A clone is not subscribed.
     MissionUnlockController(const MissionUnlockController& other) : Cloneable(other) {}
-    ~MissionUnlockController() override;
 
     /// Subscribes to GameRun.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
     void Init(Scene& scene);
@@ -35,8 +34,7 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     void References(engine::ReferenceVisitor& refs);
 
   private:
-    void Unsubscribe();
     GameRun* mGameRunController = nullptr;
-    engine::EventHandle mSuccessHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

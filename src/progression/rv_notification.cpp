@@ -10,11 +10,6 @@ RvNotification::RvNotification(const RvNotification& other)
 {
 }
 
-RvNotification::~RvNotification()
-{
-    Unsubscribe();
-}
-
 void RvNotification::References(engine::ReferenceVisitor& refs)
 {
     refs(mNotificationToolTip);
@@ -24,40 +19,27 @@ void RvNotification::Awake()
 {
     if (!GameStateManager::States().empty())
         mCurrentGameState = GameStateManager::GetTopLevelState();
-    mStateHandle = GameStateManager::OnStateChanged.Add(
+    mSubscriptions += GameStateManager::OnStateChanged.Add(
         [this](GameState state)
         {
             mCurrentGameState = state;
             Refresh();
         });
-    mIsStateSubscribed = true;
 }
 
 void RvNotification::Start()
 {
-    if (mIsRvSubscribed)
+    if (!mRvSubscriptions.IsEmpty())
         return;
-    mAvailabilityHandle = RvService::OnRvAvailabilityChanged.Add([this] { Refresh(); });
-    mCountHandle = RvService::OnRemainingRvCountChanged.Add([this] { Refresh(); });
-    mIsRvSubscribed = true;
+    mRvSubscriptions += RvService::OnRvAvailabilityChanged.Add([this] { Refresh(); });
+    mRvSubscriptions += RvService::OnRemainingRvCountChanged.Add([this] { Refresh(); });
     Refresh();
 }
 
 void RvNotification::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void RvNotification::Unsubscribe()
-{
-    if (mIsStateSubscribed)
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
-    if (mIsRvSubscribed)
-    {
-        RvService::OnRvAvailabilityChanged.Remove(mAvailabilityHandle);
-        RvService::OnRemainingRvCountChanged.Remove(mCountHandle);
-    }
-    mIsStateSubscribed = mIsRvSubscribed = false;
+    mSubscriptions.Clear();
+    mRvSubscriptions.Clear();
 }
 
 void RvNotification::Refresh()

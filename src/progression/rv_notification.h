@@ -22,7 +22,6 @@ class RvNotification final : public engine::Cloneable<RvNotification, engine::Be
     RvNotification() = default;
     /// A clone keeps the image (remapped) and subscribes when it is created.
     RvNotification(const RvNotification& other);
-    ~RvNotification() override;
 
     /// Shown exactly in Title, LevelSuccessful and LevelFailed while a video is available.
     void Refresh();
@@ -34,11 +33,7 @@ class RvNotification final : public engine::Cloneable<RvNotification, engine::Be
     void References(engine::ReferenceVisitor& refs);
 
   private:
-    void Unsubscribe();
-
     GameState mCurrentGameState = GameState::Title;
-    engine::EventHandle mStateHandle, mAvailabilityHandle, mCountHandle;
-    bool mIsStateSubscribed = false;
-    bool mIsRvSubscribed = false;
+    engine::EventConnections mSubscriptions, mRvSubscriptions;
 };
 } // namespace loopway

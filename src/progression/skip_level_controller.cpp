@@ -22,7 +22,6 @@ SkipLevelController::SkipLevelController(const SkipLevelController& other) : Clo
 
 SkipLevelController::~SkipLevelController()
 {
-    Unsubscribe();
     if (smInstance == this)
         smInstance = nullptr;
 }
@@ -39,24 +38,15 @@ void SkipLevelController::Init(Scene& scene)
     mGameRunController = &scene.GetObject<GameRun>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     mKillSystem = &scene.GetSystem<KillSystem>();
-    mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType challengeType)
-                                                            { mCurrentChallengeType = challengeType; });
-    mKilledHandle = mKillSystem->OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
-    mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { OnBestLevelChanged(); });
+    mSubscriptions += mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType challengeType)
+                                                             { mCurrentChallengeType = challengeType; });
+    mSubscriptions += mKillSystem->OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
+    mSubscriptions += ProfileState::OnBestLevelChanged.Add([this] { OnBestLevelChanged(); });
 }
 
 void SkipLevelController::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void SkipLevelController::Unsubscribe()
-{
-    if (!mGameRunController)
-        return;
-    mGameRunController->OnLevelStarted.Remove(mStartedHandle);
-    mKillSystem->OnPlayerKilled.Remove(mKilledHandle);
-    ProfileState::OnBestLevelChanged.Remove(mBestLevelHandle);
+    mSubscriptions.Clear();
     mGameRunController = nullptr;
 }
 

@@ -54,7 +54,6 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
   private:
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnBestLevelChanged();
-    void Unsubscribe();
     static int LevelCount();
 
     static inline SkipLevelController* smInstance = nullptr;
@@ -65,6 +64,6 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
     GameRun* mGameRunController = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     KillSystem* mKillSystem = nullptr;
-    engine::EventHandle mStartedHandle, mKilledHandle, mBestLevelHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

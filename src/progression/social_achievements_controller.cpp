@@ -17,16 +17,11 @@ const std::array<std::string, SocialAchievementsController::ACHIEVEMENT_COUNT>
         std::string(PreferenceKeys::RUN_WILD_ACHIEVEMENT), std::string(PreferenceKeys::RUNNER_UP_ACHIEVEMENT),
         std::string(PreferenceKeys::RUN_FOR_YOUR_LIFE_ACHIEVEMENT)};
 
-SocialAchievementsController::~SocialAchievementsController()
-{
-    Unsubscribe();
-}
-
 void SocialAchievementsController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "SocialAchievementsController::Init called twice");
     mGameRunController = &scene.GetObject<GameRun>();
-    mSuccessHandle = mGameRunController->OnLevelSuccessful.Add(
+    mSubscriptions += mGameRunController->OnLevelSuccessful.Add(
         [this](ChallengeType challengeType, int levelIndex)
         {
             // Mission levels are not milestones of the level sequence.
@@ -39,14 +34,7 @@ void SocialAchievementsController::Init(Scene& scene)
 
 void SocialAchievementsController::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void SocialAchievementsController::Unsubscribe()
-{
-    if (!mGameRunController)
-        return;
-    mGameRunController->OnLevelSuccessful.Remove(mSuccessHandle);
+    mSubscriptions.Clear();
     mGameRunController = nullptr;
 }
 

@@ -48,7 +48,6 @@ class SocialAchievementsController final
         : Cloneable(other), achievementKeys(other.achievementKeys)
     {
     }
-    ~SocialAchievementsController() override;
 
     /// Follows regular level successes and catches up with the best level reached.
     void Init(Scene& scene);
@@ -66,9 +65,8 @@ class SocialAchievementsController final
 
   private:
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
-    void Unsubscribe();
 
     GameRun* mGameRunController = nullptr;
-    engine::EventHandle mSuccessHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

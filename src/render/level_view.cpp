@@ -66,10 +66,10 @@ void LevelView::Init(Scene& scene)
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelShape = &scene.GetObject<LevelShape>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
-    mProgressHandle =
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mSubscriptions +=
         mLevelProgress->OnProgress.Add([this](float start, float end) { OnLevelProgress(start, end); });
-    mResetHandle = mLevelProgress->OnReset.Add([this] { OnLevelReset(); });
+    mSubscriptions += mLevelProgress->OnReset.Add([this] { OnLevelReset(); });
     StartTrackingLevelShapeChanges();
 
     mPixels.fill(0);
@@ -99,7 +99,7 @@ void LevelView::StartTrackingLevelShapeChanges()
 {
     if (mIsTrackingLevelShapeChanged || !mLevelShape)
         return;
-    mShapeHandle = mLevelShape->OnShapeChanged.Add([this] { OnShapeChanged(); });
+    mShapeConnection = mLevelShape->OnShapeChanged.Add([this] { OnShapeChanged(); });
     mIsTrackingLevelShapeChanged = true;
 }
 
@@ -107,7 +107,7 @@ void LevelView::StopTrackingLevelShapeChanges()
 {
     if (!mIsTrackingLevelShapeChanged)
         return;
-    mLevelShape->OnShapeChanged.Remove(mShapeHandle);
+    mShapeConnection.Disconnect();
     mIsTrackingLevelShapeChanged = false;
 }
 
@@ -213,14 +213,8 @@ void LevelView::RenderBounds(const BoundingBox& bounds)
 
 void LevelView::OnDestroy()
 {
-    if (mLevelProgress)
-    {
-        mLevelProgress->OnProgress.Remove(mProgressHandle);
-        mLevelProgress->OnReset.Remove(mResetHandle);
-    }
+    mSubscriptions.Clear();
     StopTrackingLevelShapeChanges();
-    if (mLevelColors)
-        mLevelColors->OnColorsChanged.Remove(mColorsHandle);
     if (mSceneRenderer && Device().IsLive(mOutlineTexture))
         Device().DestroyTexture(mOutlineTexture);
     mOutlineTexture = {};

@@ -107,7 +107,8 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     LevelColors* mLevelColors = nullptr;
     LevelShape* mLevelShape = nullptr;
     LevelProgress* mLevelProgress = nullptr;
-    engine::EventHandle mColorsHandle, mShapeHandle, mProgressHandle, mResetHandle;
+    engine::EventConnections mSubscriptions;
+    engine::EventConnection mShapeConnection;
     BoundingBox mLastBounds = BoundingBox::Create();
     bool mIsTrackingLevelShapeChanged = false;
 };

@@ -36,7 +36,7 @@ void RvService::Init(engine::Event<>& timerLockExpired)
         return;
     // Through Instance(): the implementation may be replaced after Init. Assigning ends the
     // subscription to an earlier event, if that one still exists.
-    smTimerLock = timerLockExpired.Connect([] { RvService::Instance().SetUsedRvCount(0); });
+    smTimerLock = timerLockExpired.Add([] { RvService::Instance().SetUsedRvCount(0); });
 }
 
 void RvService::ReleaseTimerLock(engine::Event<>& timerLockExpired)

@@ -21,17 +21,13 @@ PlayerAnimationSystem::PlayerAnimationSystem(Scene& scene)
       mPlayerComponent(scene.GetComponent<PlayerComponent>()),
       mLevelProgress(scene.GetObject<LevelProgress>()), mKillSystem(scene.GetSystem<KillSystem>())
 {
-    mLevelCompleteHandle = mLevelProgress.OnComplete.Add([this] { OnLevelComplete(); });
-    mPlayerKilledHandle =
-        mKillSystem.OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
+    mSubscriptions += mLevelProgress.OnComplete.Add([this] { OnLevelComplete(); });
+    mSubscriptions += mKillSystem.OnPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
 }
 
 void PlayerAnimationSystem::Teardown()
 {
-    mLevelProgress.OnComplete.Remove(mLevelCompleteHandle);
-    mKillSystem.OnPlayerKilled.Remove(mPlayerKilledHandle);
-    mLevelCompleteHandle = {};
-    mPlayerKilledHandle = {};
+    mSubscriptions.Clear();
 }
 
 void PlayerAnimationSystem::RunFrame()

@@ -38,7 +38,6 @@ class PlayerAnimationSystem : public Processor
     PlayerComponent& mPlayerComponent;
     LevelProgress& mLevelProgress;
     KillSystem& mKillSystem;
-    engine::EventHandle mLevelCompleteHandle;
-    engine::EventHandle mPlayerKilledHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -12,18 +12,15 @@ namespace loopway
 StepsSoundSystem::StepsSoundSystem(Scene& scene, engine::Event<>* onGameCancelled)
     : mStepsSoundComponent(scene.GetComponent<StepsSoundComponent>()),
       mPositionComponent(scene.GetComponent<PositionComponent>()),
-      mPhysicsComponent(scene.GetComponent<PhysicsComponent>()), mOnGameCancelled(onGameCancelled)
+      mPhysicsComponent(scene.GetComponent<PhysicsComponent>())
 {
-    if (mOnGameCancelled)
-        mGameCancelledHandle = mOnGameCancelled->Add([this] { OnGameCancelled(); });
+    if (onGameCancelled)
+        mGameCancelledConnection = onGameCancelled->Add([this] { OnGameCancelled(); });
 }
 
 void StepsSoundSystem::Teardown()
 {
-    if (mOnGameCancelled)
-        mOnGameCancelled->Remove(mGameCancelledHandle);
-    mOnGameCancelled = nullptr;
-    mGameCancelledHandle = {};
+    mGameCancelledConnection.Disconnect();
 }
 
 void StepsSoundSystem::RunFrame()

@@ -16,8 +16,8 @@ class StepsSoundComponent;
 class StepsSoundSystem : public Processor
 {
   public:
-    /// onGameCancelled is the run controller's OnGameCancelled (raised when a run is abandoned); it
-    /// must outlive the system or the scene's Teardown. Null subscribes to nothing.
+    /// onGameCancelled is the run controller's OnGameCancelled (raised when a run is abandoned),
+    /// heard until Teardown or until either goes. Null subscribes to nothing.
     explicit StepsSoundSystem(Scene& scene, engine::Event<>* onGameCancelled = nullptr);
 
     /// Stops the footsteps every frame the runner did not move or is airborne; starts them when it
@@ -40,8 +40,7 @@ class StepsSoundSystem : public Processor
     StepsSoundComponent& mStepsSoundComponent;
     PositionComponent& mPositionComponent;
     PhysicsComponent& mPhysicsComponent;
-    engine::Event<>* mOnGameCancelled;
-    engine::EventHandle mGameCancelledHandle;
+    engine::EventConnection mGameCancelledConnection;
     bool mIsPlayingStepsSound = false;
 };
 } // namespace loopway

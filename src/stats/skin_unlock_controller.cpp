@@ -9,35 +9,29 @@
 
 namespace loopway
 {
-SkinUnlockController::~SkinUnlockController()
-{
-    Unsubscribe();
-}
-
 void SkinUnlockController::Awake()
 {
-    mStatistics = Statistics::TryInstance();
-    LOOPWAY_ASSERT(mStatistics != nullptr,
+    Statistics* statistics = Statistics::TryInstance();
+    LOOPWAY_ASSERT(statistics != nullptr,
                    "SkinUnlockController awoke before Statistics; add the Statistics behaviour first");
-    Statistics& s = *mStatistics;
-    mDaysHandle = s.OnDaysPlayedInARowChanged.Add([](int v) { UnlockExactly(DAYS_PLAYED_IN_A_ROW, v); });
-    mReviveHandle = s.OnReviveCountChanged.Add([](int v) { UnlockAtLeast(REVIVE_COUNT, v); });
-    mDeathsHandle = s.OnTotalDeathCountChanged.Add([](int v) { UnlockAtLeast(TOTAL_DEATH_COUNT, v); });
-    mProjectileHandle =
-        s.OnDeathsByProjectileChanged.Add([](int v) { UnlockAtLeast(DEATHS_BY_PROJECTILE, v); });
-    mTriangleHandle = s.OnDeathsByTriangleInCurrentSessionChanged.Add(
+    Statistics& s = *statistics;
+    engine::EventConnections& c = mStatisticsConnections;
+    c += s.OnDaysPlayedInARowChanged.Add([](int v) { UnlockExactly(DAYS_PLAYED_IN_A_ROW, v); });
+    c += s.OnReviveCountChanged.Add([](int v) { UnlockAtLeast(REVIVE_COUNT, v); });
+    c += s.OnTotalDeathCountChanged.Add([](int v) { UnlockAtLeast(TOTAL_DEATH_COUNT, v); });
+    c += s.OnDeathsByProjectileChanged.Add([](int v) { UnlockAtLeast(DEATHS_BY_PROJECTILE, v); });
+    c += s.OnDeathsByTriangleInCurrentSessionChanged.Add(
         [](int v) { UnlockAtLeast(DEATHS_BY_TRIANGLE_IN_SESSION, v); });
-    mLevelDeathsHandle =
-        s.OnDeathsByLevelChanged.Add([](int deaths, int) { UnlockAtLeast(DEATHS_BY_LEVEL, deaths); });
-    mSkinPlayHandle = s.OnSkinPlayCountChanged.Add([](int v) { UnlockAtLeast(SKIN_PLAY_COUNT, v); });
-    mPassedTodayHandle =
-        s.OnLevelsPassedTodayChanged.Add([](int v) { UnlockAtLeast(LEVELS_PASSED_TODAY, v); });
-    mReboundsHandle = s.OnTotalReboundsChanged.Add([](int v) { UnlockAtLeast(TOTAL_REBOUNDS, v); });
+    c += s.OnDeathsByLevelChanged.Add([](int deaths, int) { UnlockAtLeast(DEATHS_BY_LEVEL, deaths); });
+    c += s.OnSkinPlayCountChanged.Add([](int v) { UnlockAtLeast(SKIN_PLAY_COUNT, v); });
+    c += s.OnLevelsPassedTodayChanged.Add([](int v) { UnlockAtLeast(LEVELS_PASSED_TODAY, v); });
+    c += s.OnTotalReboundsChanged.Add([](int v) { UnlockAtLeast(TOTAL_REBOUNDS, v); });
 }
 
 void SkinUnlockController::OnDestroy()
 {
-    Unsubscribe();
+    mStatisticsConnections.Clear();
+    mLevelSuccessfulConnection.Disconnect();
 }
 
 void SkinUnlockController::Init(Scene& scene)
@@ -47,10 +41,9 @@ void SkinUnlockController::Init(Scene& scene)
 
 void SkinUnlockController::Init(engine::Event<ChallengeType, int>& onLevelSuccessful)
 {
-    LOOPWAY_ASSERT(mLevelSuccessfulSource == nullptr, "SkinUnlockController::Init called twice");
-    mLevelSuccessfulSource = &onLevelSuccessful;
-    mLevelSuccessfulHandle = onLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
-                                                   { OnLevelSuccessful(challengeType, levelIndex); });
+    LOOPWAY_ASSERT(!mLevelSuccessfulConnection.IsConnected(), "SkinUnlockController::Init called twice");
+    mLevelSuccessfulConnection = onLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
+                                                       { OnLevelSuccessful(challengeType, levelIndex); });
     UnlockSkinsByLevelReached(ProfileState::BestLevel() + 1);
 }
 
@@ -77,33 +70,5 @@ void SkinUnlockController::UnlockExactly(std::span<const SkinThreshold> rules, i
     for (const SkinThreshold& rule : rules)
         if (value == rule.threshold)
             SkinState::UnlockSkin(rule.skin);
-}
-
-void SkinUnlockController::Unsubscribe()
-{
-    if (mLevelSuccessfulSource)
-        mLevelSuccessfulSource->Remove(mLevelSuccessfulHandle);
-    mLevelSuccessfulSource = nullptr;
-    // A Statistics that is gone (or dying in the same teardown, having unregistered) takes its
-    // events with it: only a live one is unsubscribed from.
-    if (mStatistics && Statistics::TryInstance() == mStatistics)
-    {
-        Statistics& s = *mStatistics;
-        s.OnDaysPlayedInARowChanged.Remove(mDaysHandle);
-        s.OnReviveCountChanged.Remove(mReviveHandle);
-        s.OnTotalDeathCountChanged.Remove(mDeathsHandle);
-        s.OnDeathsByProjectileChanged.Remove(mProjectileHandle);
-        s.OnDeathsByTriangleInCurrentSessionChanged.Remove(mTriangleHandle);
-        s.OnDeathsByLevelChanged.Remove(mLevelDeathsHandle);
-        s.OnSkinPlayCountChanged.Remove(mSkinPlayHandle);
-        s.OnLevelsPassedTodayChanged.Remove(mPassedTodayHandle);
-        s.OnTotalReboundsChanged.Remove(mReboundsHandle);
-    }
-    mStatistics = nullptr;
-}
-
-void SkinUnlockController::References(engine::ReferenceVisitor& refs)
-{
-    refs(mStatistics);
 }
 } // namespace loopway

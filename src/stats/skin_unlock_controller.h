@@ -56,7 +56,6 @@ class SkinUnlockController final : public engine::Cloneable<SkinUnlockController
     SkinUnlockController() = default;
     /// A clone has no subscriptions; it subscribes to the statistics when it awakes.
     SkinUnlockController(const SkinUnlockController& other) : Cloneable(other) {}
-    ~SkinUnlockController() override;
 
     /// Subscribes to the statistics events; the Statistics instance must exist already (asserts).
     void Awake() override;
@@ -65,8 +64,8 @@ class SkinUnlockController final : public engine::Cloneable<SkinUnlockController
     /// Start-up (after Statistics.Init): listens to the run controller's level successes, then
     /// catches up with the level rule (BestLevel + 1).
     void Init(Scene& scene);
-    /// Init from the level-success event alone (a run controller or a stand-in). The event must
-    /// outlive this behaviour or its destruction. Calling Init twice asserts.
+    /// Init from the level-success event alone (a run controller or a stand-in), listened to while
+    /// both exist. Calling Init twice asserts.
     void Init(engine::Event<ChallengeType, int>& onLevelSuccessful);
 
     /// Regular runs only: clearing level index i means level number i + 2 has been reached.
@@ -79,15 +78,8 @@ class SkinUnlockController final : public engine::Cloneable<SkinUnlockController
     /// Unlocks the skin of `rules` whose threshold equals `value`.
     static void UnlockExactly(std::span<const SkinThreshold> rules, int value);
 
-    void References(engine::ReferenceVisitor& refs);
-
   private:
-    void Unsubscribe();
-
-    Statistics* mStatistics = nullptr;
-    engine::EventHandle mDaysHandle, mReviveHandle, mDeathsHandle, mProjectileHandle, mTriangleHandle,
-        mLevelDeathsHandle, mSkinPlayHandle, mPassedTodayHandle, mReboundsHandle;
-    engine::Event<ChallengeType, int>* mLevelSuccessfulSource = nullptr;
-    engine::EventHandle mLevelSuccessfulHandle;
+    engine::EventConnections mStatisticsConnections;
+    engine::EventConnection mLevelSuccessfulConnection;
 };
 } // namespace loopway

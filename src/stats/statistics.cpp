@@ -17,7 +17,6 @@ namespace loopway
 {
 Statistics::~Statistics()
 {
-    Unsubscribe();
     Unregister();
 }
 
@@ -48,7 +47,7 @@ void Statistics::Awake()
 
 void Statistics::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
     Unregister();
 }
 
@@ -56,20 +55,14 @@ void Statistics::Init(engine::Event<LevelMode, ChallengeType>& onLevelStarted,
                       engine::Event<ChallengeType, int>& onLevelSuccessful, engine::Event<>& onGameCancelled,
                       engine::Event<PlayerDeathInfo>& onPlayerKilled, engine::Event<>& onRebound)
 {
-    LOOPWAY_ASSERT(mLevelStartedSource == nullptr,
-                   "Statistics::Init called twice; start-up initialises it once");
-    mLevelStartedSource = &onLevelStarted;
-    mLevelSuccessfulSource = &onLevelSuccessful;
-    mGameCancelledSource = &onGameCancelled;
-    mPlayerKilledSource = &onPlayerKilled;
-    mReboundSource = &onRebound;
-    mLevelStartedHandle =
+    LOOPWAY_ASSERT(mSubscriptions.IsEmpty(), "Statistics::Init called twice; start-up initialises it once");
+    mSubscriptions +=
         onLevelStarted.Add([this](LevelMode mode, ChallengeType type) { OnLevelStarted(mode, type); });
-    mLevelSuccessfulHandle = onLevelSuccessful.Add([this](ChallengeType type, int levelIndex)
-                                                   { OnLevelSuccessful(type, levelIndex); });
-    mGameCancelledHandle = onGameCancelled.Add([this] { OnGameCancelled(); });
-    mPlayerKilledHandle = onPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
-    mReboundHandle = onRebound.Add([this] { OnRebound(); });
+    mSubscriptions += onLevelSuccessful.Add([this](ChallengeType type, int levelIndex)
+                                            { OnLevelSuccessful(type, levelIndex); });
+    mSubscriptions += onGameCancelled.Add([this] { OnGameCancelled(); });
+    mSubscriptions += onPlayerKilled.Add([this](PlayerDeathInfo info) { OnPlayerKilled(info); });
+    mSubscriptions += onRebound.Add([this] { OnRebound(); });
 
     mTotalRebounds = engine::Preferences::GetInt(TOTAL_REBOUNDS_KEY, 0);
     UpdateSessionParameters();
@@ -215,25 +208,6 @@ void Statistics::SavePostGameRunDataAndNotifyChanges()
         return;
     engine::Preferences::SetInt(TOTAL_REBOUNDS_KEY, mTotalRebounds);
     OnTotalReboundsChanged.Raise(mTotalRebounds);
-}
-
-void Statistics::Unsubscribe()
-{
-    if (mLevelStartedSource != nullptr)
-        mLevelStartedSource->Remove(mLevelStartedHandle);
-    if (mLevelSuccessfulSource != nullptr)
-        mLevelSuccessfulSource->Remove(mLevelSuccessfulHandle);
-    if (mGameCancelledSource != nullptr)
-        mGameCancelledSource->Remove(mGameCancelledHandle);
-    if (mPlayerKilledSource != nullptr)
-        mPlayerKilledSource->Remove(mPlayerKilledHandle);
-    if (mReboundSource != nullptr)
-        mReboundSource->Remove(mReboundHandle);
-    mLevelStartedSource = nullptr;
-    mLevelSuccessfulSource = nullptr;
-    mGameCancelledSource = nullptr;
-    mPlayerKilledSource = nullptr;
-    mReboundSource = nullptr;
 }
 
 void Statistics::Register()

@@ -49,7 +49,8 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
 
     /// Start-up: subscribes to the run controller's three events, the kill system's and the rebound
     /// system's, reads "totalRebounds", then counts this start of the game (UpdateSessionParameters).
-    /// The events must outlive this behaviour or its destruction. Calling Init twice asserts.
+    /// The subscriptions end with this behaviour; an event that goes first ends its own. Calling Init
+    /// twice asserts.
     void Init(engine::Event<LevelMode, ChallengeType>& onLevelStarted,
               engine::Event<ChallengeType, int>& onLevelSuccessful, engine::Event<>& onGameCancelled,
               engine::Event<PlayerDeathInfo>& onPlayerKilled, engine::Event<>& onRebound);
@@ -115,7 +116,6 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     void SavePostGameRunDataAndNotifyChanges();
     /// The shared body of the persisted setters.
     void SetPersisted(int& field, int value, engine::Event<int>& changed);
-    void Unsubscribe();
     void Register();
     void Unregister();
 
@@ -124,13 +124,7 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     int mTotalRebounds = 0;
     int mDeathsByTriangleInCurrentSession = 0;
 
-    engine::Event<LevelMode, ChallengeType>* mLevelStartedSource = nullptr;
-    engine::Event<ChallengeType, int>* mLevelSuccessfulSource = nullptr;
-    engine::Event<>* mGameCancelledSource = nullptr;
-    engine::Event<PlayerDeathInfo>* mPlayerKilledSource = nullptr;
-    engine::Event<>* mReboundSource = nullptr;
-    engine::EventHandle mLevelStartedHandle, mLevelSuccessfulHandle, mGameCancelledHandle,
-        mPlayerKilledHandle, mReboundHandle;
+    engine::EventConnections mSubscriptions;
 
     static inline Statistics* smInstance = nullptr;
 };

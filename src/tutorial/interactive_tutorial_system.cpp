@@ -80,7 +80,7 @@ InteractiveTutorialSystem::InteractiveTutorialSystem(Scene& scene, engine::Text*
         LOOPWAY_ASSERT(mTapAnimator != nullptr,
                        "InteractiveTutorialSystem: the tap animation object needs an Animator");
     }
-    mPlayerKilledHandle =
+    mSubscriptions +=
         mKillSystem.OnPlayerKilled.Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
 }
 
@@ -88,10 +88,10 @@ void InteractiveTutorialSystem::Init(GameRun& gameRunController)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "InteractiveTutorialSystem::Init called twice");
     mGameRunController = &gameRunController;
-    mLevelStartedConnection =
-        gameRunController.OnLevelStarted.Connect([this](LevelMode levelMode, ChallengeType challengeType)
-                                                 { OnLevelStarted(levelMode, challengeType); });
-    mGameCancelledConnection = gameRunController.OnGameCancelled.Connect([this] { OnGameCancelled(); });
+    mSubscriptions +=
+        gameRunController.OnLevelStarted.Add([this](LevelMode levelMode, ChallengeType challengeType)
+                                             { OnLevelStarted(levelMode, challengeType); });
+    mSubscriptions += gameRunController.OnGameCancelled.Add([this] { OnGameCancelled(); });
 }
 
 void InteractiveTutorialSystem::Teardown()
@@ -99,9 +99,8 @@ void InteractiveTutorialSystem::Teardown()
     if (mIsTornDown)
         return;
     mIsTornDown = true;
-    mKillSystem.OnPlayerKilled.Remove(mPlayerKilledHandle);
-    mLevelStartedConnection.Disconnect();
-    mGameCancelledConnection.Disconnect();
+    // Also safe when the controller went first, as it usually does.
+    mSubscriptions.Clear();
     mGameRunController = nullptr;
 }
 

@@ -196,9 +196,7 @@ class InteractiveTutorialSystem : public Processor
     std::array<Handler, STATE_COUNT> mStateHandlers;
 
     GameRun* mGameRunController = nullptr;
-    // Scoped: they end with this system, and are safe if the controller went first.
-    engine::EventConnection mLevelStartedConnection, mGameCancelledConnection;
-    engine::EventHandle mPlayerKilledHandle;
+    engine::EventConnections mSubscriptions;
     bool mIsTornDown = false;
 };
 } // namespace loopway

@@ -21,14 +21,14 @@ TutorialSystem::TutorialSystem(Scene& scene)
       mMovements(scene.GetComponent<MovementComponent>()), mJumps(scene.GetComponent<JumpComponent>())
 {
     // Any change of screen drops a pending replay; the demonstration is rebuilt when it is shown again.
-    mStateHandle =
+    mStateConnection =
         GameStateManager::OnStateChanged.Add([this](GameState) { mSequenceHost.StopAllSequences(); });
 }
 
 void TutorialSystem::Teardown()
 {
     // The state event outlives the scene.
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mStateConnection.Disconnect();
 }
 
 bool TutorialSystem::IsPositionInJumpRange(float position, const JumpRange& range)

@@ -52,6 +52,6 @@ class TutorialSystem : public Processor
     PositionComponent& mPositions;
     MovementComponent& mMovements;
     JumpComponent& mJumps;
-    engine::EventHandle mStateHandle;
+    engine::EventConnection mStateConnection;
 };
 } // namespace loopway

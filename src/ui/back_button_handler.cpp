@@ -22,20 +22,14 @@ BackButtonHandler::BackButtonHandler(const BackButtonHandler& other)
 {
 }
 
-BackButtonHandler::~BackButtonHandler()
-{
-    Unsubscribe();
-}
-
 void BackButtonHandler::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(!mIsInitialized, "BackButtonHandler::Init called twice");
     mGameController = &scene.GetObject<GameRun>();
     PopupManager& popups = PopupManager::Instance();
-    mPopupOpenedHandle = popups.OnPopupOpened.Add([this](Popup) { mArePopupsOpen = true; });
-    mAllClosedHandle = popups.OnAllPopupsClosed.Add([this] { mArePopupsOpen = false; });
-    mSubscribedPopups = true;
-    mStateHandle = GameStateManager::OnStateChanged.Add(
+    mSubscriptions += popups.OnPopupOpened.Add([this](Popup) { mArePopupsOpen = true; });
+    mSubscriptions += popups.OnAllPopupsClosed.Add([this] { mArePopupsOpen = false; });
+    mSubscriptions += GameStateManager::OnStateChanged.Add(
         [this](GameState state)
         {
             const auto index = std::size_t(state);
@@ -89,23 +83,7 @@ void BackButtonHandler::PopState(BackButtonHandler&)
 
 void BackButtonHandler::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void BackButtonHandler::Unsubscribe()
-{
-    if (mSubscribedPopups)
-    {
-        // The popup manager may have gone first at shutdown.
-        if (PopupManager* popups = PopupManager::TryInstance())
-        {
-            popups->OnPopupOpened.Remove(mPopupOpenedHandle);
-            popups->OnAllPopupsClosed.Remove(mAllClosedHandle);
-        }
-        mSubscribedPopups = false;
-    }
-    if (mIsInitialized)
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mSubscriptions.Clear();
     mIsInitialized = false;
 }
 

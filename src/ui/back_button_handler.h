@@ -30,7 +30,6 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     BackButtonHandler();
     /// A clone starts uninitialised, with no listeners.
     BackButtonHandler(const BackButtonHandler& other);
-    ~BackButtonHandler() override;
 
     /// Asked before anything else; null when the SDK is unavailable.
     static const BackButtonDelegate& ExternalBackButtonHandler() { return smExternalBackButtonHandler; }
@@ -57,7 +56,6 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     static void CancelGame(BackButtonHandler& self);
     static void GoToTitleScreen(BackButtonHandler& self);
     static void PopState(BackButtonHandler& self);
-    void Unsubscribe();
 
     static inline BackButtonDelegate smExternalBackButtonHandler;
 
@@ -66,7 +64,6 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     bool mIsInitialized = false;
     bool mArePopupsOpen = false;
     GameRun* mGameController = nullptr;
-    engine::EventHandle mPopupOpenedHandle, mAllClosedHandle, mStateHandle;
-    bool mSubscribedPopups = false;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

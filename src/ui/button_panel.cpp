@@ -17,11 +17,6 @@ void Click(const char* buttonName)
 }
 } // namespace
 
-ButtonPanel::~ButtonPanel()
-{
-    Unsubscribe();
-}
-
 void ButtonPanel::References(engine::ReferenceVisitor& refs)
 {
     refs(mSkinNotification);
@@ -35,10 +30,9 @@ bool ButtonPanel::IsVisibleIn(GameState state)
 
 void ButtonPanel::Awake()
 {
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state)
-                                                        { Owner().SetActive(IsVisibleIn(state)); });
-    mUnseenHandle = SkinState::OnHasUnseenSkinsChanged.Add([this] { UpdateSkinNotification(); });
-    mSubscribed = true;
+    mSubscriptions += GameStateManager::OnStateChanged.Add([this](GameState state)
+                                                           { Owner().SetActive(IsVisibleIn(state)); });
+    mSubscriptions += SkinState::OnHasUnseenSkinsChanged.Add([this] { UpdateSkinNotification(); });
 }
 
 void ButtonPanel::OnEnable()
@@ -84,15 +78,6 @@ void ButtonPanel::OnMoreAppsButtonClicked()
 
 void ButtonPanel::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void ButtonPanel::Unsubscribe()
-{
-    if (!mSubscribed)
-        return;
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    SkinState::OnHasUnseenSkinsChanged.Remove(mUnseenHandle);
-    mSubscribed = false;
+    mSubscriptions.Clear();
 }
 } // namespace loopway

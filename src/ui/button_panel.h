@@ -36,7 +36,6 @@ class ButtonPanel final : public engine::Cloneable<ButtonPanel, engine::Behaviou
     ButtonPanel() = default;
     /// A clone keeps the editor-set reference; it subscribes when it awakes.
     ButtonPanel(const ButtonPanel& other) : Cloneable(other), mSkinNotification(other.mSkinNotification) {}
-    ~ButtonPanel() override;
 
     /// Visible exactly in Title, LevelSuccessful and LevelFailed.
     static bool IsVisibleIn(GameState state);
@@ -55,9 +54,7 @@ class ButtonPanel final : public engine::Cloneable<ButtonPanel, engine::Behaviou
 
   private:
     void UpdateSkinNotification();
-    void Unsubscribe();
 
-    bool mSubscribed = false;
-    engine::EventHandle mStateHandle, mUnseenHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

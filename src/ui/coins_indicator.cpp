@@ -15,11 +15,6 @@
 
 namespace loopway
 {
-CoinsIndicator::~CoinsIndicator()
-{
-    Unsubscribe();
-}
-
 void CoinsIndicator::References(engine::ReferenceVisitor& refs)
 {
     refs(mCoinsText, mCoinsImage, mCoinManager);
@@ -50,10 +45,11 @@ void CoinsIndicator::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mLevelColors == nullptr, "CoinsIndicator::Init called twice");
     mLevelColors = &scene.GetObject<LevelColors>();
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnColorsChanged(); });
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { OnColorsChanged(); });
     mCoinManager = &CoinManager::Instance();
-    mCoinsHandle = mCoinManager->OnTotalCoinsChanged.Add([this](int) { UpdateCoinsView(); });
-    mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState state) { OnStateChanged(state); });
+    mSubscriptions += mCoinManager->OnTotalCoinsChanged.Add([this](int) { UpdateCoinsView(); });
+    mSubscriptions +=
+        GameStateManager::OnStateChanged.Add([this](GameState state) { OnStateChanged(state); });
     UpdateCoinsView();
 }
 
@@ -84,18 +80,7 @@ void CoinsIndicator::OnCoinsButtonClicked()
 
 void CoinsIndicator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void CoinsIndicator::Unsubscribe()
-{
-    if (!mLevelColors)
-        return;
-    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
-    // The coin manager may have gone first at shutdown.
-    if (CoinManager::TryInstance() == mCoinManager && mCoinManager)
-        mCoinManager->OnTotalCoinsChanged.Remove(mCoinsHandle);
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mSubscriptions.Clear();
     mLevelColors = nullptr;
     mCoinManager = nullptr;
 }

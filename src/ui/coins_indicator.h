@@ -32,7 +32,6 @@ class CoinsIndicator final : public engine::Cloneable<CoinsIndicator, engine::Be
         : Cloneable(other), mCoinsText(other.mCoinsText), mCoinsImage(other.mCoinsImage)
     {
     }
-    ~CoinsIndicator() override;
 
     /// Where the store is entered from in each state.
     static StoreEntryLocation GetStoreEntryLocationForState(GameState state);
@@ -54,11 +53,10 @@ class CoinsIndicator final : public engine::Cloneable<CoinsIndicator, engine::Be
   private:
     void OnStateChanged(GameState state);
     void OnColorsChanged();
-    void Unsubscribe();
 
     StoreEntryLocation mStoreEntryLocation = StoreEntryLocation::MainScreen;
     LevelColors* mLevelColors = nullptr;
     CoinManager* mCoinManager = nullptr;
-    engine::EventHandle mColorsHandle, mCoinsHandle, mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -26,11 +26,6 @@ GameRunView::GameRunView(const GameRunView& other)
 {
 }
 
-GameRunView::~GameRunView()
-{
-    Unsubscribe();
-}
-
 void GameRunView::References(engine::ReferenceVisitor& refs)
 {
     refs(mProgressText, mProgressHelperText, mCanvas, mCurrentLevelImage, mCurrentLevelText, mWorld,
@@ -57,13 +52,13 @@ void GameRunView::Init(Scene& scene)
     mLevelProgress = &scene.GetObject<LevelProgress>();
     if (scene.HasObject<LevelShape>())
         mLevelShape = &scene.GetObject<LevelShape>();
-    mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
-                                                            { OnLevelStarted(mode, type); });
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
-    mProgressHandle = mLevelProgress->OnProgress.Add([this](float, float) { UpdateProgress(); });
-    mCompleteHandle = mLevelProgress->OnComplete.Add([this] { UpdateProgress(); });
-    mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { OnCurrentLevelChanged(); });
-    mStateHandle =
+    mSubscriptions += mGameRunController->OnLevelStarted.Add([this](LevelMode mode, ChallengeType type)
+                                                             { OnLevelStarted(mode, type); });
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mSubscriptions += mLevelProgress->OnProgress.Add([this](float, float) { UpdateProgress(); });
+    mSubscriptions += mLevelProgress->OnComplete.Add([this] { UpdateProgress(); });
+    mSubscriptions += ProfileState::OnCurrentLevelChanged.Add([this] { OnCurrentLevelChanged(); });
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
 }
 
@@ -207,19 +202,7 @@ engine::Sequence GameRunView::WaitFrameAndAdjustTextSize()
 
 void GameRunView::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void GameRunView::Unsubscribe()
-{
-    if (!mLevelColors)
-        return;
-    mGameRunController->OnLevelStarted.Remove(mStartedHandle);
-    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
-    mLevelProgress->OnProgress.Remove(mProgressHandle);
-    mLevelProgress->OnComplete.Remove(mCompleteHandle);
-    ProfileState::OnCurrentLevelChanged.Remove(mCurrentLevelHandle);
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
+    mSubscriptions.Clear();
     mLevelColors = nullptr;
 }
 } // namespace loopway

@@ -55,7 +55,6 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     GameRunView() = default;
     /// A clone keeps the editor-set references and has no listeners.
     GameRunView(const GameRunView& other);
-    ~GameRunView() override;
 
     /// Takes the run controller, LevelColors and LevelProgress from the scene and subscribes.
     void Init(Scene& scene);
@@ -83,14 +82,12 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     /// Puts the percentage in the room below the track (canvas units); true when it moved.
     bool PlaceProgress();
     engine::Sequence WaitFrameAndAdjustTextSize();
-    void Unsubscribe();
 
     GameRun* mGameRunController = nullptr;
     LevelColors* mLevelColors = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     const LevelShape* mLevelShape = nullptr;
     engine::Vec2 mPlacedFor{}; // (canvas height, radius) the percentage was placed for
-    engine::EventHandle mStartedHandle, mColorsHandle, mProgressHandle, mCompleteHandle, mCurrentLevelHandle,
-        mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -20,11 +20,6 @@
 
 namespace loopway
 {
-HarmlessSpreeMission::~HarmlessSpreeMission()
-{
-    UnsubscribeRevive();
-}
-
 void HarmlessSpreeMission::Awake()
 {
     mCurrentProgress = ReadMissionInt(CURRENT_PROGRESS_KEY, 0, 0, LEVEL_COUNT_PER_MISSION);
@@ -33,7 +28,7 @@ void HarmlessSpreeMission::Awake()
 
 void HarmlessSpreeMission::OnDestroy()
 {
-    UnsubscribeRevive();
+    mReviveResultConnection.Disconnect();
 }
 
 void HarmlessSpreeMission::Init(Scene& scene)
@@ -119,10 +114,8 @@ void HarmlessSpreeMission::OnRunFailed(int levelIndex, FailedRunCallback failedR
     reviveState.NotifyRevivePointReached(minimumScore);
     if (MissionState::Instance().HasActiveMission() && reviveState.CanRevive(minimumScore))
     {
-        UnsubscribeRevive();
-        mReviveResultHandle =
+        mReviveResultConnection =
             RevivePopup::OnReviveResult.Add([this](ReviveResult result) { OnReviveResult(result); });
-        mIsReviveSubscribed = true;
         RevivePopup::Show(mCurrentProgress == 0 ? ReviveMode::MissionTimed : ReviveMode::MissionUntimed);
         return;
     }
@@ -132,7 +125,7 @@ void HarmlessSpreeMission::OnRunFailed(int levelIndex, FailedRunCallback failedR
 
 void HarmlessSpreeMission::OnReviveResult(ReviveResult result)
 {
-    UnsubscribeRevive();
+    mReviveResultConnection.Disconnect();
     if (result == ReviveResult::Stop)
         ResetProgressAndEndRun();
     // A revive lets the run controller continue the same level.
@@ -147,13 +140,6 @@ void HarmlessSpreeMission::NotifyFailedRunCompletion(ReviveResult result)
         callback(result);
 }
 
-void HarmlessSpreeMission::UnsubscribeRevive()
-{
-    if (mIsReviveSubscribed)
-        RevivePopup::OnReviveResult.Remove(mReviveResultHandle);
-    mIsReviveSubscribed = false;
-}
-
 // --- Cancel and the way back -------------------------------------------------------------------------
 
 void HarmlessSpreeMission::OnRunCancelled(int levelIndex)
@@ -161,7 +147,7 @@ void HarmlessSpreeMission::OnRunCancelled(int levelIndex)
     (void)levelIndex;
     // The run controller has stopped waiting: a pending success or revive decision is dropped.
     StopAllSequences();
-    UnsubscribeRevive();
+    mReviveResultConnection.Disconnect();
     mFailedRunCallback = nullptr;
     ResetProgressAndEndRun();
 }

@@ -55,7 +55,6 @@ class HarmlessSpreeMission final : public engine::Cloneable<HarmlessSpreeMission
     HarmlessSpreeMission() = default;
     /// A clone reads the store when it awakes; no run, no listeners.
     HarmlessSpreeMission(const HarmlessSpreeMission& other) : Cloneable(other) {}
-    ~HarmlessSpreeMission() override;
 
     /// Loads the stored progress and group.
     void Awake() override;
@@ -96,7 +95,6 @@ class HarmlessSpreeMission final : public engine::Cloneable<HarmlessSpreeMission
     void NotifyFailedRunCompletion(ReviveResult result);
     void ResetProgressAndEndRun();
     void GoToTitleScreen();
-    void UnsubscribeRevive();
     engine::Sequence HandleSuccess(SuccessfulRunCallback callback);
     engine::Sequence ShowTitleWithProgress();
 
@@ -104,7 +102,6 @@ class HarmlessSpreeMission final : public engine::Cloneable<HarmlessSpreeMission
     FailedRunCallback mFailedRunCallback;
     int mCurrentProgress = 0;
     int mMissionIndex = -1;
-    engine::EventHandle mReviveResultHandle;
-    bool mIsReviveSubscribed = false;
+    engine::EventConnection mReviveResultConnection;
 };
 } // namespace loopway

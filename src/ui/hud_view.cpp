@@ -11,11 +11,6 @@
 
 namespace loopway
 {
-HudView::~HudView()
-{
-    Unsubscribe();
-}
-
 void HudView::References(engine::ReferenceVisitor& refs)
 {
     refs(mMenuButtonImage);
@@ -25,7 +20,7 @@ void HudView::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mLevelColors == nullptr, "HudView::Init called twice");
     mLevelColors = &scene.GetObject<LevelColors>();
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
     OnLevelColorsChanged();
 }
 
@@ -45,14 +40,7 @@ void HudView::OnMenuButtonClicked()
 
 void HudView::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void HudView::Unsubscribe()
-{
-    if (!mLevelColors)
-        return;
-    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
+    mSubscriptions.Clear();
     mLevelColors = nullptr;
 }
 } // namespace loopway

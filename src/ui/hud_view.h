@@ -26,7 +26,6 @@ class HudView final : public engine::Cloneable<HudView, engine::Behaviour>
     HudView() = default;
     /// A clone keeps the editor-set reference and has no listener.
     HudView(const HudView& other) : Cloneable(other), mMenuButtonImage(other.mMenuButtonImage) {}
-    ~HudView() override;
 
     /// Takes LevelColors from the scene and follows its changes.
     void Init(Scene& scene);
@@ -38,9 +37,8 @@ class HudView final : public engine::Cloneable<HudView, engine::Behaviour>
 
   private:
     void OnLevelColorsChanged();
-    void Unsubscribe();
 
     LevelColors* mLevelColors = nullptr;
-    engine::EventHandle mColorsHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -91,11 +91,6 @@ LevelSelector::LevelSelector(const LevelSelector& other)
 {
 }
 
-LevelSelector::~LevelSelector()
-{
-    Unsubscribe();
-}
-
 void LevelSelector::References(engine::ReferenceVisitor& refs)
 {
     refs(mButtonCellTemplate, mGrid, mRing, mCanvas, mGridLayout, mButtonCells);
@@ -103,22 +98,14 @@ void LevelSelector::References(engine::ReferenceVisitor& refs)
 
 void LevelSelector::Awake()
 {
-    mStateHandle =
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     Owner().SetActive(false);
 }
 
 void LevelSelector::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void LevelSelector::Unsubscribe()
-{
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    ProfileState::OnCurrentLevelChanged.Remove(mCurrentLevelHandle);
-    ProfileState::OnBestLevelChanged.Remove(mBestLevelHandle);
-    mStateHandle = mCurrentLevelHandle = mBestLevelHandle = {};
+    mSubscriptions.Clear();
 }
 
 bool LevelSelector::IsLevelLocked(int levelIndex)
@@ -142,8 +129,8 @@ void LevelSelector::Build()
         mButtonCellTemplate && mGrid && mRing && mGridLayout,
         "LevelSelector needs its cell template, grid, ring and grid layout set before it is shown");
     mIsInitialized = true;
-    mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { PlaceRing(); });
-    mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { OnBestLevelChanged(); });
+    mSubscriptions += ProfileState::OnCurrentLevelChanged.Add([this] { PlaceRing(); });
+    mSubscriptions += ProfileState::OnBestLevelChanged.Add([this] { OnBestLevelChanged(); });
     mShownBestLevel = ProfileState::BestLevel();
 
     engine::World& world = Owner().GetWorld();
@@ -163,7 +150,7 @@ void LevelSelector::Build()
             cell.Child(0).GetTransform().SetLocalScale({r, r});
         }
         if (auto* button = cell.GetComponent<engine::Button>())
-            button->OnClick.Add([this, i] { OnLevelButtonClicked(i); });
+            mSubscriptions += button->OnClick.Add([this, i] { OnLevelButtonClicked(i); });
         RefreshButton(i);
     }
     PlaceRing();

@@ -92,7 +92,6 @@ class LevelSelector final : public engine::Cloneable<LevelSelector, engine::Beha
     LevelSelector() = default;
     /// A clone keeps the editor-set references and starts unbuilt, without subscriptions.
     LevelSelector(const LevelSelector& other);
-    ~LevelSelector() override;
 
     /// Locked: beyond the best level reached.
     static bool IsLevelLocked(int levelIndex);
@@ -116,11 +115,10 @@ class LevelSelector final : public engine::Cloneable<LevelSelector, engine::Beha
     void Build();
     void OnBestLevelChanged();
     void PlaceRing();
-    void Unsubscribe();
 
     std::vector<engine::SceneObject*> mButtonCells;
     bool mIsInitialized = false;
     int mShownBestLevel = 0; // the best level the buttons' locks were last drawn for
-    engine::EventHandle mStateHandle, mCurrentLevelHandle, mBestLevelHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

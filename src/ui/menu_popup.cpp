@@ -25,11 +25,6 @@ MenuPopup::MenuPopup(const MenuPopup& other)
 {
 }
 
-MenuPopup::~MenuPopup()
-{
-    Unsubscribe();
-}
-
 void MenuPopup::References(engine::ReferenceVisitor& refs)
 {
     refs(mSoundToggle, mMusicToggle, mVibrationToggle, mMotionToggle, mNoAdsButton, mGpgsLoginButton,
@@ -56,31 +51,18 @@ void MenuPopup::Start()
 
 void MenuPopup::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
 }
 
 void MenuPopup::Subscribe()
 {
-    if (mSubscribed)
+    if (!mSubscriptions.IsEmpty())
         return;
-    mSettingsHandle = Settings::OnSettingsChanged.Add([this] { RefreshToggles(); });
-    mIapReadyHandle = IapService::OnIapServiceReady.Add([this] { RefreshNoAdsButton(); });
-    mPurchaseHandle = IapService::OnPurchaseComplete.Add([this](IapItem) { RefreshNoAdsButton(); });
-    mLoggedInHandle = GpgsLoginService::OnLoggedIn.Add([this] { RefreshLoginButtons(); });
-    mLoggedOutHandle = GpgsLoginService::OnLoggedOut.Add([this] { RefreshLoginButtons(); });
-    mSubscribed = true;
-}
-
-void MenuPopup::Unsubscribe()
-{
-    if (!mSubscribed)
-        return;
-    Settings::OnSettingsChanged.Remove(mSettingsHandle);
-    IapService::OnIapServiceReady.Remove(mIapReadyHandle);
-    IapService::OnPurchaseComplete.Remove(mPurchaseHandle);
-    GpgsLoginService::OnLoggedIn.Remove(mLoggedInHandle);
-    GpgsLoginService::OnLoggedOut.Remove(mLoggedOutHandle);
-    mSubscribed = false;
+    mSubscriptions += Settings::OnSettingsChanged.Add([this] { RefreshToggles(); });
+    mSubscriptions += IapService::OnIapServiceReady.Add([this] { RefreshNoAdsButton(); });
+    mSubscriptions += IapService::OnPurchaseComplete.Add([this](IapItem) { RefreshNoAdsButton(); });
+    mSubscriptions += GpgsLoginService::OnLoggedIn.Add([this] { RefreshLoginButtons(); });
+    mSubscriptions += GpgsLoginService::OnLoggedOut.Add([this] { RefreshLoginButtons(); });
 }
 
 void MenuPopup::RefreshToggles()

@@ -70,7 +70,6 @@ class MenuPopup final : public engine::Cloneable<MenuPopup, engine::Behaviour>
     MenuPopup() = default;
     /// A clone copies the references and settings; it subscribes on its own when it awakes.
     MenuPopup(const MenuPopup& other);
-    ~MenuPopup() override;
 
     /// Subscribes to the settings, purchase and login events, then refreshes everything.
     void Awake() override;
@@ -108,11 +107,9 @@ class MenuPopup final : public engine::Cloneable<MenuPopup, engine::Behaviour>
 
   private:
     void Subscribe();
-    void Unsubscribe();
     void OpenUrl(const std::string& url) const;
     static void Report(std::string_view buttonName);
 
-    bool mSubscribed = false;
-    engine::EventHandle mSettingsHandle, mIapReadyHandle, mPurchaseHandle, mLoggedInHandle, mLoggedOutHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

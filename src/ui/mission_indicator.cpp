@@ -17,11 +17,6 @@ MissionIndicator::MissionIndicator(const MissionIndicator& other)
 {
 }
 
-MissionIndicator::~MissionIndicator()
-{
-    Unsubscribe();
-}
-
 void MissionIndicator::References(engine::ReferenceVisitor& refs)
 {
     refs(mHolder, mImage);
@@ -29,28 +24,18 @@ void MissionIndicator::References(engine::ReferenceVisitor& refs)
 
 void MissionIndicator::Awake()
 {
-    mActiveHandle = MissionState::OnActiveMissionChanged.Add([this] { Refresh(); });
+    mSubscriptions += MissionState::OnActiveMissionChanged.Add([this] { Refresh(); });
     // The picture follows the status too (an announced mission becoming playable).
-    mStatusHandle = MissionState::OnMissionStatusChanged.Add([this](MissionId, MissionStatus) { Refresh(); });
-    mStateHandle =
+    mSubscriptions +=
+        MissionState::OnMissionStatusChanged.Add([this](MissionId, MissionStatus) { Refresh(); });
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
-    mIsSubscribed = true;
     Refresh();
 }
 
 void MissionIndicator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void MissionIndicator::Unsubscribe()
-{
-    if (!mIsSubscribed)
-        return;
-    MissionState::OnActiveMissionChanged.Remove(mActiveHandle);
-    MissionState::OnMissionStatusChanged.Remove(mStatusHandle);
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    mIsSubscribed = false;
+    mSubscriptions.Clear();
 }
 
 void MissionIndicator::OnGameStateChanged(GameState state)

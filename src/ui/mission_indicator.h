@@ -35,7 +35,6 @@ class MissionIndicator final : public engine::Cloneable<MissionIndicator, engine
     MissionIndicator() = default;
     /// A clone keeps the references (remapped) and has no listeners.
     MissionIndicator(const MissionIndicator& other);
-    ~MissionIndicator() override;
 
     /// Subscribes to the active mission, its statuses and the game state, then refreshes.
     void Awake() override;
@@ -51,10 +50,8 @@ class MissionIndicator final : public engine::Cloneable<MissionIndicator, engine
 
   private:
     void OnGameStateChanged(GameState state);
-    void Unsubscribe();
 
     bool mIsActive = true;
-    bool mIsSubscribed = false;
-    engine::EventHandle mActiveHandle, mStatusHandle, mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -32,10 +32,10 @@ bool MissionNotificationController::Show(NotificationCallback callback)
     if (!announced && !progressShown)
         return false;
 
-    Unsubscribe();
     mCallback = std::move(callback);
-    mPopups = &PopupManager::Instance();
-    mClosedHandle = mPopups->OnPopupClosed.Add([this](Popup popup) { OnPopupClosed(popup); });
+    // Assigning ends an earlier wait.
+    mClosedConnection =
+        PopupManager::Instance().OnPopupClosed.Add([this](Popup popup) { OnPopupClosed(popup); });
     if (announced)
         state->MarkMissionAnnounced(id);
     else if (status != MissionStatus::ReadyToAwardPrice)
@@ -47,18 +47,10 @@ void MissionNotificationController::OnPopupClosed(Popup popup)
 {
     if (popup != Popup::MissionAnnouncement && popup != Popup::MissionProgress)
         return;
-    Unsubscribe();
+    mClosedConnection.Disconnect();
     NotificationCallback callback = std::move(mCallback);
     mCallback = nullptr;
     if (callback)
         callback(); // last: it may start the next notification
-}
-
-void MissionNotificationController::Unsubscribe()
-{
-    // The manager may already be gone at shutdown; then there is nothing to unsubscribe from.
-    if (mPopups && PopupManager::TryInstance() == mPopups)
-        mPopups->OnPopupClosed.Remove(mClosedHandle);
-    mPopups = nullptr;
 }
 } // namespace loopway

@@ -18,7 +18,6 @@ class MissionNotificationController final : public NotificationController
     explicit MissionNotificationController(ShowMissionPopupMode mode) : mShowMissionPopupMode(mode) {}
     MissionNotificationController(const MissionNotificationController&) = delete;
     MissionNotificationController& operator=(const MissionNotificationController&) = delete;
-    ~MissionNotificationController() override { Unsubscribe(); }
 
     /// See the file comment and the NotificationController contract.
     bool Show(NotificationCallback callback) override;
@@ -27,11 +26,9 @@ class MissionNotificationController final : public NotificationController
 
   private:
     void OnPopupClosed(Popup popup);
-    void Unsubscribe();
 
     NotificationCallback mCallback;
     ShowMissionPopupMode mShowMissionPopupMode;
-    PopupManager* mPopups = nullptr; // the manager subscribed to, while waiting
-    engine::EventHandle mClosedHandle;
+    engine::EventConnection mClosedConnection; // connected while waiting
 };
 } // namespace loopway

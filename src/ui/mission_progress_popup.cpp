@@ -33,7 +33,6 @@ MissionProgressPopup::MissionProgressPopup(const MissionProgressPopup& other)
 
 MissionProgressPopup::~MissionProgressPopup()
 {
-    UnsubscribeChest();
     if (smInstance == this)
         smInstance = nullptr;
 }
@@ -55,12 +54,12 @@ void MissionProgressPopup::Awake()
 void MissionProgressPopup::OnDisable()
 {
     // However the popup closes (a button, the back button), the chest event is let go first.
-    UnsubscribeChest();
+    mChestConnection.Disconnect();
 }
 
 void MissionProgressPopup::OnDestroy()
 {
-    UnsubscribeChest();
+    mChestConnection.Disconnect();
     if (smInstance == this)
         smInstance = nullptr;
 }
@@ -174,9 +173,7 @@ void MissionProgressPopup::OpenChest()
         CoinManager& coins = CoinManager::Instance();
         coins.SetTotalCoins(coins.TotalCoins() + CHEST_COINS);
         MarkPrizeGranted();
-        UnsubscribeChest();
-        mChestHandle = ChestOpenAnimationEvent::OnChestOpenAnimation.Add([this] { OnChestOpened(); });
-        mIsChestSubscribed = true;
+        mChestConnection = ChestOpenAnimationEvent::OnChestOpenAnimation.Add([this] { OnChestOpened(); });
         if (mChestAnimator)
             mChestAnimator->SetTrigger(OPEN_TRIGGER);
         else
@@ -203,7 +200,7 @@ void MissionProgressPopup::MarkPrizeGranted()
 
 void MissionProgressPopup::OnChestOpened()
 {
-    UnsubscribeChest();
+    mChestConnection.Disconnect();
     SetShown(mChestCoins, true);
     StartSequence(CloseAfterDelay());
 }
@@ -214,16 +211,9 @@ engine::Sequence MissionProgressPopup::CloseAfterDelay()
     Close();
 }
 
-void MissionProgressPopup::UnsubscribeChest()
-{
-    if (mIsChestSubscribed)
-        ChestOpenAnimationEvent::OnChestOpenAnimation.Remove(mChestHandle);
-    mIsChestSubscribed = false;
-}
-
 void MissionProgressPopup::Close()
 {
-    UnsubscribeChest();
+    mChestConnection.Disconnect();
     PopupManager* popups = PopupManager::TryInstance();
     if (popups && popups->IsAnyPopupOpen() && popups->Top() == Popup::MissionProgress)
         popups->ClosePopup();

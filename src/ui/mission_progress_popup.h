@@ -90,14 +90,12 @@ class MissionProgressPopup final : public engine::Cloneable<MissionProgressPopup
     void OnChestOpened();
     void MarkPrizeGranted();
     void Close();
-    void UnsubscribeChest();
     engine::Sequence CloseAfterDelay();
 
     bool mIsMissionCompleted = false;
     bool mWasChestOpened = false;
     MissionId mMission = MissionId::HarmlessSpree; // the mission the popup was opened for
-    engine::EventHandle mChestHandle;
-    bool mIsChestSubscribed = false;
+    engine::EventConnection mChestConnection;
     static inline MissionProgressPopup* smInstance = nullptr;
 };
 } // namespace loopway

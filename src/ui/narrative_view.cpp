@@ -16,11 +16,6 @@ NarrativeView::NarrativeView(const NarrativeView& other)
 {
 }
 
-NarrativeView::~NarrativeView()
-{
-    Unsubscribe();
-}
-
 void NarrativeView::References(engine::ReferenceVisitor& refs)
 {
     refs(mIcon, mText, mSubtext, mBubbleParticles, mGameRunController);
@@ -33,7 +28,9 @@ void NarrativeView::Awake()
 
 void NarrativeView::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
+    mNarrative = nullptr;
+    mGameRunController = nullptr;
 }
 
 void NarrativeView::Init(Scene& scene)
@@ -41,24 +38,10 @@ void NarrativeView::Init(Scene& scene)
     LOOPWAY_ASSERT(mNarrative == nullptr, "NarrativeView::Init called twice");
     mNarrative = &scene.GetObject<Narrative>();
     mGameRunController = &scene.GetObject<GameRun>();
-    mChangedHandle = mNarrative->OnNarrativeChanged.Add([this] { OnTextChanged(); });
-    mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType) { Hide(); });
-    mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { Hide(); });
-    mGameOverHandle = mGameRunController->OnGameOver.Add([this] { Hide(); });
-}
-
-void NarrativeView::Unsubscribe()
-{
-    if (mNarrative)
-        mNarrative->OnNarrativeChanged.Remove(mChangedHandle);
-    if (mGameRunController)
-    {
-        mGameRunController->OnLevelStarted.Remove(mStartedHandle);
-        mGameRunController->OnGameCancelled.Remove(mCancelledHandle);
-        mGameRunController->OnGameOver.Remove(mGameOverHandle);
-    }
-    mNarrative = nullptr;
-    mGameRunController = nullptr;
+    mSubscriptions += mNarrative->OnNarrativeChanged.Add([this] { OnTextChanged(); });
+    mSubscriptions += mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType) { Hide(); });
+    mSubscriptions += mGameRunController->OnGameCancelled.Add([this] { Hide(); });
+    mSubscriptions += mGameRunController->OnGameOver.Add([this] { Hide(); });
 }
 
 void NarrativeView::OnTextChanged()

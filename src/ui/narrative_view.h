@@ -42,7 +42,6 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
     NarrativeView() = default;
     /// A clone keeps the editor-set references (remapped into its tree) and has no listeners.
     NarrativeView(const NarrativeView& other);
-    ~NarrativeView() override;
 
     /// Takes Narrative and GameRun from the scene and subscribes to them.
     void Init(Scene& scene);
@@ -56,10 +55,8 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
     void References(engine::ReferenceVisitor& refs);
 
   private:
-    void Unsubscribe();
-
     Narrative* mNarrative = nullptr;
     GameRun* mGameRunController = nullptr;
-    engine::EventHandle mChangedHandle, mStartedHandle, mCancelledHandle, mGameOverHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

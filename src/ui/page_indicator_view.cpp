@@ -12,36 +12,21 @@ PageIndicatorView::PageIndicatorView(const PageIndicatorView& other)
 {
 }
 
-PageIndicatorView::~PageIndicatorView()
-{
-    Unsubscribe();
-}
-
 void PageIndicatorView::References(engine::ReferenceVisitor& refs)
 {
-    refs(mPagingScroll, mSubscribed);
+    refs(mPagingScroll);
 }
 
 void PageIndicatorView::Awake()
 {
     Refresh();
     if (mPagingScroll)
-    {
-        mSubscribed = mPagingScroll;
-        mPageHandle = mPagingScroll->OnPageChanged.Add([this] { Refresh(); });
-    }
+        mSubscriptions += mPagingScroll->OnPageChanged.Add([this] { Refresh(); });
 }
 
 void PageIndicatorView::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void PageIndicatorView::Unsubscribe()
-{
-    if (mSubscribed)
-        mSubscribed->OnPageChanged.Remove(mPageHandle);
-    mSubscribed = nullptr;
+    mSubscriptions.Clear();
 }
 
 void PageIndicatorView::Refresh()

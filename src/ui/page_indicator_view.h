@@ -22,7 +22,6 @@ class PageIndicatorView final : public engine::Cloneable<PageIndicatorView, engi
     PageIndicatorView() = default;
     /// A clone keeps the references and subscribes when it awakes.
     PageIndicatorView(const PageIndicatorView& other);
-    ~PageIndicatorView() override;
 
     /// Child image k shows the "on" picture exactly when k is the current page.
     void Refresh();
@@ -32,8 +31,6 @@ class PageIndicatorView final : public engine::Cloneable<PageIndicatorView, engi
     void References(engine::ReferenceVisitor& refs);
 
   private:
-    void Unsubscribe();
-    PagingScroll* mSubscribed = nullptr;
-    engine::EventHandle mPageHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -75,10 +75,7 @@ PostGameRunScreen::PostGameRunScreen(const PostGameRunScreen& other)
 {
 }
 
-PostGameRunScreen::~PostGameRunScreen()
-{
-    Unsubscribe();
-}
+PostGameRunScreen::~PostGameRunScreen() = default; // here, where NotificationQueue is complete
 
 void PostGameRunScreen::References(engine::ReferenceVisitor& refs)
 {
@@ -107,9 +104,9 @@ void PostGameRunScreen::Init(Scene& scene)
     LOOPWAY_ASSERT(mLevelColors == nullptr, "PostGameRunScreen::Init called twice");
     mLevelColors = &scene.GetObject<LevelColors>();
     mFactory = &scene.GetObject<Factory>();
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { UpdateView(); });
-    mCurrentLevelHandle = ProfileState::OnCurrentLevelChanged.Add([this] { UpdateView(); });
-    mStateHandle =
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { UpdateView(); });
+    mSubscriptions += ProfileState::OnCurrentLevelChanged.Add([this] { UpdateView(); });
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
 }
 
@@ -255,7 +252,8 @@ void PostGameRunScreen::OnDisable()
 
 void PostGameRunScreen::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
+    mLevelColors = nullptr;
 }
 
 void PostGameRunScreen::CreatePlayer()
@@ -419,15 +417,5 @@ void PostGameRunScreen::OnStatisticsButtonClicked()
                                          std::to_string(level + 1));
     if (mShowStatisticsForLevel)
         mShowStatisticsForLevel(level);
-}
-
-void PostGameRunScreen::Unsubscribe()
-{
-    if (!mLevelColors)
-        return;
-    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
-    ProfileState::OnCurrentLevelChanged.Remove(mCurrentLevelHandle);
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    mLevelColors = nullptr;
 }
 } // namespace loopway

@@ -158,7 +158,6 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void HidePlayer();
     engine::Sequence ReplayPlayerAnimation(const char* parameter, int value);
     void SetPlayerAnimation(const char* parameter, int value);
-    void Unsubscribe();
 
     PostGameRunStatus mPostGameRunStatus = PostGameRunStatus::Success;
     engine::SceneObject* mPlayer = nullptr; // kept, hidden, while the screen is hidden
@@ -171,6 +170,6 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     Factory* mFactory = nullptr;
     std::unique_ptr<NotificationQueue> mSuccessNotificationQueue;
     std::unique_ptr<NotificationQueue> mFailureNotificationQueue;
-    engine::EventHandle mColorsHandle, mCurrentLevelHandle, mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -24,11 +24,6 @@ RevivePopup::RevivePopup(const RevivePopup& other)
 {
 }
 
-RevivePopup::~RevivePopup()
-{
-    Unsubscribe();
-}
-
 void RevivePopup::References(engine::ReferenceVisitor& refs)
 {
     refs(mCloseButton, mCoinsRequiredText, rvButton);
@@ -36,21 +31,13 @@ void RevivePopup::References(engine::ReferenceVisitor& refs)
 
 void RevivePopup::Awake()
 {
-    mRvAvailabilityHandle = RvService::OnRvAvailabilityChanged.Add([this] { RefreshRvButton(); });
+    mRvAvailabilityConnection = RvService::OnRvAvailabilityChanged.Add([this] { RefreshRvButton(); });
 }
 
 void RevivePopup::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void RevivePopup::Unsubscribe()
-{
-    RvService::OnRvAvailabilityChanged.Remove(mRvAvailabilityHandle);
-    mRvAvailabilityHandle = {};
-    if (mIsAwaitingStore && PopupManager::TryInstance())
-        PopupManager::Instance().OnPopupClosed.Remove(mPopupClosedHandle);
-    mIsAwaitingStore = false;
+    mRvAvailabilityConnection.Disconnect();
+    mStoreClosedConnection.Disconnect();
 }
 
 std::string RevivePopup::GetMissionType()
@@ -136,11 +123,9 @@ void RevivePopup::OnCoinReviveClicked()
         ReviveWithCoins();
         return;
     }
-    PopupManager& popups = PopupManager::Instance();
-    if (mIsAwaitingStore)
-        popups.OnPopupClosed.Remove(mPopupClosedHandle);
-    mPopupClosedHandle = popups.OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
-    mIsAwaitingStore = true;
+    // Assigning ends an earlier wait for the store.
+    mStoreClosedConnection =
+        PopupManager::Instance().OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
     // Opening the store hides this popup: its timers stop where they are until it is on top again.
     StorePopup::Open(StoreEntryLocation::CoinsForRevive);
 }
@@ -149,8 +134,7 @@ void RevivePopup::OnStoreClosed(Popup popup)
 {
     if (popup != Popup::Store)
         return;
-    PopupManager::Instance().OnPopupClosed.Remove(mPopupClosedHandle);
-    mIsAwaitingStore = false;
+    mStoreClosedConnection.Disconnect();
     if (CoinManager::Instance().CanAfford(ReviveState::Instance().RequiredCoins()))
         ReviveWithCoins();
 }

@@ -41,10 +41,9 @@ class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviou
     RevivePopup() = default;
     /// A clone keeps the references (remapped) and has no listeners.
     RevivePopup(const RevivePopup& other);
-    ~RevivePopup() override;
 
-    /// The popup's single output, raised once per offer; subscribers remove and re-add their
-    /// handler before every Show, so none is subscribed twice.
+    /// The popup's single output, raised once per offer; subscribers hold one connection and assign
+    /// a new one before every Show, which ends the old one, so none is subscribed twice.
     static inline engine::Event<ReviveResult> OnReviveResult;
 
     /// Opens MissionRevive for MissionUntimed, else Revive, and reports the impression.
@@ -80,11 +79,9 @@ class RevivePopup final : public engine::Cloneable<RevivePopup, engine::Behaviou
     void RefreshRvButton();
     void ReviveWithCoins();
     void OnStoreClosed(Popup popup);
-    void Unsubscribe();
 
     float mRemainingTimeUntilCloseButtonAppearance = CLOSE_BUTTON_DELAY;
-    engine::EventHandle mRvAvailabilityHandle, mPopupClosedHandle;
-    bool mIsAwaitingStore = false;
+    engine::EventConnection mRvAvailabilityConnection, mStoreClosedConnection;
     static inline ReviveMode smReviveMode = ReviveMode::Regular;
 };
 } // namespace loopway

@@ -12,33 +12,20 @@ RvCountdownMediator::RvCountdownMediator(const RvCountdownMediator& other)
 {
 }
 
-RvCountdownMediator::~RvCountdownMediator()
-{
-    Unsubscribe();
-}
-
 void RvCountdownMediator::References(engine::ReferenceVisitor& refs)
 {
-    refs(mRevivePopup, mCountdownTimer, mSubscribedTimer);
+    refs(mRevivePopup, mCountdownTimer);
 }
 
 void RvCountdownMediator::Awake()
 {
     LOOPWAY_ASSERT(mCountdownTimer != nullptr, "RvCountdownMediator: set mCountdownTimer before it awakes");
-    mSubscribedTimer = mCountdownTimer;
-    mExpiredHandle = mCountdownTimer->OnTimeExpired.Add([this] { OnTimeExpired(); });
+    mSubscriptions += mCountdownTimer->OnTimeExpired.Add([this] { OnTimeExpired(); });
 }
 
 void RvCountdownMediator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void RvCountdownMediator::Unsubscribe()
-{
-    if (mSubscribedTimer)
-        mSubscribedTimer->OnTimeExpired.Remove(mExpiredHandle);
-    mSubscribedTimer = nullptr;
+    mSubscriptions.Clear();
 }
 
 void RvCountdownMediator::OnTimeExpired()

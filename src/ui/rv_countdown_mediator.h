@@ -22,7 +22,6 @@ class RvCountdownMediator final : public engine::Cloneable<RvCountdownMediator, 
     RvCountdownMediator() = default;
     /// A clone keeps the references (remapped) and subscribes when it awakes.
     RvCountdownMediator(const RvCountdownMediator& other);
-    ~RvCountdownMediator() override;
 
     void Awake() override;
     void OnDestroy() override;
@@ -30,9 +29,7 @@ class RvCountdownMediator final : public engine::Cloneable<RvCountdownMediator, 
 
   private:
     void OnTimeExpired();
-    void Unsubscribe();
 
-    engine::EventHandle mExpiredHandle;
-    CountdownTimerController* mSubscribedTimer = nullptr;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

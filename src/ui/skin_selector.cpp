@@ -27,11 +27,6 @@ SkinSelector::SkinSelector(const SkinSelector& other)
 {
 }
 
-SkinSelector::~SkinSelector()
-{
-    Unsubscribe();
-}
-
 void SkinSelector::References(engine::ReferenceVisitor& refs)
 {
     refs(mGrid, mGridLayout, mHighlight, mButtonCellTemplate, mLockedSkinInfoPopup, mButtonCells);
@@ -40,27 +35,13 @@ void SkinSelector::References(engine::ReferenceVisitor& refs)
 void SkinSelector::Awake()
 {
     Owner().SetActive(false);
-    mStateHandle =
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
-    mSubscribedState = true;
 }
 
 void SkinSelector::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void SkinSelector::Unsubscribe()
-{
-    if (mSubscribedState)
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
-    mSubscribedState = false;
-    if (mSubscribedSkins)
-    {
-        SkinState::OnSkinUnlocked.Remove(mUnlockedHandle);
-        SkinState::OnCurrentSkinChanged.Remove(mCurrentSkinHandle);
-    }
-    mSubscribedSkins = false;
+    mSubscriptions.Clear();
 }
 
 void SkinSelector::OnGameStateChanged(GameState state)
@@ -84,9 +65,8 @@ void SkinSelector::OnGameStateChanged(GameState state)
 void SkinSelector::BuildGrid()
 {
     LOOPWAY_ASSERT(mButtonCellTemplate && mGrid, "SkinSelector needs its cell template and grid set");
-    mUnlockedHandle = SkinState::OnSkinUnlocked.Add([this](Skin skin) { RefreshButton(skin); });
-    mCurrentSkinHandle = SkinState::OnCurrentSkinChanged.Add([this] { PlaceHighlight(); });
-    mSubscribedSkins = true;
+    mSubscriptions += SkinState::OnSkinUnlocked.Add([this](Skin skin) { RefreshButton(skin); });
+    mSubscriptions += SkinState::OnCurrentSkinChanged.Add([this] { PlaceHighlight(); });
     CreateButtons();
     if (mGridLayout)
         mGridLayout->ApplyLayout();
@@ -108,7 +88,7 @@ void SkinSelector::CreateButtons()
                 text && mSkinsHolder && std::size_t(skin) < mSkinsHolder->SkinNames.size())
                 text->SetText(mSkinsHolder->SkinNames[std::size_t(skin)]);
         if (auto* button = cell.GetComponentInChildren<engine::Button>(true))
-            button->OnClick.Add([this, skin] { OnSkinButtonClicked(skin); });
+            mSubscriptions += button->OnClick.Add([this, skin] { OnSkinButtonClicked(skin); });
         RefreshButton(skin);
     }
 }

@@ -55,7 +55,6 @@ class SkinSelector final : public engine::Cloneable<SkinSelector, engine::Behavi
     SkinSelector() = default;
     /// A clone keeps the references (remapped into its tree) and builds its own cells.
     SkinSelector(const SkinSelector& other);
-    ~SkinSelector() override;
 
     /// Hides the screen and starts following the game state.
     void Awake() override;
@@ -80,11 +79,9 @@ class SkinSelector final : public engine::Cloneable<SkinSelector, engine::Behavi
     void CreateButtons();
     void RefreshButton(Skin skin);
     void PlaceHighlight();
-    void Unsubscribe();
 
     bool mIsInitialized = false;
     std::array<engine::SceneObject*, SkinUtils::SKIN_COUNT> mButtonCells{};
-    bool mSubscribedState = false, mSubscribedSkins = false;
-    engine::EventHandle mStateHandle, mUnlockedHandle, mCurrentSkinHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

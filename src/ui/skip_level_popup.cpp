@@ -18,11 +18,6 @@ SkipLevelPopup::SkipLevelPopup(const SkipLevelPopup& other) : Cloneable(other), 
 {
 }
 
-SkipLevelPopup::~SkipLevelPopup()
-{
-    StopAwaitingStore();
-}
-
 void SkipLevelPopup::References(engine::ReferenceVisitor& refs)
 {
     refs(mPriceText);
@@ -36,7 +31,7 @@ void SkipLevelPopup::Awake()
 
 void SkipLevelPopup::OnDestroy()
 {
-    StopAwaitingStore();
+    mStoreClosedConnection.Disconnect();
 }
 
 void SkipLevelPopup::Show()
@@ -62,10 +57,9 @@ void SkipLevelPopup::OnSkipLevelButtonClicked()
         ClosePopup();
         return;
     }
-    StopAwaitingStore();
-    mPopupClosedHandle =
+    // Assigning ends an earlier wait for the store.
+    mStoreClosedConnection =
         PopupManager::Instance().OnPopupClosed.Add([this](Popup popup) { OnStoreClosed(popup); });
-    mIsAwaitingStore = true;
     StorePopup::Open(StoreEntryLocation::CoinsForSkipLevel);
 }
 
@@ -73,7 +67,7 @@ void SkipLevelPopup::OnStoreClosed(Popup popup)
 {
     if (popup != Popup::Store)
         return;
-    StopAwaitingStore();
+    mStoreClosedConnection.Disconnect();
     SkipLevelController& controller = SkipLevelController::Instance();
     // Bought enough: the skip the player asked for happens now; otherwise the offer stays.
     if (controller.CanSkip())
@@ -81,15 +75,6 @@ void SkipLevelPopup::OnStoreClosed(Popup popup)
         controller.SkipLevel();
         ClosePopup();
     }
-}
-
-void SkipLevelPopup::StopAwaitingStore()
-{
-    if (!mIsAwaitingStore)
-        return;
-    if (PopupManager* popups = PopupManager::TryInstance())
-        popups->OnPopupClosed.Remove(mPopupClosedHandle);
-    mIsAwaitingStore = false;
 }
 
 void SkipLevelPopup::OnCloseButtonClicked()
@@ -104,33 +89,20 @@ SkipLevelCountdownMediator::SkipLevelCountdownMediator(const SkipLevelCountdownM
 {
 }
 
-SkipLevelCountdownMediator::~SkipLevelCountdownMediator()
-{
-    Unsubscribe();
-}
-
 void SkipLevelCountdownMediator::References(engine::ReferenceVisitor& refs)
 {
-    refs(mCountdownTimer, mSkipLevelPopup, mSubscribedTimer);
+    refs(mCountdownTimer, mSkipLevelPopup);
 }
 
 void SkipLevelCountdownMediator::Awake()
 {
     LOOPWAY_ASSERT(mCountdownTimer != nullptr,
                    "SkipLevelCountdownMediator: set mCountdownTimer before it awakes");
-    mSubscribedTimer = mCountdownTimer;
-    mExpiredHandle = mCountdownTimer->OnTimeExpired.Add([] { SkipLevelPopup::ClosePopup(); });
+    mExpiredConnection = mCountdownTimer->OnTimeExpired.Add([] { SkipLevelPopup::ClosePopup(); });
 }
 
 void SkipLevelCountdownMediator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void SkipLevelCountdownMediator::Unsubscribe()
-{
-    if (mSubscribedTimer)
-        mSubscribedTimer->OnTimeExpired.Remove(mExpiredHandle);
-    mSubscribedTimer = nullptr;
+    mExpiredConnection.Disconnect();
 }
 } // namespace loopway

@@ -28,7 +28,6 @@ class SkipLevelPopup final : public engine::Cloneable<SkipLevelPopup, engine::Be
     SkipLevelPopup() = default;
     /// A clone keeps the references (remapped) and waits for no store.
     SkipLevelPopup(const SkipLevelPopup& other);
-    ~SkipLevelPopup() override;
 
     /// Reports the automatic opening, opens the popup and marks the offer made.
     static void Show();
@@ -44,10 +43,8 @@ class SkipLevelPopup final : public engine::Cloneable<SkipLevelPopup, engine::Be
 
   private:
     void OnStoreClosed(Popup popup);
-    void StopAwaitingStore();
 
-    bool mIsAwaitingStore = false;
-    engine::EventHandle mPopupClosedHandle;
+    engine::EventConnection mStoreClosedConnection;
 };
 
 class SkipLevelCountdownMediator final
@@ -60,16 +57,12 @@ class SkipLevelCountdownMediator final
 
     SkipLevelCountdownMediator() = default;
     SkipLevelCountdownMediator(const SkipLevelCountdownMediator& other);
-    ~SkipLevelCountdownMediator() override;
 
     void Awake() override;
     void OnDestroy() override;
     void References(engine::ReferenceVisitor& refs);
 
   private:
-    void Unsubscribe();
-
-    CountdownTimerController* mSubscribedTimer = nullptr;
-    engine::EventHandle mExpiredHandle;
+    engine::EventConnection mExpiredConnection;
 };
 } // namespace loopway

@@ -12,32 +12,17 @@
 
 namespace loopway
 {
-StarterPack::~StarterPack()
-{
-    Unsubscribe();
-}
-
 void StarterPack::Init(Scene& scene)
 {
     mGameRunController = &scene.GetObject<GameRun>();
     // Kept as the hook where an offer could be activated after a run; nothing happens there yet.
-    mSuccessHandle = mGameRunController->OnLevelSuccessful.Add([](ChallengeType, int) {});
-    mPurchaseHandle = IapService::OnPurchaseComplete.Add([this](IapItem item) { OnPurchaseComplete(item); });
-    mIsSubscribed = true;
+    mSubscriptions += mGameRunController->OnLevelSuccessful.Add([](ChallengeType, int) {});
+    mSubscriptions += IapService::OnPurchaseComplete.Add([this](IapItem item) { OnPurchaseComplete(item); });
 }
 
 void StarterPack::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void StarterPack::Unsubscribe()
-{
-    if (!mIsSubscribed)
-        return;
-    mGameRunController->OnLevelSuccessful.Remove(mSuccessHandle);
-    IapService::OnPurchaseComplete.Remove(mPurchaseHandle);
-    mIsSubscribed = false;
+    mSubscriptions.Clear();
 }
 
 void StarterPack::OnPurchaseComplete(IapItem item)

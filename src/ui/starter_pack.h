@@ -36,7 +36,6 @@ class StarterPack final : public engine::Cloneable<StarterPack, engine::Behaviou
 
     StarterPack() = default;
     StarterPack(const StarterPack& other) : Cloneable(other) {}
-    ~StarterPack() override;
 
     /// Follows purchases: a bought pack ends the offer.
     void Init(Scene& scene);
@@ -69,13 +68,11 @@ class StarterPack final : public engine::Cloneable<StarterPack, engine::Behaviou
 
   private:
     void OnPurchaseComplete(IapItem item);
-    void Unsubscribe();
 
     static inline std::optional<engine::LocalDateTime> smOfferExpiryTime;
     static inline std::optional<engine::LocalDateTime> smLastNotificationTime;
-    bool mIsSubscribed = false;
     GameRun* mGameRunController = nullptr;
-    engine::EventHandle mSuccessHandle, mPurchaseHandle;
+    engine::EventConnections mSubscriptions;
 };
 
 /// The success screen's starter-pack entry: the pack is never offered by the queue itself.

@@ -46,36 +46,21 @@ void StarterPackPopup::OnCloseButtonClicked()
     PopupManager::Instance().ClosePopup();
 }
 
-StarterPackIndicator::~StarterPackIndicator()
-{
-    Unsubscribe();
-}
-
 void StarterPackIndicator::Awake()
 {
-    mStateHandle = GameStateManager::OnStateChanged.Add(
+    mSubscriptions += GameStateManager::OnStateChanged.Add(
         [this](GameState state)
         {
             mIsActive = state == GameState::Title || state == GameState::LevelSuccessful ||
                         state == GameState::LevelFailed;
         });
     // Where the button shows is the layout's business; nothing on it changes with the offer's state.
-    mActiveStateHandle = StarterPack::OnActiveStateChanged.Add([] {});
-    mIsSubscribed = true;
+    mSubscriptions += StarterPack::OnActiveStateChanged.Add([] {});
 }
 
 void StarterPackIndicator::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void StarterPackIndicator::Unsubscribe()
-{
-    if (!mIsSubscribed)
-        return;
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    StarterPack::OnActiveStateChanged.Remove(mActiveStateHandle);
-    mIsSubscribed = false;
+    mSubscriptions.Clear();
 }
 
 void StarterPackIndicator::OnClick()

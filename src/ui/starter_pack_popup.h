@@ -46,7 +46,6 @@ class StarterPackIndicator final : public engine::Cloneable<StarterPackIndicator
   public:
     StarterPackIndicator() = default;
     StarterPackIndicator(const StarterPackIndicator& other) : Cloneable(other) {}
-    ~StarterPackIndicator() override;
 
     /// True in the states where the button belongs (title and post-run screens).
     bool IsActive() const { return mIsActive; }
@@ -56,10 +55,8 @@ class StarterPackIndicator final : public engine::Cloneable<StarterPackIndicator
     void OnDestroy() override;
 
   private:
-    void Unsubscribe();
     bool mIsActive = true;
-    bool mIsSubscribed = false;
-    engine::EventHandle mStateHandle, mActiveStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 
 /// Writes the offer's remaining time as "Ends in HH:MM:SS" every frame while an offer window runs,

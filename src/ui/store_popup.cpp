@@ -21,11 +21,6 @@ StorePopup::StorePopup(const StorePopup& other)
 {
 }
 
-StorePopup::~StorePopup()
-{
-    Unsubscribe();
-}
-
 void StorePopup::Open(StoreEntryLocation location)
 {
     smStoreEntryLocation = location;
@@ -39,29 +34,27 @@ void StorePopup::Close()
 
 void StorePopup::Awake()
 {
-    if (mSubscribed)
+    if (!mSubscriptions.IsEmpty())
         return;
-    mSubscribed = true;
-    mIapReadyHandle = IapService::OnIapServiceReady.Add([this] { RefreshNoAdsButton(); });
-    mPurchaseHandle = IapService::OnPurchaseComplete.Add([this](IapItem) { RefreshNoAdsButton(); });
-    mCoinManager = CoinManager::TryInstance();
-    if (mCoinManager)
-        mCoinsHandle = mCoinManager->OnTotalCoinsChanged.Add([this](int) { RefreshBalance(); });
+    mSubscriptions += IapService::OnIapServiceReady.Add([this] { RefreshNoAdsButton(); });
+    mSubscriptions += IapService::OnPurchaseComplete.Add([this](IapItem) { RefreshNoAdsButton(); });
+    if (CoinManager* coins = CoinManager::TryInstance())
+        mSubscriptions += coins->OnTotalCoinsChanged.Add([this](int) { RefreshBalance(); });
     else
         engine::Log::Error("StorePopup", "no CoinManager is live; the balance will not follow changes");
-    mRvCountHandle = RvService::OnRemainingRvCountChanged.Add([this] { RefreshRvButton(); });
-    mRvAvailabilityHandle = RvService::OnRvAvailabilityChanged.Add([this] { RefreshRvButton(); });
+    mSubscriptions += RvService::OnRemainingRvCountChanged.Add([this] { RefreshRvButton(); });
+    mSubscriptions += RvService::OnRvAvailabilityChanged.Add([this] { RefreshRvButton(); });
 }
 
 void StorePopup::OnDestroy()
 {
-    Unsubscribe();
+    mSubscriptions.Clear();
 }
 
 void StorePopup::References(engine::ReferenceVisitor& refs)
 {
     refs(mNoAdsButton, mRvButton, mHundredCoinsPriceText, mFourHundredCoinsPriceText,
-         mTwoThousandConsPriceText, mNoAdsPriceText, mCoinsText, mCoinManager);
+         mTwoThousandConsPriceText, mNoAdsPriceText, mCoinsText);
 }
 
 void StorePopup::OnPopupOpened()
@@ -178,20 +171,5 @@ void StorePopup::Purchase(IapItem item, std::string_view buttonName, std::string
     UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), std::string(buttonName));
     IapService::Instance().InitiatePurchase(item);
     OnStoreItemClicked.Raise(std::string(itemName), smStoreEntryLocation);
-}
-
-void StorePopup::Unsubscribe()
-{
-    if (!mSubscribed)
-        return;
-    mSubscribed = false;
-    IapService::OnIapServiceReady.Remove(mIapReadyHandle);
-    IapService::OnPurchaseComplete.Remove(mPurchaseHandle);
-    // The CoinManager may already be gone (scene teardown order); only a live one is touched.
-    if (mCoinManager && CoinManager::TryInstance() == mCoinManager)
-        mCoinManager->OnTotalCoinsChanged.Remove(mCoinsHandle);
-    mCoinManager = nullptr;
-    RvService::OnRemainingRvCountChanged.Remove(mRvCountHandle);
-    RvService::OnRvAvailabilityChanged.Remove(mRvAvailabilityHandle);
 }
 } // namespace loopway

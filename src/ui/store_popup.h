@@ -55,7 +55,6 @@ class StorePopup final : public engine::Cloneable<StorePopup, engine::Behaviour>
     StorePopup() = default;
     /// A clone copies the editor-set references; it subscribes on its own when it awakes.
     StorePopup(const StorePopup& other);
-    ~StorePopup() override;
 
     /// Remembers the location, then opens popup Store.
     static void Open(StoreEntryLocation location);
@@ -86,10 +85,7 @@ class StorePopup final : public engine::Cloneable<StorePopup, engine::Behaviour>
     void RefreshBalance();
     void RefreshRvButton();
     void Purchase(IapItem item, std::string_view buttonName, std::string_view itemName);
-    void Unsubscribe();
 
-    engine::EventHandle mIapReadyHandle, mPurchaseHandle, mCoinsHandle, mRvCountHandle, mRvAvailabilityHandle;
-    CoinManager* mCoinManager = nullptr; // the one whose event we hear; null when none was live
-    bool mSubscribed = false;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -56,10 +56,7 @@ TitleScreen::TitleScreen(const TitleScreen& other)
 {
 }
 
-TitleScreen::~TitleScreen()
-{
-    Unsubscribe();
-}
+TitleScreen::~TitleScreen() = default; // here, where NotificationQueue is complete
 
 void TitleScreen::References(engine::ReferenceVisitor& refs)
 {
@@ -88,9 +85,9 @@ void TitleScreen::Init(Scene& scene)
     const LevelData& levels = LevelData::Instance();
     if (levels.IsValid() && levels.LevelCount() > 0)
         RevertStateOvercome(levels.LevelCount());
-    mColorsHandle = mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
-    mBestLevelHandle = ProfileState::OnBestLevelChanged.Add([this] { UpdateView(); });
-    mStateHandle =
+    mSubscriptions += mLevelColors->OnColorsChanged.Add([this] { OnLevelColorsChanged(); });
+    mSubscriptions += ProfileState::OnBestLevelChanged.Add([this] { UpdateView(); });
+    mSubscriptions +=
         GameStateManager::OnStateChanged.Add([this](GameState state) { OnGameStateChanged(state); });
     SetWorldPosition();
     UpdateView();
@@ -273,16 +270,6 @@ void TitleScreen::InitializeTitleLevel()
 
 void TitleScreen::OnDestroy()
 {
-    Unsubscribe();
-}
-
-void TitleScreen::Unsubscribe()
-{
-    if (!mLevelColors)
-        return;
-    mLevelColors->OnColorsChanged.Remove(mColorsHandle);
-    ProfileState::OnBestLevelChanged.Remove(mBestLevelHandle);
-    GameStateManager::OnStateChanged.Remove(mStateHandle);
-    mLevelColors = nullptr;
+    mSubscriptions.Clear();
 }
 } // namespace loopway

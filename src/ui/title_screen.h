@@ -104,7 +104,6 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     void SetInterfaceVisible(bool visible);
     void InitializeTitleLevel();
     engine::Sequence WaitFrameAndInitializeTitleLevel();
-    void Unsubscribe();
 
     Scene* mScene = nullptr;
     Factory* mFactory = nullptr;
@@ -116,6 +115,6 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     bool mHasHeldNotifications = false; // the first activation's popups wait for the title
     bool mIsTitleScreenActive = false;
     std::unique_ptr<NotificationQueue> mNotificationQueue;
-    engine::EventHandle mColorsHandle, mBestLevelHandle, mStateHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace loopway

@@ -81,11 +81,13 @@ TEST_F(BotOnTheFirstLevel, TakesEveryLessonAndWinsTheWholeGamesFirstLevel)
         auto app = std::make_unique<AppInit>(world);
         Scene& scene = app->Context().GetScene();
         std::vector<int> steps;
-        scene.GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached.Add(
+        engine::EventConnections listening;
+        listening += scene.GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached.Add(
             [&](const TutorialStepInfo& info) { steps.push_back(info.stepId); });
         bool won = false, killed = false;
-        app->Controller().OnLevelSuccessful.Add([&](ChallengeType, int) { won = true; });
-        scene.GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { killed = true; });
+        listening += app->Controller().OnLevelSuccessful.Add([&](ChallengeType, int) { won = true; });
+        listening +=
+            scene.GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { killed = true; });
         app->Controller().StartLevel(0, LevelMode::New, ChallengeType::Regular, nullptr);
         bot::BotConfig config;
         config.TickSeconds = TICK;
@@ -135,7 +137,8 @@ TEST_F(BotOnTheFirstLevel, WinsThePlainSessionWhereNothingFreezes)
     session.Init(context);
     ASSERT_TRUE(session.StartLevel(0));
     std::vector<int> steps;
-    context.GetScene().GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached.Add(
+    engine::EventConnections listening;
+    listening += context.GetScene().GetSystem<InteractiveTutorialSystem>().OnTutorialStepReached.Add(
         [&](const TutorialStepInfo& info) { steps.push_back(info.stepId); });
     bot::BotConfig config;
     config.TickSeconds = TICK;

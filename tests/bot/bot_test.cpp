@@ -75,7 +75,8 @@ struct Track
         context = std::make_unique<GameContext>(world);
         context->Shape().SetRadius(RADIUS);
         world.CreateObject("Driver").AddComponent<SceneDriver>().mScene = &S();
-        S().GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo&) { killed = true; });
+        mConnections +=
+            S().GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo&) { killed = true; });
         context->GetFactory().CreatePlayer(START, Runner(), Skin::Default);
     }
     ~Track()
@@ -146,6 +147,7 @@ struct Track
         return positions.mPositions[positions.GetComponentIndex(players.GetOwner(PlayerComponent::Index{0}))]
             .x;
     }
+    engine::EventConnections mConnections;
 };
 } // namespace
 

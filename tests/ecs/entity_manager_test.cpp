@@ -142,7 +142,8 @@ TEST(EntityManager, DestroyAllEntitiesGoesOldestFirstAndEachStoreHearsEachEntity
     }
 
     std::vector<int> announced;
-    manager.OnEntityWillDestroy.Add([&](Entity e) { announced.push_back(e.Id); });
+    engine::EventConnections listening;
+    listening += manager.OnEntityWillDestroy.Add([&](Entity e) { announced.push_back(e.Id); });
     log.clear();
     manager.DestroyAllEntities();
 
@@ -161,7 +162,8 @@ TEST(EntityManager, DestroyAllEntitiesSkipsAnEntityThatAListenerAlreadyDestroyed
     CreateIds(manager, 3); // 0, 1, 2
     std::vector<int> announced;
     // Destroying 0 takes 2 down with it; the snapshot still lists 2, which must not be destroyed twice.
-    manager.OnEntityWillDestroy.Add(
+    engine::EventConnections listening;
+    listening += manager.OnEntityWillDestroy.Add(
         [&](Entity e)
         {
             announced.push_back(e.Id);

@@ -96,7 +96,8 @@ TEST_F(AppInitTest, TheLevelMapLeadsFromTheTitleToAChosenLevelAndBackToTheTitle)
 {
     ProfileState::SetCurrentLevel(1); // level 2 reached and current
     int activations = 0;
-    mApp->Title().Screen->OnTitleScreenActivated.Add([&] { ++activations; });
+    engine::EventConnections listening;
+    listening += mApp->Title().Screen->OnTitleScreenActivated.Add([&] { ++activations; });
     Frames(2);
     Tap(ScreenCentre(mApp->ScreensCanvas(), mApp->Title().LevelMapButton->Owner()));
     ASSERT_EQ(GameStateManager::States(),
@@ -120,8 +121,8 @@ TEST_F(AppInitTest, TheLevelMapLeadsFromTheTitleToAChosenLevelAndBackToTheTitle)
 
     // The next run plays the level chosen.
     int started = -1;
-    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType)
-                                          { started = ProfileState::CurrentLevel(); });
+    listening += mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType)
+                                                       { started = ProfileState::CurrentLevel(); });
     Play();
     EXPECT_EQ(started, 0);
 }
@@ -177,13 +178,15 @@ TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
     engine::SceneObject& bubble = *mApp->NarrativeBubble().Root;
     engine::SceneObject& badge = mApp->Hud().RunView->mCurrentLevelImage->Owner();
     std::vector<std::string> heard;
-    mApp->Stats().OnSkinPlayCountChanged.Add(
+    engine::EventConnections listening;
+    listening += mApp->Stats().OnSkinPlayCountChanged.Add(
         [&](int)
         {
             heard.push_back(std::string("statistics:") + (badge.ActiveSelf() ? "badgeShown" : "badgeHidden") +
                             (bubble.ActiveSelf() ? ":bubbleShown" : ":bubbleHidden"));
         });
-    mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType) { heard.push_back("outside"); });
+    listening +=
+        mApp->Controller().OnLevelStarted.Add([&](LevelMode, ChallengeType) { heard.push_back("outside"); });
     Frames(2);
     bubble.SetActive(true); // as left by a previous run's outcome
     ASSERT_FALSE(badge.ActiveSelf());
@@ -194,11 +197,12 @@ TEST_F(AppInitTest, TheRunControllersListenersHearALevelStartInStartUpOrder)
 TEST_F(AppInitTest, AWonLevelLeadsThroughThePostRunScreenToTheNextLevel)
 {
     std::vector<std::string> events;
-    mApp->Controller().OnLevelStarted.Add(
+    engine::EventConnections listening;
+    listening += mApp->Controller().OnLevelStarted.Add(
         [&](LevelMode mode, ChallengeType)
         { events.push_back(std::string("started:") + LevelModeName(mode)); });
-    mApp->Controller().OnLevelSuccessful.Add([&](ChallengeType, int level)
-                                             { events.push_back("successful:" + std::to_string(level)); });
+    listening += mApp->Controller().OnLevelSuccessful.Add(
+        [&](ChallengeType, int level) { events.push_back("successful:" + std::to_string(level)); });
     Play();
     ASSERT_TRUE(RunUntil([] { return Top() == GameState::LevelSuccessful; })) << "level 1 is won by one lap";
     EXPECT_EQ(ProfileState::CurrentLevel(), 1);
@@ -218,7 +222,7 @@ TEST_F(AppInitTest, AWinKeepsItsLevelAdvanceWhenBackOrAQuitComesInTheSecondAfter
         auto handle = mApp->Controller().OnLevelSuccessful.Add([&](ChallengeType, int) { won = true; });
         Play();
         ASSERT_TRUE(RunUntil([&] { return won; })) << "level 1 is won by one lap";
-        mApp->Controller().OnLevelSuccessful.Remove(handle);
+        handle.Disconnect();
         Frames(30); // inside the second before the success flow stores the advance
         ASSERT_EQ(Top(), GameState::InGame);
         if (quit)
@@ -239,7 +243,8 @@ TEST_F(AppInitTest, AWinKeepsItsLevelAdvanceWhenBackOrAQuitComesInTheSecondAfter
 TEST_F(AppInitTest, ADeclinedReviveEndsOnThePostRunScreenWhoseStartButtonRetries)
 {
     std::vector<std::string> events;
-    mApp->Controller().OnLevelStarted.Add(
+    engine::EventConnections listening;
+    listening += mApp->Controller().OnLevelStarted.Add(
         [&](LevelMode mode, ChallengeType)
         { events.push_back(std::string("started:") + LevelModeName(mode)); });
     Play();

@@ -134,7 +134,6 @@ class RunFixture : public PrefsFixture
         mContext.reset();
         mBackend.reset();
         mWorld.reset();
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
         AnimationCompletionEvent::OnAnimationComplete.Clear();
         GameStateManager::ClearStateStack();
         InterstitialService::SetServiceImplementation(std::make_unique<NullInterstitialService>());
@@ -158,19 +157,19 @@ class RunFixture : public PrefsFixture
 
     void RecordRunEvents()
     {
-        mController->OnLevelStarted.Add(
+        mConnections += mController->OnLevelStarted.Add(
             [this](LevelMode mode, ChallengeType type)
             {
                 mEvents.push_back(std::string("started:") + LevelModeName(mode) +
                                   (type == ChallengeType::Mission ? ":mission" : ""));
             });
-        mController->OnLevelSuccessful.Add([this](ChallengeType, int level)
-                                           { mEvents.push_back("successful:" + std::to_string(level)); });
-        mController->OnGameOver.Add([this] { mEvents.push_back("gameOver"); });
-        mController->OnGameCancelled.Add([this] { mEvents.push_back("cancelled"); });
+        mConnections += mController->OnLevelSuccessful.Add(
+            [this](ChallengeType, int level) { mEvents.push_back("successful:" + std::to_string(level)); });
+        mConnections += mController->OnGameOver.Add([this] { mEvents.push_back("gameOver"); });
+        mConnections += mController->OnGameCancelled.Add([this] { mEvents.push_back("cancelled"); });
         mStateHandle = GameStateManager::OnStateChanged.Add(
             [this](GameState state) { mEvents.push_back("state:" + std::to_string(int(state))); });
-        mContext->GetScene().GetSystem<KillSystem>().OnPlayerKilled.Add(
+        mConnections += mContext->GetScene().GetSystem<KillSystem>().OnPlayerKilled.Add(
             [this](const PlayerDeathInfo&)
             {
                 mEvents.push_back("killed");
@@ -263,8 +262,9 @@ class RunFixture : public PrefsFixture
     GameRunController* mController = nullptr;
     RecordingInterstitialService* mInterstitials = nullptr;
     std::vector<std::string> mEvents;
-    engine::EventHandle mStateHandle;
+    engine::EventConnection mStateHandle;
     bool mPendingDeathAnimation = false;
+    engine::EventConnections mConnections;
 };
 
 /// An outcome handler that answers with a script of results and records what it was asked.

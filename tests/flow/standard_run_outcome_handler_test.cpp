@@ -29,15 +29,10 @@ class StandardRunOutcomeHandlerTest : public RunFixture
         mResultHandle = RevivePopup::OnReviveResult.Add(
             [this](ReviveResult result)
             { mEvents.push_back(std::string("result:") + ReviveResultName(result)); });
-        mPopups->OnPopupOpened.Add([this](Popup p)
-                                   { mEvents.push_back("open:" + std::string(PopupName(p))); });
+        mFixtureConnections += mPopups->OnPopupOpened.Add(
+            [this](Popup p) { mEvents.push_back("open:" + std::string(PopupName(p))); });
     }
-    void TearDown() override
-    {
-        ReviveEventDispatcher::OnRevivePointReached.Remove(mStatusHandle);
-        RevivePopup::OnReviveResult.Remove(mResultHandle);
-        RunFixture::TearDown();
-    }
+    void TearDown() override { RunFixture::TearDown(); }
     void Tap()
     {
         mBackend->Queue().PushPress(0, {540, 960});
@@ -55,7 +50,8 @@ class StandardRunOutcomeHandlerTest : public RunFixture
         Seconds(0.2f); // the death animation's end and the 0.1 s after it
     }
 
-    engine::EventHandle mStatusHandle, mResultHandle;
+    engine::EventConnection mStatusHandle, mResultHandle;
+    engine::EventConnections mFixtureConnections;
 };
 } // namespace
 

@@ -16,15 +16,11 @@ class GameStateManagerTest : public ::testing::Test
         GameStateManager::ClearStateStack();
         mHandle = GameStateManager::OnStateChanged.Add([this](GameState s) { mHeard.push_back(s); });
     }
-    void TearDown() override
-    {
-        GameStateManager::OnStateChanged.Remove(mHandle);
-        GameStateManager::ClearStateStack();
-    }
+    void TearDown() override { GameStateManager::ClearStateStack(); }
     std::vector<GameState> Take() { return std::exchange(mHeard, {}); }
 
     std::vector<GameState> mHeard;
-    engine::EventHandle mHandle;
+    engine::EventConnection mHandle;
 };
 using S = GameState;
 } // namespace
@@ -71,10 +67,10 @@ TEST_F(GameStateManagerTest, ListenersInSubscriptionOrderTwiceIfAddedTwiceNotAft
     auto b = GameStateManager::OnStateChanged.Add([&](GameState) { order.push_back(2); });
     auto a2 = GameStateManager::OnStateChanged.Add([&](GameState) { order.push_back(1); });
     GameStateManager::ResetToState(S::Title);
-    GameStateManager::OnStateChanged.Remove(a);
-    GameStateManager::OnStateChanged.Remove(a2);
+    a.Disconnect();
+    a2.Disconnect();
     GameStateManager::SetState(S::InGame);
-    GameStateManager::OnStateChanged.Remove(b);
+    b.Disconnect();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
 }
 

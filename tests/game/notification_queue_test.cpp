@@ -122,7 +122,8 @@ TEST_F(NotificationQueueTest, ChainedNotificationsOpenFromInsideTheCloseWithoutA
     auto c = Make(Popup::RateUs, true);
     NotificationQueue queue({a.get(), b.get(), c.get()});
     int frozenChanges = 0;
-    mManager->OnAllPopupsClosed.Add([&frozenChanges] { ++frozenChanges; });
+    engine::EventConnections listening;
+    listening += mManager->OnAllPopupsClosed.Add([&frozenChanges] { ++frozenChanges; });
 
     queue.ShowPendingNotifications(Done());
     mManager->ClosePopup();

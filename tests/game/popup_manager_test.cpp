@@ -174,7 +174,8 @@ TEST_F(PopupManagerTest, NextPopupOpenedFromInsideCloseKeepsTheMaskAndSkipsAllCl
 {
     bool maskSeenOff = false;
     mMask->SetEnabled(true);
-    mManager->OnPopupClosed.Add(
+    engine::EventConnections listening;
+    listening += mManager->OnPopupClosed.Add(
         [this, &maskSeenOff](Popup closed)
         {
             maskSeenOff |= !mMask->IsEnabled();

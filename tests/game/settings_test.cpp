@@ -46,9 +46,9 @@ TEST_F(SettingsTest, ReducedMotionStartsOffAndIsStoredWithTheOtherSwitches)
 {
     EXPECT_FALSE(Settings::IsReducedMotionEnabled());
     int raised = 0;
-    const auto handle = Settings::OnSettingsChanged.Add([&] { ++raised; });
+    auto handle = Settings::OnSettingsChanged.Add([&] { ++raised; });
     Settings::SetReducedMotionEnabled(true);
-    Settings::OnSettingsChanged.Remove(handle);
+    handle.Disconnect();
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(Settings::IsReducedMotionEnabled());
     EXPECT_EQ(Preferences::GetInt(Settings::REDUCED_MOTION_KEY), 1);
@@ -60,12 +60,12 @@ TEST_F(SettingsTest, ReducedMotionStartsOffAndIsStoredWithTheOtherSwitches)
 TEST_F(SettingsTest, EveryWriteNotifiesEvenWithoutAChange)
 {
     int raised = 0;
-    const auto handle = Settings::OnSettingsChanged.Add([&] { ++raised; });
+    auto handle = Settings::OnSettingsChanged.Add([&] { ++raised; });
     Settings::SetSoundEnabled(false);
     Settings::SetSoundEnabled(false);
     Settings::SetMusicEnabled(true);
     Settings::SetVibrationEnabled(false);
-    Settings::OnSettingsChanged.Remove(handle);
+    handle.Disconnect();
     EXPECT_EQ(raised, 4);
     Settings::SetSoundEnabled(true); // no subscriber: nothing to call, nothing breaks
     EXPECT_EQ(raised, 4);

@@ -15,8 +15,8 @@ TEST(UiEventDispatcherTest, ClicksAndImpressionsReachListenersWithTheirFields)
     UiEventDispatcher::NotifyButtonClick("hud", "menuButton");
     UiEventDispatcher::NotifyButtonClick("levelFailedScreen", "statisticsButton", "Regular", "4");
     UiEventDispatcher::NotifyPopupOpen("revivePopup", PopupOpenMode::Auto, "Challenge");
-    UiEventDispatcher::OnClick.Remove(c);
-    UiEventDispatcher::OnPopup.Remove(p);
+    c.Disconnect();
+    p.Disconnect();
     UiEventDispatcher::NotifyButtonClick("hud", "coinsButton"); // nobody listens: nothing happens
 
     ASSERT_EQ(clicks.size(), 2u);

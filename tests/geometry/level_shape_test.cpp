@@ -10,7 +10,8 @@ TEST(LevelShape, SetRadiusStoresThenRaisesEveryTimeEvenWhenUnchanged)
 {
     LevelShape shape(2.0f);
     std::vector<float> seen;
-    shape.OnShapeChanged.Add([&] { seen.push_back(shape.Radius()); });
+    loopway::engine::EventConnections listening;
+    listening += shape.OnShapeChanged.Add([&] { seen.push_back(shape.Radius()); });
     shape.SetRadius(3.5f);
     shape.SetRadius(3.5f);
     shape.SetRadius(0.95f);

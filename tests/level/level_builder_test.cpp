@@ -174,7 +174,8 @@ TEST(LevelBuilder, ObjectsStartOnTheTrackSoNothingTouchesBeforeTheFirstFrame)
     Fixture f;
     ASSERT_TRUE(f.Build(1));
     int kills = 0;
-    f.S().GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { ++kills; });
+    engine::EventConnections listening;
+    listening += f.S().GetSystem<KillSystem>().OnPlayerKilled.Add([&](const PlayerDeathInfo&) { ++kills; });
     f.world.RunFrame(1.0f / 120.0f);
     f.S().RunFrame();
     EXPECT_EQ(kills, 0);

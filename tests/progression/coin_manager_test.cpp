@@ -20,7 +20,7 @@ class CoinManagerTest : public test::PrefsFixture
     CoinManager& Create()
     {
         auto& coins = mWorld->CreateObject("coins").AddComponent<CoinManager>();
-        coins.OnTotalCoinsChanged.Add([this](int total) { mChanges.push_back(total); });
+        mConnections += coins.OnTotalCoinsChanged.Add([this](int total) { mChanges.push_back(total); });
         return coins;
     }
     void TearDown() override
@@ -31,6 +31,7 @@ class CoinManagerTest : public test::PrefsFixture
 
     std::unique_ptr<engine::World> mWorld = std::make_unique<engine::World>();
     std::vector<int> mChanges;
+    engine::EventConnections mConnections;
 };
 } // namespace
 

@@ -23,7 +23,8 @@ TEST(CountdownTimerController, ShowsFiveToZeroDrainsTheFillAndATapCutsTheSecondS
     timer.mCountdownText = &text;
     timer.mCountdownFill = &fill;
     int expired = 0;
-    timer.OnTimeExpired.Add([&] { ++expired; });
+    engine::EventConnections listening;
+    listening += timer.OnTimeExpired.Add([&] { ++expired; });
     timer.OnPopupOpened();
     EXPECT_EQ(text.GetText(), "5");
     EXPECT_FLOAT_EQ(fill.FillAmount(), 1.0f);

@@ -162,9 +162,9 @@ TEST_F(MissionStateTest, MissionLevelsAndStatusesPastAnnouncedAreNotMovedByRegul
 TEST_F(MissionStateTest, ActivationStartsAnEighteenHourPeriodWithTheFirstGroup)
 {
     int activeChanges = 0;
-    const engine::EventHandle handle = MissionState::OnActiveMissionChanged.Add([&] { ++activeChanges; });
+    engine::EventConnection handle = MissionState::OnActiveMissionChanged.Add([&] { ++activeChanges; });
     ClearRegularLevel(3);
-    MissionState::OnActiveMissionChanged.Remove(handle);
+    handle.Disconnect();
 
     EXPECT_EQ(mState->ActiveMissionId(), MissionId::HarmlessSpree);
     EXPECT_EQ(activeChanges, 1);
@@ -287,13 +287,13 @@ TEST_F(MissionStateTest, TheAwardedPrizeEndsThePeriodAndStatusWritesAlwaysNotify
 {
     ClearRegularLevel(7);
     std::vector<MissionStatus> heard;
-    const engine::EventHandle handle = MissionState::OnMissionStatusChanged.Add(
+    engine::EventConnection handle = MissionState::OnMissionStatusChanged.Add(
         [&](MissionId, MissionStatus status) { heard.push_back(status); });
     mState->MarkMissionUnlocked(MissionId::HarmlessSpree);
     mState->MarkMissionUnlocked(MissionId::HarmlessSpree);
     mState->MarkReadyToAwardPrice(MissionId::HarmlessSpree);
     mState->MarkPriceAwarded(MissionId::HarmlessSpree);
-    MissionState::OnMissionStatusChanged.Remove(handle);
+    handle.Disconnect();
     EXPECT_EQ(heard,
               (std::vector<MissionStatus>{MissionStatus::Unlocked, MissionStatus::Unlocked,
                                           MissionStatus::ReadyToAwardPrice, MissionStatus::PriceAwarded}));

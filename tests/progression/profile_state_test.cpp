@@ -27,15 +27,10 @@ class ProfileStateTest : public test::PrefsFixture
         mBestHandle = ProfileState::OnBestLevelChanged.Add(
             [this] { mEvents.push_back("best=" + std::to_string(ProfileState::BestLevel())); });
     }
-    void TearDown() override
-    {
-        ProfileState::OnCurrentLevelChanged.Remove(mCurrentHandle);
-        ProfileState::OnBestLevelChanged.Remove(mBestHandle);
-        PrefsFixture::TearDown();
-    }
+    void TearDown() override { PrefsFixture::TearDown(); }
 
     std::vector<std::string> mEvents;
-    engine::EventHandle mCurrentHandle, mBestHandle;
+    engine::EventConnection mCurrentHandle, mBestHandle;
 };
 } // namespace
 

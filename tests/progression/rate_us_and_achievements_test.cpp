@@ -57,7 +57,6 @@ class RateUsAndAchievementsTest : public RunFixture
     void TearDown() override
     {
         mRateUsNotification.Cancel();
-        RateUsPopup::OnRateUsButtonClicked.Remove(mRateHandle);
         engine::RealTime::SetSource({});
         RateUsState::ResetSession();
         SocialAchievementsService::SetServiceImplementation(
@@ -74,7 +73,7 @@ class RateUsAndAchievementsTest : public RunFixture
     double mSecondsSinceLaunch = 200;
     RateUsPopupLayout mRateUs;
     RateUsNotificationController mRateUsNotification;
-    engine::EventHandle mRateHandle;
+    engine::EventConnection mRateHandle;
     int mRates = 0;
     RecordingAchievements* mService = nullptr;
     std::vector<std::string> mReports;
@@ -138,7 +137,7 @@ TEST_F(RateUsAndAchievementsTest, RatingOrTheSwitchEndThePromptsForGood)
 TEST_F(RateUsAndAchievementsTest, WithNothingToRateWithThePromptIsNotShown)
 {
     ProfileState::SetBestLevel(6);
-    RateUsPopup::OnRateUsButtonClicked.Remove(mRateHandle);
+    mRateHandle.Disconnect();
     EXPECT_FALSE(mRateUsNotification.Show([] {}));
     EXPECT_FALSE(mPopups->IsOpen(Popup::RateUs));
     mRateHandle = RateUsPopup::OnRateUsButtonClicked.Add([this] { ++mRates; });

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace loopway;
-using loopway::engine::EventHandle;
+using loopway::engine::EventConnections;
 using loopway::engine::LogLevel;
 using loopway::engine::Preferences;
 
@@ -24,19 +24,13 @@ class SkinStateTest : public test::PrefsFixture
         PrefsFixture::SetUp();
         SetMissions(true);
         SkinState::Reset();
-        mHandles = {SkinState::OnCurrentSkinChanged.Add([this] { mEvents.push_back("current"); }),
-                    SkinState::OnHasUnseenSkinsChanged.Add([this] { mEvents.push_back("unseen"); })};
-        mUnlock = SkinState::OnSkinUnlocked.Add(
+        mConnections += SkinState::OnCurrentSkinChanged.Add([this] { mEvents.push_back("current"); });
+        mConnections += SkinState::OnHasUnseenSkinsChanged.Add([this] { mEvents.push_back("unseen"); });
+        mConnections += SkinState::OnSkinUnlocked.Add(
             [this](Skin s) { mEvents.push_back("unlocked " + std::string(SkinUtils::SkinNameFromSkin(s))); });
     }
     void TearDown() override
     {
-        for (EventHandle h : mHandles)
-        {
-            SkinState::OnCurrentSkinChanged.Remove(h);
-            SkinState::OnHasUnseenSkinsChanged.Remove(h);
-        }
-        SkinState::OnSkinUnlocked.Remove(mUnlock);
         SkinState::Reset();
         MissionConfig::ResetInstance();
         PrefsFixture::TearDown();
@@ -56,8 +50,7 @@ class SkinStateTest : public test::PrefsFixture
     static void Restart() { SkinState::Reset(); }
 
     std::vector<std::string> mEvents;
-    std::vector<EventHandle> mHandles;
-    EventHandle mUnlock;
+    EventConnections mConnections;
 };
 } // namespace
 

@@ -29,7 +29,7 @@ class SkipLevelTest : public RunFixture
         RunFixture::SetUp();
         mSkip = &mRun->AddComponent<SkipLevelController>();
         mSkip->Init(mContext->GetScene());
-        mSkip->OnLevelSkipped.Add([this](int level) { mSkipped.push_back(level); });
+        mFixtureConnections += mSkip->OnLevelSkipped.Add([this](int level) { mSkipped.push_back(level); });
         PopupLayer layer;
         layer.canvas = mCanvasObject->GetComponent<engine::Canvas>();
         layer.manager = mPopups;
@@ -52,6 +52,7 @@ class SkipLevelTest : public RunFixture
     SkipLevelController* mSkip = nullptr;
     SkipLevelPopupLayout mPopup;
     std::vector<int> mSkipped;
+    engine::EventConnections mFixtureConnections;
 };
 } // namespace
 

@@ -97,26 +97,19 @@ class StoreFixture : public PrefsFixture
         mStore->mCoinsText = &AddText(store, "coins");
         mManager->SetPopup(Popup::Store, &store);
 
-        mHandles.push_back(StorePopup::OnStoreEntered.Add([this](StoreEntryLocation l)
-                                                          { mEvents.push_back("entered " + Text(l)); }));
-        mHandles.push_back(
+        mConnections += StorePopup::OnStoreEntered.Add([this](StoreEntryLocation l)
+                                                       { mEvents.push_back("entered " + Text(l)); });
+        mConnections +=
             StorePopup::OnStoreItemClicked.Add([this](std::string item, StoreEntryLocation l)
-                                               { mEvents.push_back("item " + item + " " + Text(l)); }));
-        mClickHandle = UiEventDispatcher::OnClick.Add(
+                                               { mEvents.push_back("item " + item + " " + Text(l)); });
+        mConnections += UiEventDispatcher::OnClick.Add(
             [this](const ClickInfo& c) { mEvents.push_back("click " + c.location + " " + c.buttonName); });
-        mHandles.push_back(
-            RvService::OnRvImpression.Add([this](const RvInfo& i) { mImpressions.push_back(i); }));
-        mHandles.push_back(RvService::OnRvWatch.Add([this](const RvInfo& i) { mWatches.push_back(i); }));
-        mHandles.push_back(ButtonSound::OnPlay.Add([this] { mEvents.push_back("sound"); }));
+        mConnections += RvService::OnRvImpression.Add([this](const RvInfo& i) { mImpressions.push_back(i); });
+        mConnections += RvService::OnRvWatch.Add([this](const RvInfo& i) { mWatches.push_back(i); });
+        mConnections += ButtonSound::OnPlay.Add([this] { mEvents.push_back("sound"); });
     }
     void TearDown() override
     {
-        StorePopup::OnStoreEntered.Remove(mHandles[0]);
-        StorePopup::OnStoreItemClicked.Remove(mHandles[1]);
-        RvService::OnRvImpression.Remove(mHandles[2]);
-        RvService::OnRvWatch.Remove(mHandles[3]);
-        ButtonSound::OnPlay.Remove(mHandles[4]);
-        UiEventDispatcher::OnClick.Remove(mClickHandle);
         mWorld.reset();
         IapService::SetServiceImplementation(std::make_unique<NullIapService>());
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
@@ -156,7 +149,6 @@ class StoreFixture : public PrefsFixture
     std::vector<std::string> mEvents;
     std::vector<RvInfo> mImpressions;
     std::vector<RvInfo> mWatches;
-    std::vector<engine::EventHandle> mHandles;
-    engine::EventHandle mClickHandle;
+    engine::EventConnections mConnections;
 };
 } // namespace loopway::test

@@ -11,7 +11,8 @@ TEST(LevelColors, StartsWithAWhiteLineOnAClearBackgroundAndNotifiesOnlyFromTheNo
     EXPECT_EQ(colors.LineColor(), Color::White());
     EXPECT_EQ(colors.BackgroundColor(), Color::Clear());
     int raised = 0;
-    colors.OnColorsChanged.Add([&] { ++raised; });
+    engine::EventConnections listening;
+    listening += colors.OnColorsChanged.Add([&] { ++raised; });
 
     colors.SetColors({1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 0.5f});
     EXPECT_EQ(raised, 1);

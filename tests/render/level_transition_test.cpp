@@ -57,7 +57,7 @@ struct TransitionFixture : LevelViewFixture
         Transition().mLevelUp = &label;
         Transition().mCurrentLevel = [this] { return currentLevel; };
         Transition().mPlayLevelUpSound = [this] { ++sounds; };
-        Transition().OnTransitionComplete.Add([this] { ++completions; });
+        mConnections += Transition().OnTransitionComplete.Add([this] { ++completions; });
     }
     ~TransitionFixture() { LevelData::ResetInstance(); }
 
@@ -83,6 +83,7 @@ struct TransitionFixture : LevelViewFixture
         }
         return frames;
     }
+    engine::EventConnections mConnections;
 };
 } // namespace
 
@@ -219,7 +220,8 @@ TEST(LevelTransition, StopTransitionMidwayHidesTheOldDrawingClearsTheLabelAndNev
 TEST(LevelTransition, StopTransitionFromTheCompletionListenerIsSafe)
 {
     TransitionFixture f;
-    f.Transition().OnTransitionComplete.Add([&] { f.Transition().StopTransition(); });
+    engine::EventConnections listening;
+    listening += f.Transition().OnTransitionComplete.Add([&] { f.Transition().StopTransition(); });
     f.Start(1);
     f.FramesUntilComplete();
     EXPECT_EQ(f.completions, 1);

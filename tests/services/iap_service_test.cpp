@@ -105,9 +105,9 @@ TEST_F(IapServiceTest, NullServiceIsReadyAtOnceSellsAtOnceAndOwnsNothing)
     service.InitiatePurchase(IapItem::FourHundredCoins);
     service.RestorePurchases();
 
-    IapService::OnIapServiceReady.Remove(h1);
-    IapService::OnPurchaseComplete.Remove(h2);
-    IapService::OnRestoreSuccessful.Remove(h3);
+    h1.Disconnect();
+    h2.Disconnect();
+    h3.Disconnect();
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(readyService, &service);
     EXPECT_EQ(bought, (std::vector<IapItem>{IapItem::FourHundredCoins}));

@@ -41,8 +41,6 @@ class RvServiceTest : public test::PrefsFixture
     }
     void TearDown() override
     {
-        RvService::OnRemainingRvCountChanged.Remove(mHandles[0]);
-        RvService::OnRvWatch.Remove(mHandles[1]);
         RvService::Instance().SetServiceImplementation(std::make_unique<NullRvService>());
         CoinConfig::ResetInstance();
         PrefsFixture::TearDown();
@@ -60,7 +58,7 @@ class RvServiceTest : public test::PrefsFixture
     }
 
     std::vector<std::string> mOrder;
-    engine::EventHandle mHandles[2];
+    engine::EventConnection mHandles[2];
 };
 } // namespace
 

@@ -66,7 +66,7 @@ TEST_F(SocialAchievementsServiceTest, NullLoginFollowsLoginAndLogout)
     EXPECT_TRUE(login.IsLoggedIn());
     login.Logout();
     EXPECT_FALSE(login.IsLoggedIn());
-    GpgsLoginService::OnLoggedIn.Remove(in);
-    GpgsLoginService::OnLoggedOut.Remove(out);
+    in.Disconnect();
+    out.Disconnect();
     EXPECT_EQ(events, (std::vector<std::string>{"in", "out"}));
 }

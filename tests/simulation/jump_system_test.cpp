@@ -20,8 +20,8 @@ struct JumpLog
 {
     explicit JumpLog(SimulationTestScene& sim) : mSim(sim)
     {
-        sim.jumpSystem->OnJump.Add([this](Entity) { jumps.push_back(frame); });
-        sim.jumpSystem->OnGrounded.Add([this](Entity) { landings.push_back(frame); });
+        mConnections += sim.jumpSystem->OnJump.Add([this](Entity) { jumps.push_back(frame); });
+        mConnections += sim.jumpSystem->OnGrounded.Add([this](Entity) { landings.push_back(frame); });
     }
     void Run(int frames = 1)
     {
@@ -36,6 +36,7 @@ struct JumpLog
     int frame = 0;
     std::vector<int> jumps;
     std::vector<int> landings;
+    engine::EventConnections mConnections;
 };
 } // namespace
 

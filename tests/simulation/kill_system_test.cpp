@@ -55,7 +55,7 @@ class KillSystemTest : public ::testing::Test
     KillSystem& kills = scene.AddSystem(std::make_unique<KillSystem>(scene));
     Entity runner;
     std::vector<PlayerDeathInfo> reports;
-    engine::EventHandle mListener;
+    engine::EventConnection mListener;
 };
 } // namespace
 
@@ -108,15 +108,14 @@ TEST_F(KillSystemTest, AProjectileReportsIndexMinusOne)
 
 TEST_F(KillSystemTest, WithoutListenersNothingIsRaised)
 {
-    kills.OnPlayerKilled.Remove(mListener);
+    mListener.Disconnect();
     int late = 0;
     Touch(Element(true));
     scene.RunFrame(); // nobody hears it; a listener added afterwards hears only later frames
-    const engine::EventHandle handle = kills.OnPlayerKilled.Add([&late](PlayerDeathInfo) { ++late; });
+    const engine::EventConnection handle = kills.OnPlayerKilled.Add([&late](PlayerDeathInfo) { ++late; });
     EXPECT_EQ(late, 0);
     scene.RunFrame();
     EXPECT_EQ(late, 1);
-    kills.OnPlayerKilled.Remove(handle);
 }
 
 TEST_F(KillSystemTest, ARunnerWithoutShapesOrContactsIsNotKilled)

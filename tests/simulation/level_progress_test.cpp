@@ -28,13 +28,14 @@ struct EventLog
 {
     explicit EventLog(LevelProgress& source)
     {
-        source.OnProgress.Add([this](float s, float e) { progress.emplace_back(s, e); });
-        source.OnReset.Add([this] { ++resets; });
-        source.OnComplete.Add([this] { ++completions; });
+        mConnections += source.OnProgress.Add([this](float s, float e) { progress.emplace_back(s, e); });
+        mConnections += source.OnReset.Add([this] { ++resets; });
+        mConnections += source.OnComplete.Add([this] { ++completions; });
     }
     std::vector<std::pair<float, float>> progress;
     int resets = 0;
     int completions = 0;
+    engine::EventConnections mConnections;
 };
 
 std::vector<Span> SpansOf(const LevelProgress& progress)
@@ -171,8 +172,9 @@ TEST(LevelProgress, ResetRaisesEvenWhenEmpty)
 TEST(LevelProgress, PaintingWithinTheReserveAllocatesNothing)
 {
     LevelProgress progress;
-    progress.OnProgress.Add([](float, float) {});
-    progress.OnComplete.Add([] {});
+    engine::EventConnections listening;
+    listening += progress.OnProgress.Add([](float, float) {});
+    listening += progress.OnComplete.Add([] {});
     test_support::AllocationCounter counter;
     // Many separate spans, then the arcs that join them all: inserts, merges and erases.
     const int separate = int(SpanList::RESERVED_SPANS) - 1;

@@ -23,7 +23,8 @@ TEST(LineFillerSystem, PaintsGroundedFramesAndSkipsTheJump)
     EXPECT_FLOAT_EQ(sim.progress->Spans()[0].end, takeOffAngle);
 
     std::vector<std::pair<float, float>> painted;
-    sim.progress->OnProgress.Add([&](float s, float e) { painted.emplace_back(s, e); });
+    engine::EventConnections listening;
+    listening += sim.progress->OnProgress.Add([&](float s, float e) { painted.emplace_back(s, e); });
 
     // The take-off frame and the whole flight paint nothing.
     sim.SetRequested(runner, true);
@@ -62,7 +63,8 @@ TEST(LineFillerSystem, ALapOnFootOverTheSeamCompletesTheLevel)
 {
     SimulationTestScene sim;
     int completions = 0;
-    sim.progress->OnComplete.Add([&] { ++completions; });
+    engine::EventConnections listening;
+    listening += sim.progress->OnComplete.Add([&] { ++completions; });
     const Entity runner = sim.CreateRunner(4.712389f, {}, -2.0f); // clockwise this time
     int frames = 0;
     while (completions == 0 && frames < 1000)

@@ -42,7 +42,8 @@ TEST(ReboundSystem, ReversesAndMirrorsOncePerRebounderOnePerFrame)
     sim.Touch(runner, first);
     sim.Touch(runner, second);
     int rebounds = 0;
-    sim.reboundSystem->OnRebound.Add([&] { ++rebounds; });
+    engine::EventConnections listening;
+    listening += sim.reboundSystem->OnRebound.Add([&] { ++rebounds; });
     auto velocity = [&]
     { return sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(runner)]; };
     auto scaleX = [&] { return sim.Object(runner)->GetTransform().LocalScale().x; };
@@ -90,7 +91,8 @@ TEST(ReboundSystem, RebounderTouchedByNoRunnerDoesNothing)
     const Entity other = Rebounder(sim, 1.1f);
     sim.Touch(other, rebounder);
     int rebounds = 0;
-    sim.reboundSystem->OnRebound.Add([&] { ++rebounds; });
+    engine::EventConnections listening;
+    listening += sim.reboundSystem->OnRebound.Add([&] { ++rebounds; });
     sim.reboundSystem->RunFrame();
     EXPECT_EQ(rebounds, 0);
     EXPECT_FLOAT_EQ(sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(runner)], 1.5f);

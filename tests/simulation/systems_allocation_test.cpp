@@ -32,9 +32,10 @@ TEST(SimulationAllocation, RunFrameOfTheRunnerSystemsAllocatesNothing)
         sim.movement->mPerimeterVelocities[sim.movement->GetComponentIndex(bouncer)] = -0.5f;
     }
     int jumps = 0, landings = 0, painted = 0;
-    sim.jumpSystem->OnJump.Add([&](Entity) { ++jumps; });
-    sim.jumpSystem->OnGrounded.Add([&](Entity) { ++landings; });
-    sim.progress->OnProgress.Add([&](float, float) { ++painted; });
+    engine::EventConnections listening;
+    listening += sim.jumpSystem->OnJump.Add([&](Entity) { ++jumps; });
+    listening += sim.jumpSystem->OnGrounded.Add([&](Entity) { ++landings; });
+    listening += sim.progress->OnProgress.Add([&](float, float) { ++painted; });
 
     long allocations = 0;
     for (int frame = 0; frame < 2400; ++frame)

@@ -50,7 +50,6 @@ class SkinUnlockControllerTest : public test::PrefsFixture
     }
     void TearDown() override
     {
-        SkinState::OnSkinUnlocked.Remove(mUnlockHandle);
         mWorld.reset();
         SkinState::Reset();
         MissionConfig::ResetInstance();
@@ -84,7 +83,7 @@ class SkinUnlockControllerTest : public test::PrefsFixture
     Statistics* mStatistics = nullptr;
     SkinUnlockController* mController = nullptr;
     std::vector<Skin> mUnlocks;
-    engine::EventHandle mUnlockHandle;
+    engine::EventConnection mUnlockHandle;
 };
 } // namespace
 

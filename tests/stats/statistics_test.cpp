@@ -92,7 +92,8 @@ TEST_F(StatisticsTest, FirstStartEverStoresTheDateAndNothingElse)
 {
     int raised = 0;
     Statistics& statistics = Start();
-    statistics.OnDaysPlayedInARowChanged.Add([&](int) { ++raised; });
+    engine::EventConnections listening;
+    listening += statistics.OnDaysPlayedInARowChanged.Add([&](int) { ++raised; });
     EXPECT_EQ(&Statistics::Instance(), &statistics);
 
     StatisticsData expected;
@@ -224,14 +225,19 @@ TEST_F(StatisticsTest, SettersChangeSaveThenRaiseAndIgnoreTheSameValue)
 {
     Statistics& statistics = Start();
     std::vector<std::pair<int, int>> seen; // (value raised, value stored at that moment)
-    statistics.OnReviveCountChanged.Add([&](int v) { seen.push_back({v, StoredRecord().reviveCount}); });
+    engine::EventConnections listening;
+    listening += statistics.OnReviveCountChanged.Add(
+        [&](int v) {
+            seen.push_back({v, StoredRecord().reviveCount});
+        });
     statistics.SetReviveCount(4);
     statistics.SetReviveCount(4);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{4, 4}}));
 
     // The triangle count is for this session only: raised, never stored.
     std::vector<int> triangles;
-    statistics.OnDeathsByTriangleInCurrentSessionChanged.Add([&](int v) { triangles.push_back(v); });
+    listening +=
+        statistics.OnDeathsByTriangleInCurrentSessionChanged.Add([&](int v) { triangles.push_back(v); });
     statistics.SetDeathsByTriangleInCurrentSession(2);
     statistics.SetDeathsByTriangleInCurrentSession(2);
     EXPECT_EQ(triangles, std::vector<int>{2});
@@ -243,8 +249,9 @@ TEST_F(StatisticsTest, LevelStartsCountRevivesAndEachSkinOnce)
 {
     Statistics& statistics = Start();
     std::vector<int> revives, skins;
-    statistics.OnReviveCountChanged.Add([&](int v) { revives.push_back(v); });
-    statistics.OnSkinPlayCountChanged.Add([&](int v) { skins.push_back(v); });
+    engine::EventConnections listening;
+    listening += statistics.OnReviveCountChanged.Add([&](int v) { revives.push_back(v); });
+    listening += statistics.OnSkinPlayCountChanged.Add([&](int v) { skins.push_back(v); });
 
     mRun.OnLevelStarted.Raise(NEW, REGULAR);
     mRun.OnLevelStarted.Raise(REVIVE, REGULAR);
@@ -273,7 +280,8 @@ TEST_F(StatisticsTest, LevelsPassedTodayCountRegularRunsOncePerLevel)
 {
     Statistics& statistics = Start();
     std::vector<int> passed;
-    statistics.OnLevelsPassedTodayChanged.Add([&](int v) { passed.push_back(v); });
+    engine::EventConnections listening;
+    listening += statistics.OnLevelsPassedTodayChanged.Add([&](int v) { passed.push_back(v); });
     mRun.OnLevelSuccessful.Raise(REGULAR, 4);
     mRun.OnLevelSuccessful.Raise(REGULAR, 4);
     mRun.OnLevelSuccessful.Raise(MISSION, 5);
@@ -287,10 +295,15 @@ TEST_F(StatisticsTest, DeathsCountInTotalByKindAndByTheCurrentLevel)
     Statistics& statistics = Start();
     std::vector<int> totals, projectiles, triangles;
     std::vector<std::pair<int, int>> byLevel;
-    statistics.OnTotalDeathCountChanged.Add([&](int v) { totals.push_back(v); });
-    statistics.OnDeathsByProjectileChanged.Add([&](int v) { projectiles.push_back(v); });
-    statistics.OnDeathsByTriangleInCurrentSessionChanged.Add([&](int v) { triangles.push_back(v); });
-    statistics.OnDeathsByLevelChanged.Add([&](int count, int level) { byLevel.push_back({count, level}); });
+    engine::EventConnections listening;
+    listening += statistics.OnTotalDeathCountChanged.Add([&](int v) { totals.push_back(v); });
+    listening += statistics.OnDeathsByProjectileChanged.Add([&](int v) { projectiles.push_back(v); });
+    listening +=
+        statistics.OnDeathsByTriangleInCurrentSessionChanged.Add([&](int v) { triangles.push_back(v); });
+    listening += statistics.OnDeathsByLevelChanged.Add(
+        [&](int count, int level) {
+            byLevel.push_back({count, level});
+        });
 
     ProfileState::SetCurrentLevel(7);
     mPlayerKilled.Raise(KilledBy(EntityType::Triangle));
@@ -322,7 +335,8 @@ TEST_F(StatisticsTest, ReboundsReachTheStoreOnlyWhenARunEnds)
     engine::Preferences::SetInt(Statistics::TOTAL_REBOUNDS_KEY, 10);
     Statistics& statistics = Start();
     std::vector<int> raised;
-    statistics.OnTotalReboundsChanged.Add([&](int v) { raised.push_back(v); });
+    engine::EventConnections listening;
+    listening += statistics.OnTotalReboundsChanged.Add([&](int v) { raised.push_back(v); });
 
     for (int i = 0; i < 3; ++i)
         mRebound.Raise();

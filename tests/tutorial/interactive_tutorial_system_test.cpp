@@ -107,13 +107,14 @@ class InteractiveTutorialTest : public test::PrefsFixture
         scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mRun->GetComponent<ReviveState>()->Init(scene);
-        Tutorial().OnTutorialStepReached.Add(
+        mConnections += Tutorial().OnTutorialStepReached.Add(
             [this](const TutorialStepInfo& info)
             {
                 mSteps.push_back(info);
                 mStepFills.push_back(mContext->Progress().TotalFill());
             });
-        S().GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo&) { mKilled = true; });
+        mConnections += S().GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo&)
+                                                                       { mKilled = true; });
     }
 
     void TearDown() override
@@ -258,6 +259,7 @@ class InteractiveTutorialTest : public test::PrefsFixture
     std::vector<float> mStepFills; // painted radians when each step was reported
     bool mKilled = false;
     bool mDeathAnimationEnded = false;
+    engine::EventConnections mConnections;
 };
 } // namespace
 

@@ -97,7 +97,7 @@ TEST_F(CreditsPopupTest, ListsTheProjectAndWhatItShipsWithAndTheirLicences)
     auto handle = UiEventDispatcher::OnClick.Add([&](const ClickInfo& c)
                                                  { clicks.push_back(c.location + "/" + c.buttonName); });
     credits.Popup->OnCloseButtonClicked();
-    UiEventDispatcher::OnClick.Remove(handle);
+    handle.Disconnect();
     EXPECT_FALSE(layer.manager->IsAnyPopupOpen());
     EXPECT_EQ(clicks, std::vector<std::string>{"creditsPopup/closeButton"});
 }

@@ -26,7 +26,8 @@ TEST_F(ExitConfirmationPopupTest, OnlyYesQuitsAndNothingIsReported)
     ExitConfirmationLayout exit = BuildExitConfirmationPopup(layer, [&] { events.push_back("quit"); });
     auto sound = ButtonSound::OnPlay.Add([&] { events.push_back("sound"); });
     auto click = UiEventDispatcher::OnClick.Add([&](const ClickInfo&) { events.push_back("click"); });
-    layer.manager->OnPopupClosed.Add([&](Popup) { events.push_back("closed"); });
+    engine::EventConnections listening;
+    listening += layer.manager->OnPopupClosed.Add([&](Popup) { events.push_back("closed"); });
     struct Case
     {
         engine::Button* button;
@@ -49,6 +50,4 @@ TEST_F(ExitConfirmationPopupTest, OnlyYesQuitsAndNothingIsReported)
         EXPECT_FALSE(layer.manager->IsAnyPopupOpen());
         EXPECT_EQ(LogContains("QuitApplication"), c.quitLogged);
     }
-    ButtonSound::OnPlay.Remove(sound);
-    UiEventDispatcher::OnClick.Remove(click);
 }

@@ -186,10 +186,10 @@ TEST_F(GameRunViewTest, TheCoinsFollowTheBalanceAndTheSkinBadgeTheUnseenSkins)
 TEST_F(GameRunViewTest, PanelButtonsReportTheirClicksAndRaiseTheirEvents)
 {
     int social = 0, rateUs = 0, skins = 0, moreApps = 0;
-    const engine::EventHandle handles[] = {ButtonPanel::OnSocialClicked.Add([&] { ++social; }),
-                                           ButtonPanel::OnRateUsClicked.Add([&] { ++rateUs; }),
-                                           ButtonPanel::OnSkinClicked.Add([&] { ++skins; }),
-                                           ButtonPanel::OnMoreAppsClicked.Add([&] { ++moreApps; })};
+    const engine::EventConnection handles[] = {ButtonPanel::OnSocialClicked.Add([&] { ++social; }),
+                                               ButtonPanel::OnRateUsClicked.Add([&] { ++rateUs; }),
+                                               ButtonPanel::OnSkinClicked.Add([&] { ++skins; }),
+                                               ButtonPanel::OnMoreAppsClicked.Add([&] { ++moreApps; })};
     for (const char* name : {"SocialButton", "SkinButton", "RateUsButton", "MoreAppsButton"})
         Tap(ScreenCentre(*mHud.Panel->Owner().FindChild(name)));
     EXPECT_EQ((std::vector<int>{social, skins, rateUs, moreApps}), (std::vector<int>{1, 1, 1, 1}));
@@ -197,8 +197,4 @@ TEST_F(GameRunViewTest, PanelButtonsReportTheirClicksAndRaiseTheirEvents)
                               "click:buttonPanel:rateUsButton", "click:buttonPanel:moreAppsButton"})
         EXPECT_TRUE(Saw(click)) << click;
     EXPECT_FALSE(Saw("play"));
-    ButtonPanel::OnSocialClicked.Remove(handles[0]);
-    ButtonPanel::OnRateUsClicked.Remove(handles[1]);
-    ButtonPanel::OnSkinClicked.Remove(handles[2]);
-    ButtonPanel::OnMoreAppsClicked.Remove(handles[3]);
 }

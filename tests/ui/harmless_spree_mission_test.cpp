@@ -103,14 +103,14 @@ class HarmlessSpreeMissionTest : public AppFixture
     {
         ASSERT_TRUE(IsOpen(Popup::MissionProgress));
         std::vector<std::string> started;
-        const engine::EventHandle handle = mApp->Controller().OnLevelStarted.Add(
+        engine::EventConnection handle = mApp->Controller().OnLevelStarted.Add(
             [&](LevelMode mode, ChallengeType type)
             {
                 started.push_back(std::string(LevelModeName(mode)) +
                                   (type == ChallengeType::Mission ? ":Mission" : ":Regular"));
             });
         TapPopupButton(mApp->MissionProgressView().RunButton);
-        mApp->Controller().OnLevelStarted.Remove(handle);
+        handle.Disconnect();
         EXPECT_EQ(started, std::vector<std::string>{"New:Mission"});
         EXPECT_EQ(mApp->Controller().LastPlayedLevelIndex(), expectedLevelIndex);
         EXPECT_FALSE(Popups().IsAnyPopupOpen());

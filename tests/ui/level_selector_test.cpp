@@ -53,9 +53,6 @@ class LevelSelectorTest : public PrefsFixture
     }
     void TearDown() override
     {
-        UiEventDispatcher::OnClick.Remove(mClickHandle);
-        ButtonSound::OnPlay.Remove(mSoundHandle);
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
         mUi.reset();
         GameStateManager::ClearStateStack();
         LevelData::ResetInstance();
@@ -125,7 +122,7 @@ class LevelSelectorTest : public PrefsFixture
     std::vector<std::string> mClicks;
     std::vector<GameState> mStates;
     int mSounds = 0;
-    engine::EventHandle mClickHandle, mSoundHandle, mStateHandle;
+    engine::EventConnection mClickHandle, mSoundHandle, mStateHandle;
 };
 } // namespace
 

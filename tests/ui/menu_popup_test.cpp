@@ -107,16 +107,16 @@ class MenuPopupTest : public test::PrefsFixture
             [] { Note(std::string("sound ") + (Settings::IsSoundEnabled() ? "heard" : "silent")); });
         mHandles.click = UiEventDispatcher::OnClick.Add(
             [](const ClickInfo& c) { Note("click " + c.location + "/" + c.buttonName); });
-        mLayer.manager->OnPopupOpened.Add([](Popup p) { Note("open " + std::string(PopupName(p))); });
-        mLayer.manager->OnPopupClosed.Add([](Popup p) { Note("close " + std::string(PopupName(p))); });
-        mMenu.Menu->OnRateUsButtonClicked.Add([] { Note("rate us"); });
-        mMenu.Menu->OnPrivacySettingsClicked.Add([] { Note("privacy settings"); });
-        mMenu.Menu->OnHomeButtonClicked.Add([] { Note("home"); });
+        mConnections +=
+            mLayer.manager->OnPopupOpened.Add([](Popup p) { Note("open " + std::string(PopupName(p))); });
+        mConnections +=
+            mLayer.manager->OnPopupClosed.Add([](Popup p) { Note("close " + std::string(PopupName(p))); });
+        mConnections += mMenu.Menu->OnRateUsButtonClicked.Add([] { Note("rate us"); });
+        mConnections += mMenu.Menu->OnPrivacySettingsClicked.Add([] { Note("privacy settings"); });
+        mConnections += mMenu.Menu->OnHomeButtonClicked.Add([] { Note("home"); });
     }
     void TearDown() override
     {
-        ButtonSound::OnPlay.Remove(mHandles.sound);
-        UiEventDispatcher::OnClick.Remove(mHandles.click);
         mWorld.reset();
         IapService::SetServiceImplementation(std::make_unique<NullIapService>());
         GpgsLoginService::SetServiceImplementation(std::make_unique<NullGpgsLoginService>());
@@ -160,8 +160,9 @@ class MenuPopupTest : public test::PrefsFixture
     std::vector<std::string> mEvents;
     struct
     {
-        engine::EventHandle sound, click;
+        engine::EventConnection sound, click;
     } mHandles;
+    engine::EventConnections mConnections;
 };
 } // namespace
 

@@ -22,7 +22,7 @@ TEST_F(MissionAnnouncementPopupTest, OpensForARunningMissionAndBothButtonsCloseI
 
     Activate(MissionStatus::ReadyToAnnounce);
     int sounds = 0;
-    const engine::EventHandle sound = ButtonSound::OnPlay.Add([&] { ++sounds; });
+    engine::EventConnection sound = ButtonSound::OnPlay.Add([&] { ++sounds; });
     const struct
     {
         bool ok; // else the close button
@@ -42,7 +42,7 @@ TEST_F(MissionAnnouncementPopupTest, OpensForARunningMissionAndBothButtonsCloseI
         EXPECT_FALSE(Popups().IsAnyPopupOpen());
         EXPECT_EQ(mReports, (std::vector<std::string>{"missionAnnouncementPopup:Click:challenge", b.report}));
     }
-    ButtonSound::OnPlay.Remove(sound);
+    sound.Disconnect();
     EXPECT_EQ(sounds, 2);
     EXPECT_EQ(mState->GetMissionStatus(MissionId::HarmlessSpree), MissionStatus::ReadyToAnnounce)
         << "opening it by hand marks nothing; the notification controller does";

@@ -77,8 +77,6 @@ class MissionFixture : public PrefsFixture
     }
     void TearDown() override
     {
-        UiEventDispatcher::OnClick.Remove(mClickHandle);
-        UiEventDispatcher::OnPopup.Remove(mPopupHandle);
         mWorld.reset();
         SkinState::Reset();
         MissionConfig::ResetInstance();
@@ -112,6 +110,6 @@ class MissionFixture : public PrefsFixture
     MissionAnnouncementLayout mAnnouncement;
     MissionProgressLayout mProgress;
     std::vector<std::string> mReports;
-    engine::EventHandle mClickHandle, mPopupHandle;
+    engine::EventConnection mClickHandle, mPopupHandle;
 };
 } // namespace loopway::test

@@ -106,7 +106,7 @@ TEST_F(MissionProgressPopupTest, TheFirstChestHoldsTheAstronautAndLaterChestsFiv
 
         // The lid opens on its animation; with coins the popup goes 2 seconds after that.
         int frame = 0, lidOpenedAt = -1, closedAt = -1;
-        const engine::EventHandle lid =
+        engine::EventConnection lid =
             ChestOpenAnimationEvent::OnChestOpenAnimation.Add([&] { lidOpenedAt = frame; });
         for (; frame < 5 * 120 && closedAt < 0; ++frame)
         {
@@ -114,7 +114,7 @@ TEST_F(MissionProgressPopupTest, TheFirstChestHoldsTheAstronautAndLaterChestsFiv
             if (!Popups().IsAnyPopupOpen())
                 closedAt = frame;
         }
-        ChestOpenAnimationEvent::OnChestOpenAnimation.Remove(lid);
+        lid.Disconnect();
         EXPECT_EQ(mProgress.ChestAnimator->CurrentStateName(), "Opening");
         ASSERT_GE(lidOpenedAt, 0);
         if (c.closesByItself)

@@ -51,7 +51,7 @@ struct PagingWorld : engine::testing::UiTestWorld
                 .Owner()
                 .AddComponent<engine::Image>();
         paging = &view->Owner().AddComponent<PagingScroll>();
-        paging->OnPageChanged.Add([this] { ++pageChanges; });
+        mConnections += paging->OnPageChanged.Add([this] { ++pageChanges; });
 
         RectTransform& row = Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400}, {300, 60});
         for (int k = 0; k < pages; ++k)
@@ -96,6 +96,7 @@ struct PagingWorld : engine::testing::UiTestWorld
         }
         ASSERT_EQ(paging->CurrentPage(), page);
     }
+    engine::EventConnections mConnections;
 };
 } // namespace
 

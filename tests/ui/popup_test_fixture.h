@@ -31,11 +31,11 @@ class PopupFixture : public ::testing::Test
             const auto popup = static_cast<Popup>(i);
             mManager->SetPopup(popup, &mWorld->CreateObject(std::string(PopupName(popup)), &root));
         }
-        mManager->OnPopupOpened.Add([this](Popup p)
-                                    { mEvents.push_back("open " + std::string(PopupName(p))); });
-        mManager->OnPopupClosed.Add([this](Popup p)
-                                    { mEvents.push_back("close " + std::string(PopupName(p))); });
-        mManager->OnAllPopupsClosed.Add([this] { mEvents.push_back("all closed"); });
+        mConnections += mManager->OnPopupOpened.Add(
+            [this](Popup p) { mEvents.push_back("open " + std::string(PopupName(p))); });
+        mConnections += mManager->OnPopupClosed.Add(
+            [this](Popup p) { mEvents.push_back("close " + std::string(PopupName(p))); });
+        mConnections += mManager->OnAllPopupsClosed.Add([this] { mEvents.push_back("all closed"); });
     }
     void TearDown() override { mWorld.reset(); }
 
@@ -55,5 +55,6 @@ class PopupFixture : public ::testing::Test
     PopupManager* mManager = nullptr;
     engine::Image* mMask = nullptr;
     std::vector<std::string> mEvents;
+    engine::EventConnections mConnections;
 };
 } // namespace loopway::test

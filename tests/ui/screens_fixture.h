@@ -51,7 +51,7 @@ class ScreensFixture : public RunFixture
         mPostRun.Screen->Init(scene);
         mBack->Init(scene);
 
-        mTitle.Screen->OnPlayButtonClicked.Add(
+        mFixtureConnections += mTitle.Screen->OnPlayButtonClicked.Add(
             [this]
             {
                 mEvents.push_back("play");
@@ -72,8 +72,6 @@ class ScreensFixture : public RunFixture
 
     void TearDown() override
     {
-        PostGameRunScreen::OnStartLevelButtonClicked.Remove(mStartHandle);
-        UiEventDispatcher::OnClick.Remove(mClickHandle);
         BackButtonHandler::SetExternalBackButtonHandler(nullptr);
         RunFixture::TearDown();
     }
@@ -112,6 +110,7 @@ class ScreensFixture : public RunFixture
     TitleLayout mTitle;
     PostRunLayout mPostRun;
     BackButtonHandler* mBack = nullptr;
-    engine::EventHandle mStartHandle, mClickHandle;
+    engine::EventConnection mStartHandle, mClickHandle;
+    engine::EventConnections mFixtureConnections;
 };
 } // namespace loopway::test

@@ -55,8 +55,6 @@ class SkinUiFixture : public PrefsFixture
     }
     void TearDown() override
     {
-        UiEventDispatcher::OnClick.Remove(mClickHandle);
-        ButtonSound::OnPlay.Remove(mSoundHandle);
         mWorld.reset();
         GameStateManager::ClearStateStack();
         SkinState::Reset();
@@ -125,6 +123,6 @@ class SkinUiFixture : public PrefsFixture
     SkinSelectorLayout mSelection;
     std::vector<std::string> mClicks;
     int mSounds = 0;
-    engine::EventHandle mClickHandle, mSoundHandle;
+    engine::EventConnection mClickHandle, mSoundHandle;
 };
 } // namespace loopway::test

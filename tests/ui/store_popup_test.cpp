@@ -195,7 +195,8 @@ TEST_F(StorePopupTest, CoinShortfallGoesToTheStoreAndBackToTheOffer)
     // What the revive offer does: open the store over itself and check the balance once it closes.
     mManager->OpenPopup(Popup::Revive);
     int balanceWhenStoreClosed = -1;
-    mManager->OnPopupClosed.Add(
+    engine::EventConnections listening;
+    listening += mManager->OnPopupClosed.Add(
         [&](Popup closed)
         {
             if (closed == Popup::Store)

@@ -56,7 +56,8 @@ TEST_F(TitleScreenTest, ATapOutsideTheControlsStartsARegularRunOfTheCurrentLevel
 
 TEST_F(TitleScreenTest, TheLevelMapButtonOpensTheSelectorWithoutStartingTheGame)
 {
-    mTitle.Screen->OnLevelSelectButtonClicked.Add(
+    engine::EventConnections listening;
+    listening += mTitle.Screen->OnLevelSelectButtonClicked.Add(
         [] { GameStateManager::PushState(GameState::LevelSelection); });
     Frames(2);
     TakeEvents();
@@ -73,7 +74,8 @@ TEST_F(TitleScreenTest, ReturningFromTheSelectorRebuildsTheDemonstrationButRunsT
     CountingController controller;
     mTitle.Screen->SetNotificationControllers({&controller});
     int activations = 0;
-    mTitle.Screen->OnTitleScreenActivated.Add([&] { ++activations; });
+    engine::EventConnections listening;
+    listening += mTitle.Screen->OnTitleScreenActivated.Add([&] { ++activations; });
     Frames(3);
     EXPECT_EQ(controller.Asked, 1);
     EXPECT_EQ(EntityCount(), 3) << "the runner and two obstacles";

@@ -144,7 +144,7 @@ CreditsPopupLayout BuildCreditsPopup(const PopupLayer& layer)
     result.Popup = &popup;
 
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
-    result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     layer.manager->SetPopup(Popup::Credits, &root);
     return result;

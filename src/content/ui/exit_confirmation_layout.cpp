@@ -38,14 +38,14 @@ ExitConfirmationLayout BuildExitConfirmationPopup(const PopupLayer& layer, std::
                      {PANEL_SIZE.x - 2 * theme::PADDING - theme::CLOSE_BUTTON_SIZE, TITLE_HEIGHT},
                      {0, top - TOP_PAD - TITLE_HEIGHT * 0.5f}, true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
-    result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
     const float buttonY = -top + BOTTOM_PAD + theme::BUTTON_HEIGHT * 0.5f;
     result.YesButton = &theme::MakeButton(panel, "YesButton", exit_layout::YES_LABEL,
                                           theme::ButtonStyle::Close, BUTTON_SIZE, {-220, buttonY});
     result.NoButton = &theme::MakeButton(panel, "NoButton", exit_layout::NO_LABEL,
                                          theme::ButtonStyle::Primary, BUTTON_SIZE, {220, buttonY});
-    result.YesButton->OnClick.Add([&popup] { popup.OnYesButtonClicked(); });
-    result.NoButton->OnClick.Add([&popup] { popup.OnNoButtonClicked(); });
+    popup.Connections() += result.YesButton->OnClick.Add([&popup] { popup.OnYesButtonClicked(); });
+    popup.Connections() += result.NoButton->OnClick.Add([&popup] { popup.OnNoButtonClicked(); });
     layer.manager->SetPopup(Popup::ExitConfirmation, &root);
     return result;
 }

@@ -77,7 +77,7 @@ void BuildButtonPanel(HudLayout& layout, engine::SceneObject& root)
         engine::Button& button = MakeIconButton(panelRect.Owner(), entry.name, entry.icon, PANEL_BUTTON,
                                                 ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
         auto handler = entry.handler;
-        button.OnClick.Add([&panel, handler] { (panel.*handler)(); });
+        panel.Connections() += button.OnClick.Add([&panel, handler] { (panel.*handler)(); });
         if (std::string_view(entry.name) == "SkinButton")
         {
             // The unseen-skins badge on the button's upper right.
@@ -158,7 +158,7 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
                                           ICON_BUTTON_SIZE * 0.9f, {0, 1}, {TOP_BAR_OFFSET, -TOP_BAR_OFFSET});
     HudView& hud = menu.Owner().AddComponent<HudView>();
     hud.mMenuButtonImage = menu.Owner().GetComponent<engine::Image>();
-    menu.OnClick.Add([&hud] { hud.OnMenuButtonClicked(); });
+    hud.Connections() += menu.OnClick.Add([&hud] { hud.OnMenuButtonClicked(); });
     layout.Hud = &hud;
     layout.MenuButton = &menu;
 
@@ -187,7 +187,7 @@ HudLayout BuildHud(engine::Canvas& canvas, engine::SceneObject* world)
     engine::RectTransform& plusIcon = Anchored(plus.Owner(), "Icon", {0.5f, 0.5f}, {0, 0}, {38, 38});
     plusIcon.Owner().AddComponent<engine::Image>().SetSprite(plusSprite);
     coins.mCoinsImage = &plus;
-    coinsButton.OnClick.Add([&coins] { coins.OnCoinsButtonClicked(); });
+    coins.Connections() += coinsButton.OnClick.Add([&coins] { coins.OnCoinsButtonClicked(); });
     // The "video available" badge on the pill's corner: the store behind the pill offers coins for
     // a video. Shown on the title and post-run screens while one can be watched.
     auto badgeSprite = std::make_shared<engine::VectorSprite>();

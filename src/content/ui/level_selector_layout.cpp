@@ -204,7 +204,7 @@ LevelSelectorLayout BuildLevelSelectorScreen(engine::Canvas& canvas, engine::Sha
     selector.mRing = &ring;
     selector.mCanvas = &canvas;
     selector.mGridLayout = &gridLayout;
-    close.OnClick.Add([&selector] { selector.OnCloseButtonClicked(); });
+    selector.Connections() += close.OnClick.Add([&selector] { selector.OnCloseButtonClicked(); });
     layout.Selector = &selector;
     return layout;
 }

@@ -132,7 +132,7 @@ engine::Button& MakeMenuButton(engine::SceneObject& panel, std::string_view name
     // One word shrinks to fit rather than breaking in two.
     if (label.find(' ') == std::string_view::npos)
         theme::ButtonLabel(button).SetWrap(false);
-    button.OnClick.Add([&menu, onClick] { (menu.*onClick)(); });
+    menu.Connections() += button.OnClick.Add([&menu, onClick] { (menu.*onClick)(); });
     return button;
 }
 } // namespace
@@ -154,7 +154,7 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
     theme::MakeLabel(panel, "Title", menu_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120},
                      {0, top - 95}, true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
-    result.CloseButton->OnClick.Add([&menu] { menu.OnCloseButtonClicked(); });
+    menu.Connections() += result.CloseButton->OnClick.Add([&menu] { menu.OnCloseButtonClicked(); });
 
     // The switches.
     const float toggleY = top - 255;
@@ -168,11 +168,15 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
         &MakeToggle(panel, "VibrationToggle", menu_layout::VIBRATION_LABEL, {0.5f * toggleStep, toggleY});
     result.MotionToggle =
         &MakeToggle(panel, "MotionToggle", menu_layout::MOTION_LABEL, {1.5f * toggleStep, toggleY});
-    result.MotionToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMotionToggleChanged(on); });
+    menu.Connections() +=
+        result.MotionToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMotionToggleChanged(on); });
     menu.mMotionToggle = result.MotionToggle;
-    result.SoundToggle->OnValueChanged.Add([&menu](bool on) { menu.OnSoundToggleChanged(on); });
-    result.MusicToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMusicToggleChanged(on); });
-    result.VibrationToggle->OnValueChanged.Add([&menu](bool on) { menu.OnVibrationToggleChanged(on); });
+    menu.Connections() +=
+        result.SoundToggle->OnValueChanged.Add([&menu](bool on) { menu.OnSoundToggleChanged(on); });
+    menu.Connections() +=
+        result.MusicToggle->OnValueChanged.Add([&menu](bool on) { menu.OnMusicToggleChanged(on); });
+    menu.Connections() +=
+        result.VibrationToggle->OnValueChanged.Add([&menu](bool on) { menu.OnVibrationToggleChanged(on); });
     menu.mSoundToggle = result.SoundToggle;
     menu.mMusicToggle = result.MusicToggle;
     menu.mVibrationToggle = result.VibrationToggle;

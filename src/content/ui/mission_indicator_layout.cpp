@@ -65,7 +65,7 @@ MissionIndicatorLayout BuildMissionIndicator(engine::SceneObject& parent, engine
     layout.Indicator = &indicator;
     // It awoke as it was added, before its references were set: show the current state now.
     indicator.Refresh();
-    button.OnClick.Add([&indicator] { indicator.OnClick(); });
+    indicator.Connections() += button.OnClick.Add([&indicator] { indicator.OnClick(); });
     return layout;
 }
 } // namespace loopway

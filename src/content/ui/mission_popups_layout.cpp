@@ -257,8 +257,8 @@ MissionAnnouncementLayout BuildMissionAnnouncementPopup(const PopupLayer& layer)
     layout.OkButton = &theme::MakeButton(panel, "OkButton", "OK", theme::ButtonStyle::Primary, WIDE_BUTTON,
                                          {0, -top + 130});
     layout.CloseButton = &theme::MakeCloseButton(panel, ANNOUNCEMENT_PANEL);
-    layout.OkButton->OnClick.Add([&popup] { popup.OnOkButtonClicked(); });
-    layout.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += layout.OkButton->OnClick.Add([&popup] { popup.OnOkButtonClicked(); });
+    popup.Connections() += layout.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     layer.manager->SetPopup(Popup::MissionAnnouncement, &root);
     return layout;
@@ -362,11 +362,12 @@ MissionProgressLayout BuildMissionProgressPopup(const PopupLayer& layer)
     popup.mUseSkinButton = &layout.UseSkinButton->Owner();
     popup.mLaterButton = &layout.LaterButton->Owner();
     popup.mCloseButton = &layout.CloseButton->Owner();
-    layout.RunButton->OnClick.Add([&popup] { popup.OnRunButtonClicked(); });
-    layout.OpenChestButton->OnClick.Add([&popup] { popup.OnOpenChestButtonClicked(); });
-    layout.UseSkinButton->OnClick.Add([&popup] { popup.OnUseSkinButtonClicked(); });
-    layout.LaterButton->OnClick.Add([&popup] { popup.OnLaterButtonClicked(); });
-    layout.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += layout.RunButton->OnClick.Add([&popup] { popup.OnRunButtonClicked(); });
+    popup.Connections() +=
+        layout.OpenChestButton->OnClick.Add([&popup] { popup.OnOpenChestButtonClicked(); });
+    popup.Connections() += layout.UseSkinButton->OnClick.Add([&popup] { popup.OnUseSkinButtonClicked(); });
+    popup.Connections() += layout.LaterButton->OnClick.Add([&popup] { popup.OnLaterButtonClicked(); });
+    popup.Connections() += layout.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     layer.manager->SetPopup(Popup::MissionProgress, &root);
     return layout;

@@ -41,7 +41,7 @@ NoticePopupLayout BuildNotice(const PopupLayer& layer, std::string_view name, st
         &theme::MakeButton(panel, "OkButton", notice_layout::OK_LABEL, theme::ButtonStyle::Primary, OK_SIZE,
                            {0, -top + 60 + OK_SIZE.y * 0.5f});
     for (engine::Button* button : {result.CloseButton, result.OkButton})
-        button->OnClick.Add([&behaviour] { behaviour.OnCloseButtonClicked(); });
+        behaviour.Connections() += button->OnClick.Add([&behaviour] { behaviour.OnCloseButtonClicked(); });
     return result;
 }
 } // namespace

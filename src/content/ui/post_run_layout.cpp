@@ -258,9 +258,9 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     screen.mStatisticsButtonHolderCenter = &holderCenter;
     screen.mStatisticsButtonHolderRight = &holderRight;
     screen.mStatisticsButton = statistics.Owner().GetComponent<engine::RectTransform>();
-    start.OnClick.Add([&screen] { screen.OnStartLevelClicked(); });
-    levelSelect.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
-    statistics.OnClick.Add([&screen] { screen.OnStatisticsButtonClicked(); });
+    screen.Connections() += start.OnClick.Add([&screen] { screen.OnStartLevelClicked(); });
+    screen.Connections() += levelSelect.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
+    screen.Connections() += statistics.OnClick.Add([&screen] { screen.OnStatisticsButtonClicked(); });
     layout.Screen = &screen;
     // In the top bar's middle, with the time on its left, clear of the card below.
     layout.MissionButton = BuildMissionIndicator(root, {0.5f, 1}, {MISSION_BUTTON_X, -TOP_BAR_OFFSET},

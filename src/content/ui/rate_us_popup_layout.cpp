@@ -63,9 +63,9 @@ RateUsPopupLayout BuildRateUsPopup(const PopupLayer& layer)
     result.Popup = &root.AddComponent<RateUsPopup>();
     result.Popup->mToggle = result.SuppressToggle;
     RateUsPopup* popup = result.Popup;
-    result.YesButton->OnClick.Add([popup] { popup->OnYesButtonClicked(); });
-    result.LaterButton->OnClick.Add([popup] { popup->OnLaterButtonClicked(); });
-    result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
+    popup->Connections() += result.YesButton->OnClick.Add([popup] { popup->OnYesButtonClicked(); });
+    popup->Connections() += result.LaterButton->OnClick.Add([popup] { popup->OnLaterButtonClicked(); });
+    popup->Connections() += result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
     layer.manager->SetPopup(Popup::RateUs, &root);
     return result;
 }

@@ -165,9 +165,9 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
     layout.Popup->mCoinsRequiredText = layout.Price;
     layout.Popup->rvButton = layout.VideoButton;
     RevivePopup* popup = layout.Popup;
-    layout.VideoButton->OnClick.Add([popup] { popup->OnReviveButtonClicked(); });
-    layout.CoinButton->OnClick.Add([popup] { popup->OnCoinReviveClicked(); });
-    layout.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
+    popup->Connections() += layout.VideoButton->OnClick.Add([popup] { popup->OnReviveButtonClicked(); });
+    popup->Connections() += layout.CoinButton->OnClick.Add([popup] { popup->OnCoinReviveClicked(); });
+    popup->Connections() += layout.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
 
     if (withCountdown)
     {
@@ -178,7 +178,8 @@ RevivePopupLayout BuildRevivePopup(engine::SceneObject& canvasRoot, bool withCou
         layout.Mediator->mRevivePopup = popup;
         layout.Mediator->mCountdownTimer = layout.Countdown;
         CountdownTimerController* countdown = layout.Countdown;
-        layout.TapOutside->OnClick.Add([countdown] { countdown->OnTapOutsideOfPopup(); });
+        countdown->Connections() +=
+            layout.TapOutside->OnClick.Add([countdown] { countdown->OnTapOutsideOfPopup(); });
     }
     return layout;
 }

@@ -98,9 +98,9 @@ void BuildUnlocked(const PopupLayer& layer, const SkinsHolder& skins, const Skin
     out.UseButton =
         &theme::MakeButton(panel, "UseButton", skin_popups_layout::USE_LABEL, theme::ButtonStyle::Primary,
                            {560, theme::BUTTON_HEIGHT}, {0, -top + 140});
-    out.UseButton->OnClick.Add([&popup] { popup.OnUseButtonClicked(); });
+    popup.Connections() += out.UseButton->OnClick.Add([&popup] { popup.OnUseButtonClicked(); });
     out.CloseButton = &theme::MakeCloseButton(panel, UNLOCKED_PANEL);
-    out.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += out.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
     popup.mCloseButton = &out.CloseButton->Owner();
 
     layer.manager->SetPopup(Popup::SkinUnlocked, &root);
@@ -137,7 +137,7 @@ void BuildLockedInfo(const PopupLayer& layer, const SkinsHolder& skins,
     out.OkButton =
         &theme::MakeButton(panel, "OkButton", skin_popups_layout::OK_LABEL, theme::ButtonStyle::Primary,
                            {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
-    out.OkButton->OnClick.Add([&popup] { popup.OnOkButtonClicked(); });
+    popup.Connections() += out.OkButton->OnClick.Add([&popup] { popup.OnOkButtonClicked(); });
 
     layer.manager->SetPopup(Popup::LockedSkinInfo, &root);
     out.LockedInfo = &popup;

@@ -205,7 +205,7 @@ SkinSelectorLayout BuildSkinSelectorScreen(engine::Canvas& canvas, const SkinsHo
     selector.mSkinsHolder = &skins;
     selector.mThumbnails = thumbnails;
     layout.Selector = &selector;
-    close.OnClick.Add([&selector] { selector.OnCloseButtonClicked(); });
+    selector.Connections() += close.OnClick.Add([&selector] { selector.OnCloseButtonClicked(); });
     return layout;
 }
 } // namespace loopway

@@ -62,8 +62,8 @@ SkipLevelPopupLayout BuildSkipLevelPopup(const PopupLayer& layer)
     mediator.mSkipLevelPopup = result.Popup;
 
     SkipLevelPopup* popup = result.Popup;
-    result.SkipButton->OnClick.Add([popup] { popup->OnSkipLevelButtonClicked(); });
-    result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
+    popup->Connections() += result.SkipButton->OnClick.Add([popup] { popup->OnSkipLevelButtonClicked(); });
+    popup->Connections() += result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
     layer.manager->SetPopup(Popup::SkipLevel, &root);
     return result;
 }

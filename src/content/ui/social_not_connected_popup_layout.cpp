@@ -50,7 +50,7 @@ SocialNotConnectedLayout BuildSocialNotConnectedCanvas(engine::World& world, int
     auto& closeRect = *result.CloseButton->Owner().GetComponent<engine::RectTransform>();
     closeRect.SetAnchors({0.5f, 0}, {0.5f, 0});
     closeRect.SetAnchoredPosition({0, 60 + theme::BUTTON_HEIGHT * 0.5f});
-    result.CloseButton->OnClick.Add(
+    notice.Connections() += result.CloseButton->OnClick.Add(
         [&notice]
         {
             ButtonSound::Play();

@@ -31,16 +31,14 @@ class IndicatorVisibility final : public engine::Cloneable<IndicatorVisibility, 
     engine::SceneObject* mButton = nullptr;
     void References(engine::ReferenceVisitor& refs) { refs(mIndicator, mButton); }
 
-    ~IndicatorVisibility() override { Unsubscribe(); }
     void Awake() override
     {
         // After the indicator's own listener, so its flag is this state's when read here.
-        mStateHandle = GameStateManager::OnStateChanged.Add([this](GameState) { Refresh(); });
-        mOfferHandle = StarterPack::OnActiveStateChanged.Add([this] { Refresh(); });
-        mIsSubscribed = true;
+        mSubscriptions += GameStateManager::OnStateChanged.Add([this](GameState) { Refresh(); });
+        mSubscriptions += StarterPack::OnActiveStateChanged.Add([this] { Refresh(); });
         Refresh();
     }
-    void OnDestroy() override { Unsubscribe(); }
+    void OnDestroy() override { mSubscriptions.Clear(); }
 
   private:
     void Refresh()
@@ -49,16 +47,7 @@ class IndicatorVisibility final : public engine::Cloneable<IndicatorVisibility, 
             mButton->SetActive(mIndicator->IsActive() &&
                                StarterPack::State() != StarterPack::StarterPackState::Expired);
     }
-    void Unsubscribe()
-    {
-        if (!mIsSubscribed)
-            return;
-        GameStateManager::OnStateChanged.Remove(mStateHandle);
-        StarterPack::OnActiveStateChanged.Remove(mOfferHandle);
-        mIsSubscribed = false;
-    }
-    bool mIsSubscribed = false;
-    engine::EventHandle mStateHandle, mOfferHandle;
+    engine::EventConnections mSubscriptions;
 };
 } // namespace
 
@@ -118,8 +107,8 @@ StarterPackPopupLayout BuildStarterPackPopup(const PopupLayer& layer)
     result.Popup = &root.AddComponent<StarterPackPopup>();
     result.Popup->mPriceLabel = &theme::ButtonLabel(*result.BuyButton);
     StarterPackPopup* popup = result.Popup;
-    result.BuyButton->OnClick.Add([popup] { popup->OnBuyButtonClicked(); });
-    result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
+    popup->Connections() += result.BuyButton->OnClick.Add([popup] { popup->OnBuyButtonClicked(); });
+    popup->Connections() += result.CloseButton->OnClick.Add([popup] { popup->OnCloseButtonClicked(); });
     layer.manager->SetPopup(Popup::StarterPack, &root);
     return result;
 }
@@ -133,7 +122,7 @@ StarterPackIndicatorLayout BuildStarterPackIndicator(const HudLayout& hud)
                                     ICON_BUTTON_SIZE, {0.5f, 0.5f}, {0, 0});
     result.Indicator = &result.Button->Owner().AddComponent<StarterPackIndicator>();
     StarterPackIndicator* indicator = result.Indicator;
-    result.Button->OnClick.Add([indicator] { indicator->OnClick(); });
+    indicator->Connections() += result.Button->OnClick.Add([indicator] { indicator->OnClick(); });
     // On the HUD root, which stays active, so it hears every change while the row is hidden.
     auto& visibility = hud.Root->AddComponent<IndicatorVisibility>();
     visibility.mIndicator = indicator;

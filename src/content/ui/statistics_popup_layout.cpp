@@ -44,7 +44,7 @@ StatisticsPopup& BuildStatisticsPopup(const PopupLayer& layer)
     theme::MakeLabel(panel, "Title", statistics_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {640, 120},
                      {0, top - 110}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
-    close.OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += close.OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     popup.mPercentageOfPlayers = &MakeLine(panel, "PercentageOfPlayers", top - 340);
     popup.mAverageAttempts = &MakeLine(panel, "AverageAttempts", top - 620);
@@ -52,7 +52,7 @@ StatisticsPopup& BuildStatisticsPopup(const PopupLayer& layer)
     engine::Button& ok =
         theme::MakeButton(panel, "OkButton", statistics_layout::OK_LABEL, theme::ButtonStyle::Primary,
                           {520, theme::BUTTON_HEIGHT}, {0, -top + 140});
-    ok.OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += ok.OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     layer.manager->SetPopup(Popup::Statistics, &root);
     return popup;

@@ -57,7 +57,7 @@ engine::Text& MakeCoinPack(engine::SceneObject& panel, std::string_view name, st
                      {230, 56}, {-100, -44});
     engine::Button& buy = theme::MakeButton(row, "BuyButton", store_layout::PRICE_PLACEHOLDER,
                                             theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
-    buy.OnClick.Add([&store, onClick] { (store.*onClick)(); });
+    store.Connections() += buy.OnClick.Add([&store, onClick] { (store.*onClick)(); });
     return theme::ButtonLabel(buy);
 }
 } // namespace
@@ -76,7 +76,7 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
     theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
                      {TITLE_WIDTH, TITLE_ROW_HEIGHT}, {0, titleY}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
-    close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
+    store.Connections() += close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
     // The balance, in a pill at the left end of the title row.
     constexpr Vec2 BALANCE_SIZE{BALANCE_WIDTH, 100};
@@ -113,13 +113,13 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
                      theme::TEXT_MUTED, {440, 56}, {-180, -44});
     store.mNoAdsButton = &theme::MakeButton(noAds, "BuyButton", store_layout::PRICE_PLACEHOLDER,
                                             theme::ButtonStyle::Primary, BUY_BUTTON_SIZE, {BUY_BUTTON_X, 0});
-    store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
+    store.Connections() += store.mNoAdsButton->OnClick.Add([&store] { store.OnNoAdsClicked(); });
     store.mNoAdsPriceText = &theme::ButtonLabel(*store.mNoAdsButton);
 
     store.mRvButton = &theme::MakeButton(panel, "RvButton", store_layout::RV_LABEL,
                                          theme::ButtonStyle::Secondary, {ROW_WIDTH, RV_BUTTON_HEIGHT},
                                          {0, -top + theme::PADDING + RV_BUTTON_HEIGHT * 0.5f});
-    store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
+    store.Connections() += store.mRvButton->OnClick.Add([&store] { store.OnRvButtonClicked(); });
     theme::MakeCoin(store.mRvButton->Owner(), "Coin", 84, {-ROW_WIDTH * 0.5f + 90, 0});
     theme::ButtonLabel(*store.mRvButton)
         .Owner()

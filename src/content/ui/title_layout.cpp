@@ -178,7 +178,7 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     screen.mMiddleArea = &middle;
     screen.mWorld = world;
     screen.mCamera = camera;
-    mapButton.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
+    screen.Connections() += mapButton.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
     auto& fit = root.AddComponent<TitleStackFit>();
     fit.mName = &titleRect;
     fit.mPlay = &playRect;

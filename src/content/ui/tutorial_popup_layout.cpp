@@ -153,7 +153,7 @@ TutorialPopupLayout BuildTutorialPopup(const PopupLayer& layer, const TutorialPo
     theme::MakeLabel(panel, "Title", tutorial_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120},
                      {0, top - 100}, true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
-    result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
+    popup.Connections() += result.CloseButton->OnClick.Add([&popup] { popup.OnCloseButtonClicked(); });
 
     engine::Canvas* canvas = layer.canvas;
     const float firstY = top - 210 - BLOCK_HEIGHT * 0.5f;

@@ -2,36 +2,29 @@
 // Multicast event, raised in subscription order.
 //
 // Contract:
-//  - Connect returns a scoped EventConnection: the subscription ends when the connection is destroyed,
-//    reset or disconnected. It is safe in either order: an event destroyed first leaves its
-//    connections disconnected, and destroying them afterwards does nothing. Prefer it wherever the
-//    subscriber may not outlive the event (a scene object listening to a static or shared event).
-//  - Add returns a plain handle; Remove(handle) unsubscribes. Removing an unknown or already removed
-//    handle does nothing. The subscriber must remove itself before it goes.
-//  - During a raise (also a nested one) it is safe to Add, Connect, Remove and disconnect:
-//      * a listener removed during a raise is not called afterwards in that raise;
+//  - Add returns a scoped EventConnection: the subscription ends when the connection is destroyed,
+//    reassigned or disconnected. It is safe in either order: an event destroyed first leaves its
+//    connections disconnected, and destroying them afterwards does nothing. A subscriber keeps its
+//    connections as members (EventConnections for several), so it cannot outlive its subscriptions.
+//    Connect is the same call under the older name.
+//  - During a raise (also a nested one) it is safe to Add and disconnect:
+//      * a listener disconnected during a raise is not called afterwards in that raise;
 //      * a listener added during a raise is first called by the next raise.
 //    A listener may even destroy the event it is called from: the raise then ends after that call.
 //  - Whoever owns the event raises it; subscribers never raise it.
 //  - Copying an event copies its listeners (not its connections: those stay with the original);
 //    moving it keeps the connections attached.
-// Add and Connect allocate (the listener is a std::function); raising never allocates.
+// Add allocates (the listener is a std::function); raising never allocates.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace loopway::engine
 {
-struct EventHandle
-{
-    std::uint32_t Id = 0;
-    bool IsValid() const { return Id != 0; }
-    bool operator==(const EventHandle&) const = default;
-};
-
 namespace detail
 {
 /// The part of an event that connections can reach without knowing its argument types.
@@ -88,6 +81,53 @@ class [[nodiscard]] EventConnection
     std::uint32_t mId = 0;
 };
 
+/// The subscriptions of one object that holds several: each ends when the group is cleared or goes.
+/// A copy starts empty, because subscriptions belong to the object that made them (a cloned
+/// component subscribes for itself). Clear keeps the storage, so subscribing again does not allocate.
+class EventConnections
+{
+  public:
+    EventConnections() = default;
+    EventConnections(const EventConnections&) {}
+    EventConnections& operator=(const EventConnections&) = delete;
+    EventConnections(EventConnections&&) noexcept = default;
+    EventConnections& operator=(EventConnections&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Clear();
+            mConnections = std::move(other.mConnections);
+        }
+        return *this;
+    }
+    ~EventConnections() { Clear(); }
+
+    void Add(EventConnection connection) { mConnections.push_back(std::move(connection)); }
+    EventConnections& operator+=(EventConnection connection)
+    {
+        Add(std::move(connection));
+        return *this;
+    }
+
+    /// Ends every subscription of the group, the latest first.
+    void Clear()
+    {
+        // Popped one by one: a listener running now may end the group it belongs to.
+        while (!mConnections.empty())
+        {
+            EventConnection last = std::move(mConnections.back());
+            mConnections.pop_back();
+            last.Disconnect();
+        }
+    }
+
+    bool IsEmpty() const { return mConnections.empty(); }
+    size_t Size() const { return mConnections.size(); }
+
+  private:
+    std::vector<EventConnection> mConnections;
+};
+
 template <typename... Args> class Event
 {
   public:
@@ -127,20 +167,13 @@ template <typename... Args> class Event
             mCore->Orphan();
     }
 
-    EventHandle Add(Listener listener) { return {GetCore().Add(std::move(listener))}; }
-
     /// Subscribes for as long as the returned connection lives.
-    EventConnection Connect(Listener listener)
+    [[nodiscard]] EventConnection Add(Listener listener)
     {
         std::uint32_t id = GetCore().Add(std::move(listener));
         return EventConnection(std::weak_ptr<detail::EventCoreBase>(mCore), id);
     }
-
-    void Remove(EventHandle handle)
-    {
-        if (mCore)
-            mCore->Remove(handle.Id);
-    }
+    [[nodiscard]] EventConnection Connect(Listener listener) { return Add(std::move(listener)); }
 
     /// True when `connection` is a live subscription to this event.
     bool IsConnectedTo(const EventConnection& connection) const

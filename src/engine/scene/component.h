@@ -24,6 +24,7 @@
 // tests/flow/template_references_test.cpp clones every template the game builds and reads every
 // clone's bytes for a field, listed or not, that still points into its template.
 
+#include "engine/core/event.h"
 #include "engine/scene/object_ref.h"
 
 #include <array>
@@ -191,6 +192,10 @@ class Component
     /// sizeof the most derived class (Cloneable supplies it); the clone check reads whole components.
     virtual std::size_t ObjectSize() const = 0;
 
+    /// Subscriptions that end when this component goes: for listeners that call into it, such as a
+    /// button of its own tree wired to one of its handlers. A clone starts with none.
+    EventConnections& Connections() { return mConnections; }
+
   protected:
     Component() = default;
     Component(const Component&) {} // a copy is unattached
@@ -202,6 +207,7 @@ class Component
     std::size_t mTypeId = 0;
     std::size_t mListIndex = 0; // position in the World's list of this type; meaningful while registered
     bool mRegistered = false;
+    EventConnections mConnections;
 };
 
 /// CRTP helper: implements Clone() with Derived's copy constructor and visits Derived's References.

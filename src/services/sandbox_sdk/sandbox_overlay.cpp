@@ -175,7 +175,7 @@ SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerN
         overlay.AdCountdown = &Label(ad, "Countdown", "5", 260, MARK_COLOUR, {600, 320}, {0, 0}, true);
         overlay.AdReward = &Label(ad, "Reward", "", 56, LIGHT_INK, {960, 160}, {0, -320});
         overlay.AdCloseButton = &MakeButton(ad, "CloseButton", "Close", DISMISS, {300, 120}, {360, 820});
-        overlay.AdCloseButton->OnClick.Add([&sdk] { sdk.OnAdCloseClicked(); });
+        overlay.Connections += overlay.AdCloseButton->OnClick.Add([&sdk] { sdk.OnAdCloseClicked(); });
     }
 
     // The purchase sheet.
@@ -191,8 +191,8 @@ SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerN
         overlay.SheetStatus = &Label(card, "Status", "", 44, DISMISS, {900, 70}, {0, -120});
         overlay.CancelButton = &MakeButton(card, "CancelButton", "Cancel", DISMISS, {400, 140}, {-230, -270});
         overlay.BuyButton = &MakeButton(card, "BuyButton", "Buy", CONFIRM, {400, 140}, {230, -270});
-        overlay.CancelButton->OnClick.Add([&sdk] { sdk.OnCancelClicked(); });
-        overlay.BuyButton->OnClick.Add([&sdk] { sdk.OnBuyClicked(); });
+        overlay.Connections += overlay.CancelButton->OnClick.Add([&sdk] { sdk.OnCancelClicked(); });
+        overlay.Connections += overlay.BuyButton->OnClick.Add([&sdk] { sdk.OnBuyClicked(); });
     }
 
     // One dialog for sign-in, rate us, more apps, privacy, leaderboard and achievements.
@@ -209,8 +209,8 @@ SandboxOverlay BuildSandboxOverlay(engine::World& world, std::string_view layerN
                                             {-220, -520}, &overlay.DismissLabel);
         overlay.ConfirmButton =
             &MakeButton(card, "ConfirmButton", "OK", CONFIRM, {400, 140}, {220, -520}, &overlay.ConfirmLabel);
-        overlay.ConfirmButton->OnClick.Add([&sdk] { sdk.OnDialogConfirmClicked(); });
-        overlay.DismissButton->OnClick.Add([&sdk] { sdk.OnDialogDismissClicked(); });
+        overlay.Connections += overlay.ConfirmButton->OnClick.Add([&sdk] { sdk.OnDialogConfirmClicked(); });
+        overlay.Connections += overlay.DismissButton->OnClick.Add([&sdk] { sdk.OnDialogDismissClicked(); });
     }
     return overlay;
 }

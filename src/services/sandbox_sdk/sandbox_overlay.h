@@ -4,6 +4,8 @@
 // leaderboard, achievements) and the banner strip at the bottom. Built from engine UI pieces only: the
 // SDK knows nothing of the game's look.
 
+#include "engine/core/event.h"
+
 #include <string_view>
 
 namespace loopway
@@ -53,6 +55,9 @@ struct SandboxOverlay
 
     engine::SceneObject* Banner = nullptr;
     engine::RectTransform* BannerRect = nullptr;
+
+    // The buttons' wiring to the SDK: it ends with the overlay, which the SDK owns.
+    engine::EventConnections Connections;
 };
 
 /// The object that runs the SDK's Update every frame, on the main thread.

@@ -22,17 +22,9 @@ void VelaAnalyticsService::LogEvent(const std::string& eventName, const EventPar
 VelaIapService::VelaIapService()
 {
     VelaEventSystem& hub = VelaEventSystem::Instance();
-    mReadyHandle = hub.onVelaReady.Add([this] { OnVelaReady(); });
-    mPurchasedHandle = hub.onBillingPurchased.Add([this](const PurchaseIAPResult& r) { OnItemPurchased(r); });
-    mRestoredHandle = hub.onBillingPurchaseRestored.Add([this](bool ok) { OnPurchasesRestored(ok); });
-}
-
-VelaIapService::~VelaIapService()
-{
-    VelaEventSystem& hub = VelaEventSystem::Instance();
-    hub.onVelaReady.Remove(mReadyHandle);
-    hub.onBillingPurchased.Remove(mPurchasedHandle);
-    hub.onBillingPurchaseRestored.Remove(mRestoredHandle);
+    mSubscriptions += hub.onVelaReady.Add([this] { OnVelaReady(); });
+    mSubscriptions += hub.onBillingPurchased.Add([this](const PurchaseIAPResult& r) { OnItemPurchased(r); });
+    mSubscriptions += hub.onBillingPurchaseRestored.Add([this](bool ok) { OnPurchasesRestored(ok); });
 }
 
 bool VelaIapService::IsPurchased(IapItem item) const
@@ -94,13 +86,8 @@ void VelaIapService::OnPurchasesRestored(bool isSuccess)
 
 VelaRvService::VelaRvService()
 {
-    mClosedHandle = VelaEventSystem::Instance().onRewardedAdDidClosedWithResultEvent.Add(
+    mClosedConnection = VelaEventSystem::Instance().onRewardedAdDidClosedWithResultEvent.Add(
         [this](bool isSuccess) { OnRewardedAdClosedWithResult(isSuccess); });
-}
-
-VelaRvService::~VelaRvService()
-{
-    VelaEventSystem::Instance().onRewardedAdDidClosedWithResultEvent.Remove(mClosedHandle);
 }
 
 bool VelaRvService::IsRvAvailableImpl()
@@ -133,14 +120,9 @@ void VelaRvService::OnRewardedAdClosedWithResult(bool isSuccess)
 
 VelaInterstitialService::VelaInterstitialService()
 {
-    mClosedHandle = VelaEventSystem::Instance().onClosedEvent.Add(
+    mClosedConnection = VelaEventSystem::Instance().onClosedEvent.Add(
         [this](const std::string& location, std::int64_t attributes)
         { OnLocationClosed(location, attributes); });
-}
-
-VelaInterstitialService::~VelaInterstitialService()
-{
-    VelaEventSystem::Instance().onClosedEvent.Remove(mClosedHandle);
 }
 
 void VelaInterstitialService::ShowInterstitial(const std::string& location, InterstitialCallback callback)
@@ -179,13 +161,8 @@ void VelaInterstitialService::Complete()
 
 VelaGpgsLoginService::VelaGpgsLoginService()
 {
-    mAuthenticateHandle = VelaEventSystem::Instance().onSocialAuthenticate.Add(
+    mAuthenticateConnection = VelaEventSystem::Instance().onSocialAuthenticate.Add(
         [this](bool isSuccess) { OnSocialAuthenticate(isSuccess); });
-}
-
-VelaGpgsLoginService::~VelaGpgsLoginService()
-{
-    VelaEventSystem::Instance().onSocialAuthenticate.Remove(mAuthenticateHandle);
 }
 
 bool VelaGpgsLoginService::IsLoggedIn() const

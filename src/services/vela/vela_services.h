@@ -1,7 +1,7 @@
 #pragma once
 // The service facades served by the publisher SDK (VelaMgr, VelaEventSystem). Start-up creates them
 // once, after the SDK has set up, and installs them in place of the null services. Each subscribes to
-// the event hub in its constructor and unsubscribes in its destructor (the hub outlives them).
+// the event hub in its constructor; its connections end the subscriptions when it goes.
 // Everything runs on the main thread, where the SDK delivers its events.
 
 #include "engine/core/event.h"
@@ -31,7 +31,6 @@ class VelaIapService final : public IapService
 {
   public:
     VelaIapService();
-    ~VelaIapService() override;
 
     bool IsPurchased(IapItem item) const override;
     std::string GetItemPrice(IapItem item) const override;
@@ -45,7 +44,7 @@ class VelaIapService final : public IapService
     void RestorePurchasesImpl() override;
 
   private:
-    engine::EventHandle mReadyHandle, mPurchasedHandle, mRestoredHandle;
+    engine::EventConnections mSubscriptions;
 };
 
 /// Rewarded videos through the SDK. One video at a time: a second request before the first has
@@ -54,7 +53,6 @@ class VelaRvService final : public RvService
 {
   public:
     VelaRvService();
-    ~VelaRvService() override;
 
     void OnRewardedAdClosedWithResult(bool isSuccess);
 
@@ -64,7 +62,7 @@ class VelaRvService final : public RvService
 
   private:
     RvCallback mCallback;
-    engine::EventHandle mClosedHandle;
+    engine::EventConnection mClosedConnection;
 };
 
 /// Interstitials through the SDK's location manager: only allowed and ready locations are shown;
@@ -74,7 +72,6 @@ class VelaInterstitialService final : public InterstitialService
 {
   public:
     VelaInterstitialService();
-    ~VelaInterstitialService() override;
 
     void ShowInterstitial(const std::string& location, InterstitialCallback callback) override;
     void OnLocationClosed(const std::string& location, std::int64_t attributes);
@@ -84,7 +81,7 @@ class VelaInterstitialService final : public InterstitialService
 
     std::string mLocation;
     InterstitialCallback mCallback;
-    engine::EventHandle mClosedHandle;
+    engine::EventConnection mClosedConnection;
 };
 
 /// Game-services login through the SDK: Login's outcome arrives later; a failure raises nothing.
@@ -92,7 +89,6 @@ class VelaGpgsLoginService final : public GpgsLoginService
 {
   public:
     VelaGpgsLoginService();
-    ~VelaGpgsLoginService() override;
 
     bool IsLoggedIn() const override;
     void Login() override;
@@ -100,7 +96,7 @@ class VelaGpgsLoginService final : public GpgsLoginService
     void OnSocialAuthenticate(bool isSuccess);
 
   private:
-    engine::EventHandle mAuthenticateHandle;
+    engine::EventConnection mAuthenticateConnection;
 };
 
 /// Achievements through the SDK: progress is stored locally only once the SDK has recorded it.

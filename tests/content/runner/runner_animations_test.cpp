@@ -143,14 +143,14 @@ TEST_F(RunnerFixture, ADeathPlaysAndReportsItsEndOncePerDeath)
         SceneObject& r = world.Instantiate(*templ);
         auto& a = *r.GetComponent<Animator>();
         int heard = 0;
-        EventHandle h = AnimationCompletionEvent::OnAnimationComplete.Add([&] { ++heard; });
+        EventConnection h = AnimationCompletionEvent::OnAnimationComplete.Add([&] { ++heard; });
         a.SetInteger(runner::INT_DEATH, n);
         for (int i = 0; i < 120 * 4; ++i) // four seconds; the runner keeps firing "Grounded"
         {
             a.SetTrigger(runner::TRIGGER_GROUNDED);
             world.RunFrame(1.0f / 120.0f);
         }
-        AnimationCompletionEvent::OnAnimationComplete.Remove(h);
+        h.Disconnect();
         EXPECT_EQ(a.CurrentStateName(), runner::DeathStateName(n));
         EXPECT_EQ(heard, 1) << runner::DeathStateName(n);
         world.Destroy(&r);

@@ -23,8 +23,9 @@ TEST(NoticePopupLayout, BothButtonsCloseTheNoticeThenReportUnderItsLocation)
     auto sound = ButtonSound::OnPlay.Add([&] { events.push_back("sound"); });
     auto click = UiEventDispatcher::OnClick.Add(
         [&](const ClickInfo& c) { events.push_back("click " + c.location + "/" + c.buttonName); });
-    layer.manager->OnPopupClosed.Add([&](Popup p)
-                                     { events.push_back("closed " + std::string(PopupName(p))); });
+    engine::EventConnections listening;
+    listening += layer.manager->OnPopupClosed.Add(
+        [&](Popup p) { events.push_back("closed " + std::string(PopupName(p))); });
     struct Case
     {
         Popup popup;
@@ -46,6 +47,4 @@ TEST(NoticePopupLayout, BothButtonsCloseTheNoticeThenReportUnderItsLocation)
             EXPECT_FALSE(layer.manager->IsAnyPopupOpen());
         }
     }
-    ButtonSound::OnPlay.Remove(sound);
-    UiEventDispatcher::OnClick.Remove(click);
 }

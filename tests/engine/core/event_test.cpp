@@ -7,14 +7,15 @@
 #include <vector>
 
 using loopway::engine::Event;
-using loopway::engine::EventHandle;
+using loopway::engine::EventConnection;
+using loopway::engine::EventConnections;
 
 TEST(Event, RaisesInSubscriptionOrder)
 {
     Event<int> event;
     std::vector<std::string> calls;
-    event.Add([&](int v) { calls.push_back("a" + std::to_string(v)); });
-    event.Add([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    EventConnection a = event.Add([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    EventConnection b = event.Add([&](int v) { calls.push_back("b" + std::to_string(v)); });
     event.Raise(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
 }
@@ -23,12 +24,12 @@ TEST(Event, ListenerRemovedDuringRaiseIsNotCalledLaterInThatRaise)
 {
     Event<> event;
     std::vector<int> calls;
-    EventHandle second;
-    event.Add(
+    EventConnection second;
+    EventConnection first = event.Add(
         [&]
         {
             calls.push_back(1);
-            event.Remove(second);
+            second.Disconnect();
         });
     second = event.Add([&] { calls.push_back(2); });
     event.Raise();
@@ -42,7 +43,8 @@ TEST(Event, ListenerAddedDuringRaiseWaitsForTheNextRaise)
     Event<> event;
     std::vector<int> calls;
     bool added = false;
-    event.Add(
+    EventConnections later;
+    EventConnection adder = event.Add(
         [&]
         {
             calls.push_back(1);
@@ -51,7 +53,7 @@ TEST(Event, ListenerAddedDuringRaiseWaitsForTheNextRaise)
                 added = true;
                 // Many adds force the container to grow while this listener runs.
                 for (int i = 0; i < 100; ++i)
-                    event.Add([&] { calls.push_back(2); });
+                    later += event.Add([&] { calls.push_back(2); });
             }
         });
     event.Raise();
@@ -64,14 +66,14 @@ TEST(Event, ListenerMayRemoveItselfAndNestedRaisesAreSafe)
 {
     Event<int> event;
     std::vector<int> calls;
-    EventHandle self;
+    EventConnection self;
     self = event.Add(
         [&](int depth)
         {
             calls.push_back(depth);
             if (depth == 0)
                 event.Raise(1); // nested raise sees itself still subscribed
-            event.Remove(self);
+            self.Disconnect();
         });
     event.Raise(0);
     event.Raise(2);
@@ -79,14 +81,12 @@ TEST(Event, ListenerMayRemoveItselfAndNestedRaisesAreSafe)
     EXPECT_EQ(event.Count(), 0u);
 }
 
-using loopway::engine::EventConnection;
-
 TEST(EventConnection, EndsTheSubscriptionWhenItGoesAndSurvivesTheEventGoingFirst)
 {
     std::vector<std::string> calls;
     Event<int> event;
     {
-        EventConnection scoped = event.Connect([&](int v) { calls.push_back("scoped" + std::to_string(v)); });
+        EventConnection scoped = event.Add([&](int v) { calls.push_back("scoped" + std::to_string(v)); });
         EXPECT_TRUE(scoped.IsConnected());
         EXPECT_TRUE(event.IsConnectedTo(scoped));
         event.Raise(1);
@@ -108,12 +108,12 @@ TEST(EventConnection, MovesKeepOneSubscriptionAndAssigningEndsTheOldOne)
 {
     Event<> first, second;
     int heardFirst = 0, heardSecond = 0;
-    EventConnection a = first.Connect([&] { ++heardFirst; });
+    EventConnection a = first.Add([&] { ++heardFirst; });
     EventConnection b = std::move(a);
     EXPECT_FALSE(a.IsConnected());
     first.Raise();
     EXPECT_EQ(heardFirst, 1);
-    b = second.Connect([&] { ++heardSecond; }); // ends the subscription to `first`
+    b = second.Add([&] { ++heardSecond; }); // ends the subscription to `first`
     first.Raise();
     second.Raise();
     EXPECT_EQ(heardFirst, 1);
@@ -138,13 +138,13 @@ TEST(EventConnection, ListenersMayDisconnectOthersOrDestroyTheEventDuringARaise)
     std::vector<std::string> calls;
     Event<> event;
     EventConnection later;
-    EventConnection first = event.Connect(
+    EventConnection first = event.Add(
         [&]
         {
             calls.push_back("first");
             later.Disconnect(); // removed during the raise: not called afterwards in it
         });
-    later = event.Connect([&] { calls.push_back("later"); });
+    later = event.Add([&] { calls.push_back("later"); });
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 
@@ -159,4 +159,80 @@ TEST(EventConnection, ListenersMayDisconnectOthersOrDestroyTheEventDuringARaise)
     owned->Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "destroyer"}));
     EXPECT_FALSE(destroyer.IsConnected());
+}
+
+TEST(EventConnection, AListenerMayEndItsOwnAndAnothersConnectionInsideItsCall)
+{
+    Event<int> event;
+    std::vector<std::string> calls;
+    std::unique_ptr<EventConnection> self, other;
+    self = std::make_unique<EventConnection>(event.Add(
+        [&](int v)
+        {
+            calls.push_back("self" + std::to_string(v));
+            self.reset();             // its own connection, and with it the listener's place, goes mid-call
+            other.reset();            // a later listener: not called in this raise
+            calls.push_back("after"); // the running listener is still whole
+        }));
+    other = std::make_unique<EventConnection>(
+        event.Add([&](int v) { calls.push_back("other" + std::to_string(v)); }));
+    EventConnection last = event.Add([&](int v) { calls.push_back("last" + std::to_string(v)); });
+    event.Raise(1);
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"self1", "after", "last1", "last2"}));
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(EventConnections, EndTogetherOnClearOrDestructionAndACopyStartsEmpty)
+{
+    Event<> first;
+    Event<int> second;
+    int heard = 0;
+    {
+        EventConnections group;
+        group += first.Add([&] { ++heard; });
+        group.Add(second.Add([&](int) { ++heard; }));
+        first.Raise();
+        second.Raise(0);
+        EXPECT_EQ(heard, 2);
+
+        const EventConnections copy = group; // subscriptions belong to the object that made them
+        EXPECT_TRUE(copy.IsEmpty());
+        EventConnections moved = std::move(group);
+        EXPECT_EQ(moved.Size(), 2u);
+        first.Raise();
+        EXPECT_EQ(heard, 3);
+
+        moved.Clear();
+        first.Raise();
+        second.Raise(0);
+        EXPECT_EQ(heard, 3);
+        EXPECT_EQ(first.Count() + second.Count(), 0u);
+
+        moved += first.Add([&] { ++heard; }); // subscribing again after Clear
+        first.Raise();
+        EXPECT_EQ(heard, 4);
+    }
+    first.Raise(); // the group went: nobody hears this
+    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(first.Count(), 0u);
+}
+
+TEST(EventConnections, AListenerMayClearItsOwnGroupDuringARaise)
+{
+    Event<> event;
+    std::vector<int> calls;
+    EventConnections group;
+    group += event.Add(
+        [&]
+        {
+            calls.push_back(1);
+            group.Clear(); // ends itself and the listener after it
+        });
+    group += event.Add([&] { calls.push_back(2); });
+    EventConnection outside = event.Add([&] { calls.push_back(3); });
+    event.Raise();
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3, 3}));
+    EXPECT_TRUE(group.IsEmpty());
 }

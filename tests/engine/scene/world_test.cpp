@@ -1,5 +1,6 @@
 #include "engine/scene/world.h"
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -235,6 +236,25 @@ TEST_F(WorldTest, InstantiateClonesTheTreeAndRemapsInternalReferences)
     for (Recorder& r : world.Components<Recorder>())
         live += &r.Owner() == cloneEye || &r.Owner() == clone.FindChild("hidden");
     EXPECT_EQ(live, 2);
+}
+
+TEST_F(WorldTest, AComponentsConnectionsEndWithItAndAClonesStartEmpty)
+{
+    Event<> shared; // outlives the objects, as a static event does; goes before the world
+    int heard = 0;
+    SceneObject& templ = world.CreateTemplate("listener");
+    templ.AddComponent<Linker>().Connections() += shared.Add([&] { ++heard; });
+    SceneObject& clone = world.Instantiate(templ);
+    shared.Raise();
+    EXPECT_EQ(heard, 1) << "the clone made no subscription of its own";
+    EXPECT_TRUE(clone.GetComponent<Linker>()->Connections().IsEmpty());
+
+    clone.GetComponent<Linker>()->Connections() += shared.Add([&] { heard += 10; });
+    world.Destroy(&templ);
+    world.FreeDestroyed();
+    shared.Raise();
+    EXPECT_EQ(heard, 11) << "the template's subscription went with it";
+    EXPECT_EQ(shared.Count(), 1u);
 }
 
 TEST_F(WorldTest, FindChildByNameAndPath)

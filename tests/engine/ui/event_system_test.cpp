@@ -29,8 +29,9 @@ struct ButtonWorld : UiTestWorld
         RectTransform& rt = Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 120});
         image = &rt.Owner().AddComponent<Image>();
         button = &rt.Owner().AddComponent<Button>();
-        button->OnClick.Add([this] { ++clicks; });
+        mConnections += button->OnClick.Add([this] { ++clicks; });
     }
+    loopway::engine::EventConnections mConnections;
 };
 } // namespace
 
@@ -191,7 +192,8 @@ TEST(Button, AMaskKeepsHiddenPartsFromTakingTouches)
     RectTransform& rt = ui.Rect({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {}, {100, 100}, &viewport.Owner());
     rt.Owner().AddComponent<Image>();
     int clicks = 0;
-    rt.Owner().AddComponent<Button>().OnClick.Add([&] { ++clicks; });
+    loopway::engine::EventConnections listening;
+    listening += rt.Owner().AddComponent<Button>().OnClick.Add([&] { ++clicks; });
     ui.Frame(TouchPhase::Began, CENTRE + Vec2{0, 225});
     ui.Frame(TouchPhase::Ended, CENTRE + Vec2{0, 225});
     ui.Frame(TouchPhase::Began, CENTRE + Vec2{0, 175});
@@ -202,7 +204,8 @@ TEST(Button, AMaskKeepsHiddenPartsFromTakingTouches)
 TEST(Button, AClickThatDestroysTheButtonIsSafe)
 {
     ButtonWorld ui;
-    ui.button->OnClick.Add([&] { ui.world.Destroy(&ui.button->Owner()); });
+    loopway::engine::EventConnections listening;
+    listening += ui.button->OnClick.Add([&] { ui.world.Destroy(&ui.button->Owner()); });
     ui.Frame(TouchPhase::Began, CENTRE);
     ui.Frame(TouchPhase::Ended, CENTRE);
     ui.Frame(TouchPhase::Began, CENTRE);
@@ -220,7 +223,8 @@ TEST(Toggle, FlipsOnClickRaisesTheNewValueAndShowsItsCheckMark)
     Image& mark = check.Owner().AddComponent<Image>();
     toggle.SetCheckGraphic(&mark);
     std::vector<bool> values;
-    toggle.OnValueChanged.Add([&](bool on) { values.push_back(on); });
+    loopway::engine::EventConnections listening;
+    listening += toggle.OnValueChanged.Add([&](bool on) { values.push_back(on); });
 
     EXPECT_FALSE(mark.IsEnabled());
     ui.Frame(TouchPhase::Began, CENTRE);

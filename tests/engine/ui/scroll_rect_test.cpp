@@ -101,7 +101,8 @@ TEST(ScrollRect, NormalizedPositionMapsTopToOneAndBottomToZero)
 {
     ScrollWorld ui(ScrollMovement::Elastic);
     int changes = 0;
-    ui.scroll->OnValueChanged.Add([&](Vec2) { ++changes; });
+    loopway::engine::EventConnections listening;
+    listening += ui.scroll->OnValueChanged.Add([&](Vec2) { ++changes; });
     ui.scroll->SetVerticalNormalizedPosition(0);
     EXPECT_NEAR(ui.Y(), 1200, 1e-3f);
     ui.scroll->SetVerticalNormalizedPosition(0.25f);
@@ -119,7 +120,8 @@ TEST(ScrollRect, ADragThatStartsOnAButtonScrollsAndDoesNotClick)
     RectTransform& cell = ui.Rect({0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 200}, &ui.content->Owner());
     cell.Owner().AddComponent<Image>();
     int clicks = 0;
-    cell.Owner().AddComponent<Button>().OnClick.Add([&] { ++clicks; });
+    loopway::engine::EventConnections listening;
+    listening += cell.Owner().AddComponent<Button>().OnClick.Add([&] { ++clicks; });
     const Vec2 onCell = CENTRE + Vec2{0, 300}; // the top row of the list
     ui.Swipe(onCell, onCell + Vec2{0, 200}, 10);
     EXPECT_EQ(clicks, 0);

@@ -45,7 +45,6 @@ class SandboxFixture : public AppFixture
     {
         Stop();
         ResetSdk();
-        IapService::OnPurchaseComplete.Remove(mGrantHandle);
         Reachability::SetSource({});
         AppFixture::TearDown();
         std::filesystem::remove_all(mDir);
@@ -142,6 +141,6 @@ class SandboxFixture : public AppFixture
     std::filesystem::path mDir;
     std::vector<IapItem> mGrants;
     std::vector<std::pair<std::string, EventParameters>> mEvents;
-    engine::EventHandle mGrantHandle;
+    engine::EventConnection mGrantHandle;
 };
 } // namespace loopway::test

@@ -97,7 +97,7 @@ TEST_F(SandboxInputTest, TheHostSyncDelegateCallsOnlyTheHubsNamedOperations)
     HostSyncDelegate delegate;
     int restored = 0, restoredTrue = 0;
     VelaEventSystem& hub = VelaEventSystem::Instance();
-    engine::EventHandle handle = hub.onBillingPurchaseRestored.Add(
+    engine::EventConnection handle = hub.onBillingPurchaseRestored.Add(
         [&](bool ok)
         {
             ++restored;
@@ -141,7 +141,6 @@ TEST_F(SandboxInputTest, TheHostSyncDelegateCallsOnlyTheHubsNamedOperations)
     EXPECT_EQ(restored, 2);
     EXPECT_TRUE(LogContains("HostSyncDelegate::sendSyncMessage - onBillingPurchaseRestored - false"));
     EXPECT_EQ(CountLines(engine::LogLevel::Error), 0);
-    hub.onBillingPurchaseRestored.Remove(handle);
 }
 
 TEST_F(SandboxInputTest, PurchaseReportsTheAdapterMustIgnore)

@@ -40,8 +40,8 @@ TEST_F(SandboxSocialTest, ConsentDecidesTheMenusPrivacyModeAndTheSettingsDialogK
 TEST_F(SandboxSocialTest, SignInSucceedsOrFailsAsTheScenarioSaysAndOnlySuccessIsAnnounced)
 {
     int loggedIn = 0, loggedOut = 0;
-    engine::EventHandle in = GpgsLoginService::OnLoggedIn.Add([&] { ++loggedIn; });
-    engine::EventHandle out = GpgsLoginService::OnLoggedOut.Add([&] { ++loggedOut; });
+    engine::EventConnection in = GpgsLoginService::OnLoggedIn.Add([&] { ++loggedIn; });
+    engine::EventConnection out = GpgsLoginService::OnLoggedOut.Add([&] { ++loggedOut; });
     for (const char* outcome : {"failure", "success"})
     {
         SCOPED_TRACE(outcome);
@@ -60,8 +60,6 @@ TEST_F(SandboxSocialTest, SignInSucceedsOrFailsAsTheScenarioSaysAndOnlySuccessIs
     GpgsLoginService::Instance().Logout();
     EXPECT_FALSE(GpgsLoginService::Instance().IsLoggedIn());
     EXPECT_EQ(loggedOut, 1);
-    GpgsLoginService::OnLoggedIn.Remove(in);
-    GpgsLoginService::OnLoggedOut.Remove(out);
 }
 
 TEST_F(SandboxSocialTest, AnAchievementIsKeptLocallyOnlyWhenTheSdkRecordedIt)

@@ -35,13 +35,12 @@ class SandboxVideosTest : public SandboxFixture
     void TearDown() override
     {
         if (mApp)
-            mApp->Controller().OnLevelStarted.Remove(mStartHandle);
-        SandboxFixture::TearDown();
+            SandboxFixture::TearDown();
     }
 
     std::vector<LevelMode> mStarts;
     float mPainted = 0;
-    engine::EventHandle mStartHandle;
+    engine::EventConnection mStartHandle;
 };
 } // namespace
 

@@ -74,9 +74,9 @@ TEST(AnimationRelayTest, RelaysWithoutListenersDoNothingAndEachSubscriptionIsCal
 
     int completions = 0, chests = 0;
     auto count = [&] { ++completions; };
-    EventHandle a = AnimationCompletionEvent::OnAnimationComplete.Add(count);
-    EventHandle b = AnimationCompletionEvent::OnAnimationComplete.Add(count);
-    EventHandle c = ChestOpenAnimationEvent::OnChestOpenAnimation.Add([&] { ++chests; });
+    EventConnection a = AnimationCompletionEvent::OnAnimationComplete.Add(count);
+    EventConnection b = AnimationCompletionEvent::OnAnimationComplete.Add(count);
+    EventConnection c = ChestOpenAnimationEvent::OnChestOpenAnimation.Add([&] { ++chests; });
 
     // Through the notifiers, as the animation events call them.
     World world;
@@ -89,9 +89,9 @@ TEST(AnimationRelayTest, RelaysWithoutListenersDoNothingAndEachSubscriptionIsCal
     EXPECT_EQ(completions, 2) << "a listener added twice is called twice";
     EXPECT_EQ(chests, 1);
 
-    AnimationCompletionEvent::OnAnimationComplete.Remove(a);
-    AnimationCompletionEvent::OnAnimationComplete.Remove(b);
-    ChestOpenAnimationEvent::OnChestOpenAnimation.Remove(c);
+    a.Disconnect();
+    b.Disconnect();
+    c.Disconnect();
     AnimationCompletionEvent::NotifyAnimationComplete();
     EXPECT_EQ(completions, 2);
 }
