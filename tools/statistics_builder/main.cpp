@@ -156,6 +156,7 @@ bool RecordPlays(const Options& options, std::vector<RecordedPlay>& plays)
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(std::size_t(options.jobs));
     for (int i = 0; i < options.jobs; ++i)
         threads.emplace_back(worker);
     for (std::thread& thread : threads)

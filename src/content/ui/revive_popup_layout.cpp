@@ -48,7 +48,7 @@ engine::RectTransform& Place(engine::SceneObject& parent, std::string name, engi
     return rect;
 }
 
-engine::Text& Label(engine::SceneObject& parent, std::string name, std::string text, float size,
+engine::Text& Label(engine::SceneObject& parent, std::string name, const std::string& text, float size,
                     engine::Color color, engine::Vec2 position, engine::Vec2 box)
 {
     engine::RectTransform& rect = Place(parent, std::move(name), position, box);
@@ -61,7 +61,7 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
     return label;
 }
 
-engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text,
+engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, const std::string& text,
                            engine::Color color, engine::Color textColor, engine::Vec2 position)
 {
     engine::RectTransform& rect = Place(parent, name, position, BUTTON_SIZE);
@@ -71,7 +71,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
     background.SetColor(color);
     engine::Button& button = rect.Owner().AddComponent<engine::Button>();
     button.SetTargetGraphic(&background);
-    Label(rect.Owner(), name + "Label", std::move(text), 60, textColor, {0, 0}, {640, 110});
+    Label(rect.Owner(), name + "Label", text, 60, textColor, {0, 0}, {640, 110});
     return button;
 }
 } // namespace

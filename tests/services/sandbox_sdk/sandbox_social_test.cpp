@@ -66,7 +66,7 @@ TEST_F(SandboxSocialTest, SignInSucceedsOrFailsAsTheScenarioSaysAndOnlySuccessIs
 
 TEST_F(SandboxSocialTest, AnAchievementIsKeptLocallyOnlyWhenTheSdkRecordedIt)
 {
-    const std::string key = SocialAchievementsController::achievementPrefKeys[0];
+    const std::string& key = SocialAchievementsController::achievementPrefKeys[0];
     for (const bool signedIn : {false, true})
     {
         SCOPED_TRACE(signedIn);
