@@ -8,7 +8,7 @@
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
 #include "flow/level_session.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "platform/headless/headless_backend.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "engine/scene/world.h"
 #include "flow/game_context.h"
 #include "flow/level_session.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "simulation/blink_system.h"
 #include "simulation/entity_lifetime_system.h"
 #include "simulation/facing_system.h"

@@ -7,15 +7,40 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace
 {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
+#if defined(__SANITIZE_ADDRESS__)
+// LOOPWAY_ALLOC_TRACE=1 prints the stack of every counted allocation: where a test that expects none
+// finds some, this says whose they are.
+const bool gTrace = std::getenv("LOOPWAY_ALLOC_TRACE") != nullptr;
+thread_local bool gInTrace = false;
+
+void Trace()
+{
+    if (!gTrace || gInTrace)
+        return;
+    gInTrace = true;
+    __sanitizer_print_stack_trace();
+    gInTrace = false;
+}
+#else
+void Trace() {}
+#endif
+
 void* CountedAllocate(std::size_t size)
 {
     if (gCounting.load(std::memory_order_relaxed))
+    {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        Trace();
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();

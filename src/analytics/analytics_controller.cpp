@@ -2,9 +2,9 @@
 
 #include "progression/mission_holder.h"
 #include "progression/mission_state.h"
-#include "progression/starter_pack_popup.h"
 #include "tutorial/interactive_tutorial_system.h"
 #include "ui/level_selector.h"
+#include "ui/starter_pack_popup.h"
 
 #include "ecs/entity_utils.h"
 #include "ecs/scene.h"
@@ -12,17 +12,17 @@
 #include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/prefs/preferences.h"
-#include "flow/game_run_controller.h"
-#include "level/level_data.h"
+#include "game/game_run.h"
+#include "game/level_data.h"
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
 #include "progression/revive_event_dispatcher.h"
 #include "progression/skin_state.h"
 #include "progression/skip_level_controller.h"
-#include "progression/store_popup.h"
 #include "services/analytics_service.h"
 #include "simulation/kill_system.h"
 #include "simulation/level_progress.h"
+#include "ui/store_popup.h"
 #include "ui/title_screen.h"
 
 #include <cmath>
@@ -74,7 +74,7 @@ constexpr std::string_view LEVEL_BUTTON_PREFIX = "levelButton_";
 
 void AnalyticsController::Init(Scene& scene)
 {
-    GameRunController& controller = scene.GetObject<GameRunController>();
+    GameRun& controller = scene.GetObject<GameRun>();
     SkipLevelController* skipLevel = SkipLevelController::TryInstance();
     Init(AnalyticsSources{scene.GetObject<TitleScreen>().OnTitleScreenActivated, controller.OnLevelStarted,
                           controller.OnGameCancelled, controller.OnLevelSuccessful,

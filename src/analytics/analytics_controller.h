@@ -13,16 +13,16 @@
 // immediately before the "missionCompleted" of the same won level. Start-up calls Init once, in its
 // place of the subsystem order, which is also where it hears the run controller's events.
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "flow/run_outcome_handler.h"
-#include "progression/preference_keys.h"
+#include "game/game_state_manager.h"
+#include "game/preference_keys.h"
+#include "game/run_outcome_handler.h"
+#include "game/shop_utils.h"
+#include "game/skin.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/revive_state.h"
-#include "progression/shop_utils.h"
-#include "progression/skin.h"
 #include "services/event_parameters.h"
 #include "services/rv_service.h"
 #include "simulation/player_death_info.h"

@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/prefs/preferences.h"
-#include "engine/prefs/sqlite_preference_store.h"
 #include "engine/render/camera_component.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
@@ -18,19 +17,20 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
-#include "level/level_data.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
 #include "platform/sdl/open_url.h"
 #include "platform/sdl/sdl_rumble.h"
-#include "progression/coin_config.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "progression/rate_us_state.h"
 #include "progression/revive_config.h"
 #include "progression/skin_state.h"
-#include "progression/starter_pack.h"
 #include "ui/back_button_handler.h"
 #include "ui/presentation/animation_event_relays.h"
+#include "ui/starter_pack.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -113,7 +113,7 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
                 audio->PlayMusic(Clips->DeathMusic, PlayMode::Looped);
         }
         engine::Vec2 screen = GetWorld().Input().ScreenSize();
-        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+        Context->FitView(screen);
     }
 
     void OnDestroy() override
@@ -212,7 +212,7 @@ struct DesktopGame::State
             if (Settings.DataDir.empty())
                 Data = std::make_unique<ThrowAwayData>(Settings.DataDir);
             else
-                engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+                engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
             Options level = Settings;
             if (!level.Level)
                 level.Level = Shot->DefaultLevel;

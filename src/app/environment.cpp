@@ -6,7 +6,7 @@
 #include "engine/io/user_data_directory.h"
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +23,7 @@ void ApplyEnvironment(const Options& options)
         engine::UserDataDirectory::SetOverride(options.DataDir);
     // A scripted run opens its own store for every game it builds, most often throw-away.
     if (!IsScripted(options))
-        engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+        engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
 }
 
 ThrowAwayData::ThrowAwayData(std::filesystem::path previous) : mPrevious(std::move(previous))
@@ -42,7 +42,7 @@ ThrowAwayData::ThrowAwayData(std::filesystem::path previous) : mPrevious(std::mo
         return;
     }
     engine::UserDataDirectory::SetOverride(mDirectory);
-    engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+    engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
 }
 
 ThrowAwayData::~ThrowAwayData()

@@ -6,7 +6,7 @@
 #include "app/test_players.h"
 
 #include "engine/prefs/preferences.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include "bot/bot.h"
 #include "bot/element_watch.h"
@@ -23,9 +23,10 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/level_session.h"
-#include "level/level_data.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "platform/headless/headless_backend.h"
 #include "progression/coin_manager.h"
 #include "progression/option_sets.h"
@@ -33,7 +34,6 @@
 #include "services/analytics_service.h"
 #include "services/sandbox_sdk/sandbox_sdk.h"
 #include "simulation/kill_system.h"
-#include "ui/popup_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -398,7 +398,7 @@ int RunShow(const Options& options, platform::HeadlessBackend& backend, engine::
     if (options.DataDir.empty())
         data.emplace(options.DataDir);
     else
-        engine::Preferences::SetStore(engine::SqlitePreferenceStore::OpenInUserData());
+        engine::Preferences::SetStore(platform::SqlitePreferenceStore::OpenInUserData());
     Options session = options;
     if (!session.Level)
         session.Level = FindShotScreen(options.ShowScreen)->DefaultLevel;

@@ -9,7 +9,7 @@
 #include "app/verify_levels.h"
 
 #include "engine/io/resources.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 
 #include <cstdio>
 #include <string>

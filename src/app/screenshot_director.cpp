@@ -9,14 +9,14 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
+#include "game/popup_manager.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
-#include "progression/revive_popup.h"
-#include "progression/store_popup.h"
 #include "services/sandbox_sdk/sandbox_sdk.h"
 #include "simulation/level_progress.h"
 #include "ui/button_panel.h"
-#include "ui/popup_manager.h"
+#include "ui/revive_popup.h"
+#include "ui/store_popup.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
-#include "flow/game_state_manager.h"
-#include "ui/popup.h"
+#include "game/game_state_manager.h"
+#include "game/popup.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "app/test_players.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 
 #include <nlohmann/json.hpp>
 

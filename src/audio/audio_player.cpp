@@ -5,7 +5,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "progression/settings.h"
+#include "game/settings.h"
 
 namespace loopway
 {

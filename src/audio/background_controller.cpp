@@ -23,9 +23,9 @@ BackgroundController::~BackgroundController()
     Release();
 }
 
-void BackgroundController::RemapReferences(const engine::CloneMap& map)
+void BackgroundController::References(engine::ReferenceVisitor& refs)
 {
-    backgroundImage = map.Remap(backgroundImage);
+    refs(backgroundImage);
 }
 
 void BackgroundController::Awake()

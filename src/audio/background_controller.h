@@ -38,7 +38,7 @@ class BackgroundController : public engine::Cloneable<BackgroundController, engi
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Release();

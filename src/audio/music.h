@@ -2,7 +2,7 @@
 // The game's music choice and how a track is played. The level file's choice (Gld::Music) is the
 // same enum, so a definition's music indexes AudioClips::Music directly.
 
-#include "level/gld.h"
+#include "game/gld.h"
 
 #include <cstdint>
 

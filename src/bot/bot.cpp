@@ -12,6 +12,7 @@
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/input_component.h"
+#include "simulation/interactive_tutorial_component.h"
 #include "simulation/jump_component.h"
 #include "simulation/kill_component.h"
 #include "simulation/level_progress.h"
@@ -24,7 +25,6 @@
 #include "simulation/projectile_component.h"
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
-#include "tutorial/interactive_tutorial_component.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // shapes that match what is drawn.
 
 #include "content/skins/skins_builder.h"
-#include "level/entity_templates.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {

@@ -3,9 +3,12 @@
 #include "analytics/analytics_controller.h"
 #include "audio/audio_clips.h"
 #include "audio/audio_player.h"
+#include "content/runner/runner_template.h"
 #include "content/ui/statistics_popup_layout.h"
 #include "content/ui/store_popup_layout.h"
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/render/camera_component.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
@@ -18,11 +21,12 @@
 #include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 #include "progression/coin_manager.h"
-#include "progression/harmless_spree_mission.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
@@ -32,7 +36,6 @@
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
-#include "progression/skin_unlock_controller.h"
 #include "progression/skip_level_controller.h"
 #include "progression/social_achievements_controller.h"
 #include "progression/timer_lock.h"
@@ -43,20 +46,24 @@
 #include "services/rv_service.h"
 #include "services/social_achievements_service.h"
 #include "simulation/kill_system.h"
+#include "simulation/player_animation_component.h"
 #include "simulation/rebound_system.h"
 #include "stats/global_player_statistics.h"
+#include "stats/skin_unlock_controller.h"
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/hud_view.h"
 #include "ui/mission_notification_controller.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 #include "ui/statistics_popup.h"
 #include "ui/title_screen.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace loopway
 {
@@ -166,6 +173,60 @@ void AppInit::InstallAnalyticsSink(const std::string& path)
         AnalyticsService::SetServiceImplementation(std::move(sink));
 }
 
+std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocator(GameContext& context)
+{
+    return [&context]() -> std::optional<RevivePanelPlacement::Sight>
+    {
+        engine::World& world = context.LevelRoot().GetWorld();
+        const engine::Vec2 screen = world.Input().ScreenSize();
+        // The camera where its object is now (the renderer copies that over only when it draws).
+        engine::Camera camera = context.MainCamera().mCamera;
+        camera.Position = context.MainCamera().Owner().GetTransform().WorldPosition().XY();
+        const int w = int(screen.x), h = int(screen.y);
+        if (w <= 0 || h <= 0)
+            return std::nullopt;
+        const auto pixel = [&](engine::Vec2 worldPoint) { return camera.WorldToPixel(worldPoint, w, h); };
+        const engine::Transform& level = context.LevelRoot().GetTransform();
+        const engine::Vec2 centre = pixel(level.TransformPoint({0, 0}));
+        const float radius =
+            std::abs(pixel(level.TransformPoint({context.Shape().Radius(), 0})).x - centre.x);
+        RevivePanelPlacement::Sight sight;
+        sight.Track = {centre - engine::Vec2{radius, radius}, centre + engine::Vec2{radius, radius}};
+        auto& animators = context.GetScene().GetComponent<PlayerAnimationComponent>();
+        for (PlayerAnimationComponent::Index i{0}; i < animators.GetComponentCount(); ++i)
+        {
+            const engine::Animator* animator = animators.mAnimators[i];
+            if (!animator)
+                continue;
+            // The figure and the room its deaths take (lying along the ground, a head rolled
+            // off), in the runner's own units, feet at the origin.
+            constexpr float S = runner::GAME_FIGURE_SCALE;
+            const engine::Transform& figure = animator->Owner().GetTransform();
+            engine::Rect box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+            for (const engine::Vec2 corner :
+                 {engine::Vec2{-0.8f * S, 0}, engine::Vec2{0.8f * S, 0}, engine::Vec2{-0.8f * S, 1.1f * S},
+                  engine::Vec2{0.8f * S, 1.1f * S}})
+            {
+                const engine::Vec2 p = pixel(figure.TransformPoint(corner));
+                box.Min = {std::min(box.Min.x, p.x), std::min(box.Min.y, p.y)};
+                box.Max = {std::max(box.Max.x, p.x), std::max(box.Max.y, p.y)};
+            }
+            sight.Runner = box;
+            break;
+        }
+        return sight;
+    };
+}
+
+void MakeRoomAtTheBottom(GameContext& context, std::span<engine::Canvas* const> canvases, float units)
+{
+    for (engine::Canvas* canvas : canvases)
+        if (canvas)
+            canvas->SetBottomInset(units);
+    context.SetBottomRoom(units);
+    context.FitView(context.World().Input().ScreenSize());
+}
+
 void AppInit::BuildPopups(AppInitOptions& options)
 {
     mStore = &BuildStorePopup(mPopupLayer);
@@ -173,6 +234,9 @@ void AppInit::BuildPopups(AppInitOptions& options)
     mPopupLayer.manager->SetPopup(Popup::Revive, mRevivePopup.Root);
     mMissionRevivePopup = BuildRevivePopup(mPopupLayer.Root(), false);
     mPopupLayer.manager->SetPopup(Popup::MissionRevive, mMissionRevivePopup.Root);
+    // Both cards leave the fallen runner and the track's middle in sight.
+    mRevivePopup.Placement->mLocate = TrackAndRunnerLocator(*mContext);
+    mMissionRevivePopup.Placement->mLocate = TrackAndRunnerLocator(*mContext);
     mStatisticsPopup = &BuildStatisticsPopup(mPopupLayer);
     mExitConfirmation = BuildExitConfirmationPopup(mPopupLayer, std::move(options.Quit));
     BuildMenuPopups(options);
@@ -244,6 +308,7 @@ void AppInit::BuildRunBehaviours(engine::AudioMixer* mixer)
     }
     mController->mCountdownLabel = &BuildReviveCountdownLabel(mScreensCanvas->Owner());
     mContext->GetScene().AddObject<GameRunController>(*mController);
+    mContext->GetScene().AddObject<GameRun>(*mController);
     BuildMissions();
 }
 

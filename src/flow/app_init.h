@@ -36,17 +36,19 @@
 #include "content/ui/title_layout.h"
 #include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/event.h"
-#include "flow/app_settings.h"
-#include "progression/rate_us_popup.h"
-#include "progression/skip_level_notification_controller.h"
-#include "progression/starter_pack.h"
+#include "game/app_settings.h"
 #include "ui/narrative_view.h"
+#include "ui/rate_us_popup.h"
 #include "ui/skin_unlocked_popup.h"
+#include "ui/skip_level_notification_controller.h"
+#include "ui/starter_pack.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,15 @@ class StandardRunOutcomeHandler;
 class Statistics;
 class StatisticsPopup;
 class StorePopup;
+
+/// Where the game's track and runner are on screen (its main camera, level root, shape and scene),
+/// for the revive cards to leave them in sight.
+std::function<std::optional<RevivePanelPlacement::Sight>()> TrackAndRunnerLocator(GameContext& context);
+
+/// Keeps `units` (canvas units; 0: none) along the bottom edge free for a banner: what stands on the
+/// bottom edge of these canvases moves up above it, and the track is framed in the middle of what is
+/// left (GameContext::FitView; the screens are laid out around it).
+void MakeRoomAtTheBottom(GameContext& context, std::span<engine::Canvas* const> canvases, float units);
 
 struct AppInitOptions
 {

@@ -13,10 +13,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
+#include "game/popup_manager.h"
 #include "progression/mission_config.h"
-#include "progression/rate_us_popup.h"
 #include "progression/rate_us_state.h"
 #include "services/reachability.h"
 #include "services/sandbox_sdk/vela_event_system.h"
@@ -26,7 +27,7 @@
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
 #include "ui/menu_popup.h"
-#include "ui/popup_manager.h"
+#include "ui/rate_us_popup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,8 @@ constexpr const char* DECISION_POINT = "needGLD";
 constexpr int ENGAGEMENT_ATTEMPTS = 20;
 constexpr float ENGAGEMENT_RETRY_SECONDS = 1.0f;
 constexpr engine::Color BANNER_BACKGROUND{0.12f, 0.12f, 0.14f, 1};
+/// The strip behind the banner shows this far above it (BackgroundController).
+constexpr float BANNER_STRIP_OVERHANG = 10;
 
 /// Runs the "needGLD" request's retries. A game-state change ends them (the player started
 /// playing): no request is made again in this process.
@@ -200,6 +203,15 @@ void AppInit::WireVela()
     image.SetRaycastTarget(false);
     strip.Owner().AddComponent<BackgroundController>(&strip.Owner(), &KexBanners::OnBannerStatusChanged);
     mBannerBackground = &strip.Owner();
+    // The screens, the run's view and the popups make room for the banner, and give it back when
+    // it goes.
+    const auto makeRoom = [this](int height)
+    {
+        engine::Canvas* const canvases[] = {mScreensCanvas, mContext->RunCanvas(), mPopupLayer.canvas};
+        MakeRoomAtTheBottom(*mContext, canvases, height > 0 ? float(height) + BANNER_STRIP_OVERHANG : 0.0f);
+    };
+    Subscribe(subscriptions, KexBanners::OnBannerStatusChanged, makeRoom);
+    makeRoom(BackgroundController::BackgroundLastHeight());
 
     mAbGroupsRequester = &mGame->AddComponent<AbGroupsRequester>();
 }

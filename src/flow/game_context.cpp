@@ -24,6 +24,26 @@ float GameContext::CameraSize(float screenWidth, float screenHeight)
     return std::max(1.0f, screenWidth > 0 ? screenHeight / screenWidth : 1.0f);
 }
 
+void GameContext::FitView(engine::Vec2 screen)
+{
+    engine::Camera& camera = mMainCamera->mCamera;
+    camera.OrthographicSize = CameraSize(screen.x, screen.y);
+    // The canvases are 1080 units wide (they match the width): this screen is that many units tall.
+    const float height = screen.x > 0 ? 1080.0f * screen.y / screen.x : 0.0f;
+    // Zoomed out a little more than the room alone asks, so a 3:4 screen's title keeps even gaps
+    // between its bars, name, track and play row.
+    float zoom = 1;
+    if (mBottomRoom > 0 && height > mBottomRoom * 3)
+        zoom = height / (height - 1.5f * mBottomRoom);
+    camera.OrthographicSize *= zoom;
+    // Up by half the room: world units per canvas unit are the view's height over the canvas's.
+    const float worldPerUnit = height > 0 ? 2 * camera.OrthographicSize / height : 0.0f;
+    engine::Transform& transform = mMainCamera->Owner().GetTransform();
+    const engine::Vec3 at = transform.LocalPosition();
+    transform.SetLocalPosition({at.x, -mBottomRoom * 0.5f * worldPerUnit, at.z});
+    camera.Position = {camera.Position.x, -mBottomRoom * 0.5f * worldPerUnit};
+}
+
 GameContext::GameContext(engine::World& world, GameContextOptions options) : mWorld(world)
 {
     RegisterAllComponentFactories();
@@ -33,8 +53,7 @@ GameContext::GameContext(engine::World& world, GameContextOptions options) : mWo
 
     auto& cameraObject = world.CreateObject("Main Camera");
     mMainCamera = &cameraObject.AddComponent<engine::CameraComponent>();
-    engine::Vec2 screen = world.Input().ScreenSize();
-    mMainCamera->mCamera.OrthographicSize = CameraSize(screen.x, screen.y);
+    FitView(world.Input().ScreenSize());
     mMainCamera->mCamera.BackgroundColor = engine::Color{0.07f, 0.08f, 0.12f, 1};
     mLevelRoot = &world.CreateObject("Level");
 
@@ -113,6 +132,7 @@ GameContext::~GameContext()
         mWorld.Destroy(object);
     for (engine::SceneObject* object : mFactory->Skins().Skins)
         mWorld.Destroy(object);
+    mFactory->DestroySkinnedRunners();
     mWorld.Destroy(&mInputManager->Owner());
     if (!mWorld.IsInFrame())
         mWorld.FreeDestroyed();

@@ -6,13 +6,13 @@
 
 #include "content/ui/tutorial_hint_layout.h"
 #include "ecs/scene.h"
-#include "flow/interaction_point_notifier.h"
-#include "flow/narrative.h"
+#include "game/interaction_point_notifier.h"
+#include "game/narrative.h"
 #include "geometry/level_shape.h"
-#include "level/factory.h"
 #include "render/level_colors.h"
 #include "render/level_transition.h"
 #include "render/level_view_rig.h"
+#include "simulation/factory.h"
 #include "simulation/level_progress.h"
 
 #include <memory>
@@ -70,6 +70,15 @@ class GameContext
     /// The main camera's half height: the larger of the screen's aspect (height / width) and 1, so
     /// the whole square around the track stays in view on tall and on wide screens.
     static float CameraSize(float screenWidth, float screenHeight);
+    /// Room kept free along the bottom edge (a banner), in canvas units of the 1080-wide reference;
+    /// FitView frames the track in what is left. 0 (the default): none.
+    void SetBottomRoom(float units) { mBottomRoom = units > 0 ? units : 0.0f; }
+    float BottomRoom() const { return mBottomRoom; }
+    /// Frames the track for a screen of this size (pixels; call again when it changes): the camera's
+    /// half height is CameraSize, and with room kept at the bottom the view zooms out (by one and a half
+    /// times the share of the screen the room takes) and moves down so the track sits in the middle
+    /// of what is left.
+    void FitView(engine::Vec2 screen);
 
     static constexpr const char* UI_LAYER = "UI";
 
@@ -77,6 +86,7 @@ class GameContext
     void BuildRunInterface();
 
     engine::World& mWorld;
+    float mBottomRoom = 0;
     Scene mScene;
     LevelShape mLevelShape;
     LevelProgress mLevelProgress;

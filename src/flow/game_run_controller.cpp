@@ -1,78 +1,36 @@
-#include "flow/game_run_controller.h"
+// GameRunController: set-up and wiring, the frame loop with its freezes, the focus hold, the jump
+// and landing sounds and the run events. The phases of a run are in game_run_phases.cpp.
 
-#include "simulation/input_manager.h"
+#include "flow/game_run_controller.h"
 
 #include "audio/audio_clips.h"
 #include "audio/audio_player.h"
-#include "audio/music.h"
-#include "ecs/config.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "engine/core/format.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/scene/transform.h"
 #include "engine/ui/text.h"
-#include "flow/game_state_manager.h"
-#include "flow/interaction_point_notifier.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/game_state_manager.h"
+#include "game/interaction_point_notifier.h"
+#include "game/popup_manager.h"
 #include "geometry/level_shape.h"
-#include "level/level_builder.h"
-#include "level/level_data.h"
-#include "progression/profile_state.h"
-#include "progression/revive_state.h"
-#include "progression/settings.h"
 #include "render/level_colors.h"
-#include "services/interstitial_service.h"
-#include "simulation/entity_lifetime_component.h"
-#include "simulation/input_component.h"
+#include "simulation/input_manager.h"
 #include "simulation/input_system.h"
 #include "simulation/jump_system.h"
-#include "simulation/kill_component.h"
 #include "simulation/kill_system.h"
 #include "simulation/level_progress.h"
-#include "simulation/line_filler_component.h"
-#include "simulation/movement_component.h"
-#include "simulation/npc_input_component.h"
-#include "simulation/physics_component.h"
 #include "simulation/player_component.h"
-#include "simulation/position_component.h"
-#include "simulation/projectile_component.h"
-#include "simulation/projectile_spawner_component.h"
-#include "simulation/reappearance_component.h"
-#include "simulation/rebound_component.h"
-#include "simulation/spawner_component.h"
 #include "simulation/steps_sound_system.h"
 #include "tutorial/interactive_tutorial_system.h"
-#include "ui/popup_manager.h"
-#include "ui/presentation/animation_event_relays.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 namespace loopway
 {
-const char* LevelModeName(LevelMode mode)
-{
-    switch (mode)
-    {
-    case LevelMode::New:
-        return "New";
-    case LevelMode::Revive:
-        return "Revive";
-    case LevelMode::Retry:
-        return "Retry";
-    case LevelMode::CoinsRevive:
-        return "CoinsRevive";
-    }
-    return "?";
-}
-
 GameRunController::GameRunController(const GameRunController& other)
-    : Cloneable(other), mCountdownLabel(other.mCountdownLabel),
+    : Cloneable(other), GameRun(), mCountdownLabel(other.mCountdownLabel),
       mStandardRunOutcomeHandler(other.mStandardRunOutcomeHandler), mVibrate(other.mVibrate)
 {
 }
@@ -80,24 +38,6 @@ GameRunController::GameRunController(const GameRunController& other)
 GameRunController::~GameRunController()
 {
     Unsubscribe();
-}
-
-template <typename... Args>
-std::function<void(Args...)>
-GameRunController::Guard(std::type_identity_t<std::function<void(Args...)>> callback)
-{
-    std::weak_ptr<GameRunController*> alive = mAlive;
-    const std::uint32_t generation = mRunGeneration;
-    auto pending = std::make_shared<std::function<void(Args...)>>(std::move(callback));
-    return [alive, generation, pending](Args... args)
-    {
-        std::shared_ptr<GameRunController*> self = alive.lock();
-        if (!self || (*self)->mRunGeneration != generation || !*pending)
-            return;
-        std::function<void(Args...)> taken = std::move(*pending);
-        *pending = nullptr;
-        taken(args...);
-    };
 }
 
 // --- Set-up -----------------------------------------------------------------------------------------
@@ -110,13 +50,11 @@ void GameRunController::Awake()
 
 void GameRunController::SubscribePopups()
 {
-    Subscriptions& s = *mSubscriptions;
     PopupManager* popups = PopupManager::TryInstance();
-    if (s.Popups || !popups)
+    if (mPopupOpenedConnection.IsConnected() || !popups)
         return;
-    s.Popups = popups;
-    s.PopupOpened = popups->OnPopupOpened.Add([this](Popup popup) { OnPopupOpened(popup); });
-    s.AllPopupsClosed = popups->OnAllPopupsClosed.Add([this] { OnAllPopupsClosed(); });
+    mPopupOpenedConnection = popups->OnPopupOpened.Connect([this](Popup popup) { OnPopupOpened(popup); });
+    mAllPopupsClosedConnection = popups->OnAllPopupsClosed.Connect([this] { OnAllPopupsClosed(); });
 }
 
 void GameRunController::Init(Scene& scene)
@@ -143,18 +81,16 @@ void GameRunController::Init(Scene& scene)
         tutorial.Init(*this);
     }
 
-    Subscriptions& s = *mSubscriptions;
     auto& jumps = scene.GetSystem<JumpSystem>();
-    s.Jump = jumps.OnJump.Add([this](Entity e) { OnEntityJumped(e); });
-    s.Grounded = jumps.OnGrounded.Add([this](Entity e) { OnEntityGrounded(e); });
-    s.Complete = mLevelProgress->OnComplete.Add([this] { OnLevelComplete(); });
-    s.InteractionReached =
-        mInteractionPointNotifier->OnInteractionPointReached.Add([this] { OnInteractionPointReached(); });
-    s.InteractionCompleted =
-        mInteractionPointNotifier->OnUserInteractionCompleted.Add([this] { OnUserInteractionCompleted(); });
-    s.Killed = scene.GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo& info)
-                                                                { OnPlayerKilled(info); });
-    s.Initialised = true;
+    mJumpConnection = jumps.OnJump.Connect([this](Entity e) { OnEntityJumped(e); });
+    mGroundedConnection = jumps.OnGrounded.Connect([this](Entity e) { OnEntityGrounded(e); });
+    mCompleteConnection = mLevelProgress->OnComplete.Connect([this] { OnLevelComplete(); });
+    mInteractionReachedConnection =
+        mInteractionPointNotifier->OnInteractionPointReached.Connect([this] { OnInteractionPointReached(); });
+    mInteractionCompletedConnection = mInteractionPointNotifier->OnUserInteractionCompleted.Connect(
+        [this] { OnUserInteractionCompleted(); });
+    mKilledConnection = scene.GetSystem<KillSystem>().OnPlayerKilled.Connect(
+        [this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
     // The popup manager normally exists before the controller is created; otherwise it is found now.
     SubscribePopups();
 
@@ -170,160 +106,25 @@ void GameRunController::OnDestroy()
 
 void GameRunController::Unsubscribe()
 {
-    if (!mSubscriptions)
-        return;
-    Subscriptions& s = *mSubscriptions;
-    if (s.AnimationSubscribed)
-    {
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
-        s.AnimationSubscribed = false;
-    }
-    // A manager destroyed first took its listeners with it.
-    if (s.Popups && s.Popups == PopupManager::TryInstance())
-    {
-        s.Popups->OnPopupOpened.Remove(s.PopupOpened);
-        s.Popups->OnAllPopupsClosed.Remove(s.AllPopupsClosed);
-    }
-    s.Popups = nullptr;
-    if (s.Initialised && mScene)
-    {
-        auto& jumps = mScene->GetSystem<JumpSystem>();
-        jumps.OnJump.Remove(s.Jump);
-        jumps.OnGrounded.Remove(s.Grounded);
-        mLevelProgress->OnComplete.Remove(s.Complete);
-        mInteractionPointNotifier->OnInteractionPointReached.Remove(s.InteractionReached);
-        mInteractionPointNotifier->OnUserInteractionCompleted.Remove(s.InteractionCompleted);
-        mScene->GetSystem<KillSystem>().OnPlayerKilled.Remove(s.Killed);
-        s.Initialised = false;
-    }
+    // Held connections: safe also when the event's owner went first.
+    mAnimationCompleteConnection.Disconnect();
+    mPopupOpenedConnection.Disconnect();
+    mAllPopupsClosedConnection.Disconnect();
+    mJumpConnection.Disconnect();
+    mGroundedConnection.Disconnect();
+    mCompleteConnection.Disconnect();
+    mInteractionReachedConnection.Disconnect();
+    mInteractionCompletedConnection.Disconnect();
+    mKilledConnection.Disconnect();
     mAlive.reset(); // late callbacks find the controller gone
-}
-
-// --- Starting -----------------------------------------------------------------------------------------
-
-void GameRunController::StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
-                                   RunOutcomeHandler* runOutcomeHandler)
-{
-    mRunOutcomeHandler = runOutcomeHandler ? runOutcomeHandler : mStandardRunOutcomeHandler;
-    StartLevel(levelIndex, levelMode, challengeType, PlayerInfo::CreatePlayerInfo());
-}
-
-void GameRunController::StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
-                                   PlayerInfo playerInfo)
-{
-    LOOPWAY_ASSERT(mScene != nullptr, "GameRunController::StartLevel before Init");
-    if (!mRunOutcomeHandler)
-        mRunOutcomeHandler = mStandardRunOutcomeHandler;
-    ++mRunGeneration; // whatever an older start or run still waits for is void now
-    mLastChallengeType = challengeType;
-    if (levelMode == LevelMode::New)
-    {
-        InterstitialService::Instance().ShowInterstitial(
-            PRE_LEVEL_LOCATION,
-            Guard<>([this, levelIndex, levelMode, challengeType, playerInfo]
-                    { StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo); }));
-        return;
-    }
-    StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo);
-}
-
-void GameRunController::StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
-                                       PlayerInfo playerInfo)
-{
-    mLastPlayedLevelIndex = levelIndex;
-    mIsAwaitingUserInteraction = false;
-    mIsCountingDownForRevive = false;
-    mIsPaused = false;
-    mHasCompleted = false;
-
-    // Revives keep the painted progress and the revive count; fresh runs start both again.
-    if (levelMode == LevelMode::New || levelMode == LevelMode::Retry)
-    {
-        ReviveState::Instance().Reset();
-        ResetLevel();
-    }
-    if (!InitializeLevel(levelIndex, playerInfo))
-    {
-        // The builder already named the file and the fault; the screen that asked stays up.
-        engine::Log::Error(
-            "GameRunController::StartLevel",
-            engine::Format("level {0} could not be built; the run does not start", levelIndex + 1));
-        mScene->GetEntityManager().DestroyAllEntities();
-        OnLevelStartFailed.Raise(levelIndex);
-        return;
-    }
-    NotifyLevelStarted(levelMode, challengeType);
-    GameStateManager::SetState(GameState::InGame);
-}
-
-bool GameRunController::InitializeLevel(int levelIndex, const PlayerInfo& playerInfo)
-{
-    LevelData& levels = LevelData::Instance();
-    if (!levels.IsValid() || levels.LevelCount() == 0)
-        return false;
-    PlayLevelMusic();
-    PrepareLevelShape(levelIndex);
-    LevelBuilder builder(levelIndex, levels, *mScene);
-    return builder.BuildLevel(playerInfo);
-}
-
-void GameRunController::PlayLevelMusic()
-{
-    AudioPlayer* audio = AudioPlayer::Instance();
-    const AudioClips* clips = AudioClips::Instance;
-    if (!audio || !clips || clips->Music.empty())
-        return;
-    // The player's current level chooses, not the level played: a mission run keeps the usual music.
-    const Gld::LevelDefinition* definition =
-        LevelData::Instance().GetLevelDefinition(ProfileState::CurrentLevel());
-    const std::size_t music = definition ? std::size_t(definition->GetMusic()) : std::size_t(Music::Standard);
-    audio->PlayMusic(clips->Music[music < clips->Music.size() ? music : 0], PlayMode::Looped);
-}
-
-void GameRunController::PrepareLevelShape(int levelIndex)
-{
-    const Gld::LevelInfo& info = LevelData::Instance().GetLevelInfo(levelIndex);
-    mLevelShape->SetRadius(info.radius);
-    mLevelColors->SetColors(info.GetShapeColor(0), info.GetShapeColor(1), info.GetShadowColor());
-}
-
-void GameRunController::ResetLevel()
-{
-    mScene->GetEntityManager().DestroyAllEntities();
-    mLevelProgress->Reset();
 }
 
 // --- Every frame --------------------------------------------------------------------------------------
 
 bool GameRunController::IsSimulationRunning() const
 {
-    return !mArePopupsOpen && !mIsAwaitingUserInteraction && !mIsPaused && !mIsCountingDownForRevive &&
+    return !mArePopupsOpen && !mIsAwaitingUserInteraction && !mIsPaused && mPhase != RunPhase::Reviving &&
            mFocusHold == FocusHold::None;
-}
-
-void GameRunController::OnApplicationPause(bool paused)
-{
-    // Only a run in play holds: a popup, the lesson's wait or a countdown already keep it still.
-    if (!paused || !mScene || mFocusHold != FocusHold::None || !IsSimulationRunning() ||
-        GameStateManager::GetTopLevelState() != GameState::InGame ||
-        mScene->GetComponent<PlayerComponent>().GetCount() == 0)
-        return;
-    mFocusHold = FocusHold::WaitingForTap;
-    if (mCountdownLabel)
-        mCountdownLabel->SetText(PAUSE_SIGN);
-    SetCountdownVisible(true);
-}
-
-engine::Sequence GameRunController::CountdownAndResume()
-{
-    for (int counter = REVIVE_COUNTDOWN_FROM; counter >= 1; --counter)
-    {
-        if (mCountdownLabel)
-            mCountdownLabel->SetText(std::to_string(counter));
-        co_await engine::WaitSeconds{1.0f};
-    }
-    mFocusHold = FocusHold::None;
-    SetCountdownVisible(false);
 }
 
 void GameRunController::Update()
@@ -359,6 +160,39 @@ void GameRunController::OnPopupOpened(Popup popup)
     mArePopupsOpen = true;
 }
 
+void GameRunController::SetCountdownVisible(bool visible)
+{
+    if (mCountdownLabel)
+        mCountdownLabel->Owner().SetActive(visible);
+}
+
+// --- Focus hold ---------------------------------------------------------------------------------------
+
+void GameRunController::OnApplicationPause(bool paused)
+{
+    // Only a run in play holds: a popup, the lesson's wait or a countdown already keep it still.
+    if (!paused || !mScene || mFocusHold != FocusHold::None || !IsSimulationRunning() ||
+        GameStateManager::GetTopLevelState() != GameState::InGame ||
+        mScene->GetComponent<PlayerComponent>().GetCount() == 0)
+        return;
+    mFocusHold = FocusHold::WaitingForTap;
+    if (mCountdownLabel)
+        mCountdownLabel->SetText(PAUSE_SIGN);
+    SetCountdownVisible(true);
+}
+
+engine::Sequence GameRunController::CountdownAndResume()
+{
+    for (int counter = REVIVE_COUNTDOWN_FROM; counter >= 1; --counter)
+    {
+        if (mCountdownLabel)
+            mCountdownLabel->SetText(std::to_string(counter));
+        co_await engine::WaitSeconds{1.0f};
+    }
+    mFocusHold = FocusHold::None;
+    SetCountdownVisible(false);
+}
+
 // --- Jump and landing sounds -------------------------------------------------------------------------
 
 void GameRunController::OnEntityJumped(Entity entity)
@@ -387,257 +221,6 @@ void GameRunController::OnEntityGrounded(Entity entity)
         audio->PlaySound(clips->Grounding);
 }
 
-// --- Death --------------------------------------------------------------------------------------------
-
-template <typename Store> void GameRunController::DestroyAllComponents()
-{
-    // Owners first: destroying swap-removes, so the dense range changes under a direct walk.
-    Store& store = mScene->GetComponent<Store>();
-    std::array<Entity, Config::MAX_ENTITIES> owners;
-    int count = 0;
-    for (auto i = typename Store::Index{0}; i < store.GetComponentCount(); ++i)
-        owners[std::size_t(count++)] = store.GetOwner(i);
-    for (int k = 0; k < count; ++k)
-        if (store.HasComponent(owners[std::size_t(k)]))
-            store.DestroyComponent(owners[std::size_t(k)]);
-}
-
-void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
-{
-    mLastPlayerInfo = GetPlayerInfo();
-
-    // Nothing can kill any more and nothing new is spawned.
-    DestroyAllComponents<KillComponent>();
-    DestroyAllComponents<ReappearanceComponent>();
-    DestroyAllComponents<ProjectileSpawnerComponent>();
-    DestroyAllComponents<SpawnerComponent>();
-
-    const Entity runner = info.playerEntity;
-    auto& inputs = mScene->GetComponent<InputComponent>();
-    if (inputs.HasComponent(runner))
-        inputs.DestroyComponent(runner);
-    auto& fillers = mScene->GetComponent<LineFillerComponent>();
-    if (fillers.HasComponent(runner))
-        fillers.DestroyComponent(runner);
-    auto& movement = mScene->GetComponent<MovementComponent>();
-    if (auto m = movement.GetComponentIndexOptional(runner); m.IsValid())
-        movement.mPerimeterVelocities[m] = 0;
-    auto& physics = mScene->GetComponent<PhysicsComponent>();
-    if (auto p = physics.GetComponentIndexOptional(runner); p.IsValid())
-        physics.mVerticalVelocities[p] = std::max(physics.mVerticalVelocities[p], 0.0f);
-
-    if (Settings::IsVibrationEnabled() && mVibrate)
-        mVibrate();
-    if (AudioPlayer* audio = AudioPlayer::Instance(); audio && AudioClips::Instance)
-    {
-        const AudioClips& clips = *AudioClips::Instance;
-        if (!clips.DeathMusic.empty())
-            audio->PlayMusic(clips.DeathMusic, PlayMode::Looped);
-        if (!clips.Death.empty())
-            audio->PlaySound(clips.Death);
-        if (!clips.DeathVoice.empty())
-            audio->PlaySound(clips.DeathVoice);
-    }
-
-    Subscriptions& s = *mSubscriptions;
-    if (s.AnimationSubscribed)
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
-    s.AnimationComplete =
-        AnimationCompletionEvent::OnAnimationComplete.Add([this] { OnAnimationComplete(); });
-    s.AnimationSubscribed = true;
-}
-
-void GameRunController::OnAnimationComplete()
-{
-    Subscriptions& s = *mSubscriptions;
-    AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
-    s.AnimationSubscribed = false;
-    StartSequence(HandlePlayerKilled());
-}
-
-engine::Sequence GameRunController::HandlePlayerKilled()
-{
-    co_await engine::WaitSeconds{DEATH_HANDLING_DELAY};
-    StopAllMovement();
-    ReviveState::Instance().RequestRevive();
-    mRunOutcomeHandler->OnRunFailed(mLastPlayedLevelIndex,
-                                    Guard<ReviveResult>(
-                                        [this](ReviveResult result)
-                                        {
-                                            switch (result)
-                                            {
-                                            case ReviveResult::Stop:
-                                                InterstitialService::Instance().ShowInterstitial(
-                                                    FAIL_LOCATION, Guard<>([this] { ResetLevel(); }));
-                                                break;
-                                            case ReviveResult::Revive:
-                                                Revive(LevelMode::Revive);
-                                                break;
-                                            case ReviveResult::CoinsRevive:
-                                                Revive(LevelMode::CoinsRevive);
-                                                break;
-                                            }
-                                        }));
-}
-
-void GameRunController::StopAllMovement()
-{
-    DestroyAllComponents<MovementComponent>();
-    DestroyAllComponents<SpawnerComponent>();
-    DestroyAllComponents<ProjectileSpawnerComponent>();
-    DestroyAllComponents<ProjectileComponent>();
-    DestroyAllComponents<NpcInputComponent>();
-    DestroyAllComponents<EntityLifetimeComponent>();
-    DestroyAllComponents<KillComponent>();
-    DestroyAllComponents<ReappearanceComponent>();
-    DestroyAllComponents<ReboundComponent>();
-}
-
-PlayerInfo GameRunController::GetPlayerInfo()
-{
-    PlayerInfo playerInfo = PlayerInfo::CreatePlayerInfo();
-    auto& players = mScene->GetComponent<PlayerComponent>();
-    if (players.GetCount() == 0)
-        return playerInfo;
-    const Entity runner = players.GetOwner(PlayerComponent::Index{0});
-    auto& positions = mScene->GetComponent<PositionComponent>();
-    if (auto p = positions.GetComponentIndexOptional(runner); p.IsValid())
-        playerInfo.position = positions.mPositions[p].x;
-    auto& movement = mScene->GetComponent<MovementComponent>();
-    auto m = movement.GetComponentIndexOptional(runner);
-    const float velocity = m.IsValid() ? movement.mPerimeterVelocities[m] : 0.0f;
-    playerInfo.runDirection = velocity > 0 ? PlayerRunDirection::Forward : PlayerRunDirection::Backward;
-    return playerInfo;
-}
-
-// --- Revive -------------------------------------------------------------------------------------------
-
-void GameRunController::Revive(LevelMode levelMode)
-{
-    mScene->GetEntityManager().DestroyAllEntities();
-    StartSequence(CountdownAndRevive(levelMode));
-}
-
-engine::Sequence GameRunController::CountdownAndRevive(LevelMode levelMode)
-{
-    StartLevel(mLastPlayedLevelIndex, levelMode, mLastChallengeType, mLastPlayerInfo);
-    // One frame places and draws the rebuilt level before it freezes.
-    mScene->RunFrame();
-    mIsCountingDownForRevive = true;
-    SetCountdownVisible(true);
-    for (int counter = REVIVE_COUNTDOWN_FROM; counter >= 1; --counter)
-    {
-        if (mCountdownLabel)
-            mCountdownLabel->SetText(std::to_string(counter));
-        co_await engine::WaitSeconds{1.0f};
-    }
-    mIsCountingDownForRevive = false;
-    SetCountdownVisible(false);
-}
-
-void GameRunController::SetCountdownVisible(bool visible)
-{
-    if (mCountdownLabel)
-        mCountdownLabel->Owner().SetActive(visible);
-}
-
-// --- Completion ---------------------------------------------------------------------------------------
-
-void GameRunController::OnLevelComplete()
-{
-    auto& players = mScene->GetComponent<PlayerComponent>();
-    if (players.GetCount() == 0 || mHasCompleted)
-        return;
-    mHasCompleted = true;
-    NotifyLevelSuccessful(mLastChallengeType, mLastPlayedLevelIndex);
-    // A listener may have cancelled the run meanwhile.
-    if (players.GetCount() == 0)
-        return;
-    const Entity runner = players.GetOwner(PlayerComponent::Index{0});
-    auto& inputs = mScene->GetComponent<InputComponent>();
-    if (inputs.HasComponent(runner))
-        inputs.DestroyComponent(runner);
-    StopAllMovement();
-    StartSequence(FadeObstaclesAway());
-    StartSequence(WaitAndHandleSuccessfulOutcome());
-}
-
-engine::Sequence GameRunController::FadeObstaclesAway()
-{
-    mFadingSprites.clear();
-    auto& positions = mScene->GetComponent<PositionComponent>();
-    auto& players = mScene->GetComponent<PlayerComponent>();
-    for (auto i = PositionComponent::Index{0}; i < positions.GetComponentCount(); ++i)
-    {
-        if (players.HasComponent(positions.GetOwner(i)))
-            continue;
-        if (engine::Transform* transform = positions.GetTransform(i))
-            transform->Owner().GetComponentsInChildren<engine::SpriteRenderer>(mFadingSprites, true);
-    }
-    mFadingOwners.clear();
-    for (engine::SpriteRenderer* sprite : mFadingSprites)
-        mFadingOwners.push_back(sprite->Owner().Ref());
-    // Sprites are reached through live refs only: a level reset may destroy them before the fade ends.
-    float alpha = 1.0f;
-    while (true)
-    {
-        alpha = std::max(0.0f, alpha - engine::Time::DeltaTime());
-        for (std::size_t i = 0; i < mFadingSprites.size(); ++i)
-            if (mFadingOwners[i].IsAlive())
-                mFadingSprites[i]->SetColor(mFadingSprites[i]->GetColor().WithAlpha(alpha));
-        co_await engine::EndOfFrame{};
-        if (alpha <= 0.0f)
-            break;
-    }
-    mFadingSprites.clear();
-    mFadingOwners.clear();
-}
-
-engine::Sequence GameRunController::WaitAndHandleSuccessfulOutcome()
-{
-    co_await engine::WaitSeconds{SUCCESS_HANDLING_DELAY};
-    // Decided now, before the handler advances the level.
-    const bool isGameCompleted = ProfileState::CurrentLevel() >= LevelData::Instance().LevelCount() - 1;
-    mRunOutcomeHandler->OnRunSuccessful(mLastPlayedLevelIndex,
-                                        Guard<>(
-                                            [this, isGameCompleted]
-                                            {
-                                                InterstitialService::Instance().ShowInterstitial(
-                                                    POST_LEVEL_LOCATION, Guard<>(
-                                                                             [this, isGameCompleted]
-                                                                             {
-                                                                                 ResetLevel();
-                                                                                 if (isGameCompleted)
-                                                                                     NotifyGameOver();
-                                                                             }));
-                                            }));
-}
-
-// --- Cancel -------------------------------------------------------------------------------------------
-
-void GameRunController::StopLevel()
-{
-    LOOPWAY_ASSERT(mScene != nullptr, "GameRunController::StopLevel before Init");
-    ++mRunGeneration; // no late callback restarts or ends the cancelled run
-    mIsAwaitingUserInteraction = false;
-    mIsCountingDownForRevive = false;
-    mFocusHold = FocusHold::None;
-    SetCountdownVisible(false);
-    StopAllSequences();
-    mFadingSprites.clear();
-    mFadingOwners.clear();
-    mScene->GetEntityManager().DestroyAllEntities();
-    Subscriptions& s = *mSubscriptions;
-    if (s.AnimationSubscribed)
-    {
-        AnimationCompletionEvent::OnAnimationComplete.Remove(s.AnimationComplete);
-        s.AnimationSubscribed = false;
-    }
-    if (mRunOutcomeHandler)
-        mRunOutcomeHandler->OnRunCancelled(mLastPlayedLevelIndex);
-    NotifyLevelCancelled();
-}
-
 // --- Events -------------------------------------------------------------------------------------------
 
 void GameRunController::NotifyLevelStarted(LevelMode levelMode, ChallengeType challengeType)
@@ -662,5 +245,10 @@ void GameRunController::NotifyLevelCancelled()
     if (mStepsSoundSystem)
         mStepsSoundSystem->OnGameCancelled();
     OnGameCancelled.Raise();
+}
+
+void GameRunController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mCountdownLabel, mStandardRunOutcomeHandler, mRunOutcomeHandler, mFadingSprites, mFadingOwners);
 }
 } // namespace loopway

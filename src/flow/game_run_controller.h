@@ -4,10 +4,10 @@
 // runner's death (the revive or fail decision goes to the run's outcome handler), reacts to the
 // completed circle (obstacles fade, then the success flow), and cancels a run on request.
 //
-// Phases (carried by the flags and the timed sequences; there is no state variable):
-//   no run → [pre-level interstitial] → running → dying (death animation + 0.1 s) → awaiting the
-//   outcome → counting down "3", "2", "1" → running …;  running → completed (fade, 1 s) → success
-//   flow → "postLevel" → no run (OnGameOver after the last level). StopLevel ends any phase.
+// A run is always in one RunPhase (below); every change of phase goes through Transition, which
+// refuses a change the table does not allow, so a late or stray event (a kill after the win, a
+// completion while dying) changes nothing. Each timed step belongs to the phase that started it and
+// ends with it.
 //
 // Every frame (Update): while no popup is open, the tutorial does not wait, the game is not paused
 // and no revive countdown runs, the whole scene runs one frame; otherwise only the footsteps system
@@ -28,10 +28,11 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object_ref.h"
-#include "flow/run_outcome_handler.h"
+#include "game/game_run.h"
+#include "game/player_info.h"
+#include "game/popup.h"
+#include "game/run_outcome_handler.h"
 #include "simulation/player_death_info.h"
-#include "simulation/player_info.h"
-#include "ui/popup.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,39 @@ class StandardRunOutcomeHandler;
 class PopupManager;
 
 class StepsSoundSystem;
-class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>
+
+/// Where a run stands. Transitions (anything else is refused):
+///   Idle, any phase  → Starting          StartLevel: a start replaces whatever went on
+///   Starting         → Playing           the level was built ("preLevel" first for New)
+///   Starting         → Idle              the level could not be built
+///   Playing          → Dying             the runner was killed
+///   Reviving         → Dying             killed in the one frame that places the rebuilt level
+///   Dying            → Failing           death animation over, plus 0.1 s: the handler decides
+///   Failing          → Reviving          Revive or CoinsRevive: rebuilt where the runner died
+///   Reviving         → Playing           "3", "2", "1" counted
+///   Reviving         → Idle              the level could not be rebuilt
+///   Failing          → LeavingAfterLoss  Stop: the "fail" interstitial
+///   Playing          → Won               the circle closed: obstacles fade for a second
+///   Won              → Succeeding        the handler runs its success flow
+///   Succeeding       → LeavingAfterWin   the "postLevel" interstitial
+///   LeavingAfter…    → Idle              the scene is emptied (OnGameOver after the last level)
+///   any phase        → Idle              StopLevel
+enum class RunPhase : std::uint8_t
+{
+    Idle,             ///< no run: start-up, an ended run, a cancelled one
+    Starting,         ///< a start was asked; New waits here for the "preLevel" interstitial
+    Playing,          ///< the level runs
+    Dying,            ///< the death animation plays (obstacles still move; nothing kills or spawns)
+    Failing,          ///< the outcome handler's failure flow: revive offer, notifications, screen
+    Reviving,         ///< the level rebuilt where the runner died; frozen while "3", "2", "1" count
+    LeavingAfterLoss, ///< no revive: the "fail" interstitial, then the scene is emptied
+    Won,              ///< the circle closed: obstacles fade out, the handler follows a second later
+    Succeeding,       ///< the outcome handler's success flow: transition, notifications, screen
+    LeavingAfterWin,  ///< the "postLevel" interstitial, then the scene is emptied
+};
+const char* RunPhaseName(RunPhase phase);
+
+class GameRunController final : public engine::Cloneable<GameRunController, engine::Behaviour>, public GameRun
 {
   public:
     static constexpr float DEATH_HANDLING_DELAY = 0.1f;
@@ -80,18 +113,7 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     GameRunController(const GameRunController& other);
     ~GameRunController() override;
 
-    // --- Events (see the file comment for the listener order) -------------------------------------
-    /// A level has been built and the run begins (also after a revive).
-    engine::Event<LevelMode, ChallengeType> OnLevelStarted;
-    /// The circle was completed (raised at once, about a second before the outcome handler runs).
-    engine::Event<ChallengeType, int> OnLevelSuccessful;
-    /// The last level was completed and its success flow is over.
-    engine::Event<> OnGameOver;
-    /// The run was abandoned (StopLevel).
-    engine::Event<> OnGameCancelled;
-    /// Raised with the zero-based level when a start was refused because the level could not be
-    /// built (its file's fault is already reported); the screen that asked stays up.
-    engine::Event<int> OnLevelStartFailed;
+    // The events (see the file comment for the listener order) are GameRun's.
 
     /// Takes the scene's shared objects and subscribes to the simulation's events; initialises the
     /// standard outcome handler. Called once by start-up.
@@ -100,11 +122,11 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     /// A new run: the handler of the run (null: the standard one), then the run starts at the
     /// level's own start position.
     void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
-                    RunOutcomeHandler* runOutcomeHandler);
+                    RunOutcomeHandler* runOutcomeHandler) override;
     /// Starts (New: after the "preLevel" interstitial) or continues a run; the handler is kept.
     void StartLevel(int levelIndex, LevelMode levelMode, ChallengeType challengeType, PlayerInfo playerInfo);
     /// Cancels the run in whatever phase it is; safe also when no run is going on.
-    void StopLevel();
+    void StopLevel() override;
     /// Freezes the simulation from outside (the "sessionStart" advertisement); every level start clears it.
     void Pause() { mIsPaused = true; }
     void Resume() { mIsPaused = false; }
@@ -125,10 +147,11 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     PlayerInfo LastPlayerInfo() const { return mLastPlayerInfo; }
     bool ArePopupsOpen() const { return mArePopupsOpen; }
     bool IsAwaitingUserInteraction() const { return mIsAwaitingUserInteraction; }
-    bool IsCountingDownForRevive() const { return mIsCountingDownForRevive; }
+    bool IsCountingDownForRevive() const { return mPhase == RunPhase::Reviving; }
     bool IsPaused() const { return mIsPaused; }
     /// True while the whole scene runs every frame.
     bool IsSimulationRunning() const;
+    RunPhase Phase() const { return mPhase; }
 
     void Awake() override;
     void Update() override;
@@ -141,45 +164,45 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     static constexpr const char* PAUSE_SIGN = "II";
     bool IsHeldAfterFocusLoss() const { return mFocusHold != FocusHold::None; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
+    // Phases and their steps (game_run_phases.cpp).
+    /// Enters `to` when the table allows it from the current phase; the timed step of the phase
+    /// left ends, and callbacks made for it are void. False, and nothing changes, otherwise.
+    bool Transition(RunPhase to);
+    /// Whether a run may go from one phase to the other (the table of RunPhase).
+    static bool IsTransitionAllowed(RunPhase from, RunPhase to);
     void StartLevelImpl(int levelIndex, LevelMode levelMode, ChallengeType challengeType,
                         PlayerInfo playerInfo);
     bool InitializeLevel(int levelIndex, const PlayerInfo& playerInfo);
-    void PrepareLevelShape(int levelIndex);
-    void ResetLevel();
+    void EndRun(bool isGameCompleted);
     void StopAllMovement();
     template <typename Store> void DestroyAllComponents();
+    void OnLevelComplete();
+    void OnPlayerKilled(const PlayerDeathInfo& info);
+    void OnAnimationComplete();
+    void OnRunFailed(ReviveResult result);
     void Revive(LevelMode levelMode);
+    engine::Sequence HandlePlayerKilled();
+    engine::Sequence CountdownAndRevive();
+    engine::Sequence FadeObstaclesAway();
+    engine::Sequence WaitAndHandleSuccessfulOutcome();
+
+    // Wiring, frames and sounds (game_run_controller.cpp).
     void SetCountdownVisible(bool visible);
     void NotifyLevelStarted(LevelMode levelMode, ChallengeType challengeType);
     void NotifyLevelSuccessful(ChallengeType challengeType, int levelIndex);
     void NotifyGameOver();
     void NotifyLevelCancelled();
-
     void OnEntityJumped(Entity entity);
     void OnEntityGrounded(Entity entity);
-    void PlayLevelMusic();
-    void OnLevelComplete();
-    void OnPlayerKilled(const PlayerDeathInfo& info);
-    void OnAnimationComplete();
     void SubscribePopups();
     void Unsubscribe();
-
-    engine::Sequence HandlePlayerKilled();
-    engine::Sequence CountdownAndRevive(LevelMode levelMode);
     engine::Sequence CountdownAndResume();
-    enum class FocusHold : std::uint8_t
-    {
-        None,
-        WaitingForTap,
-        CountingDown,
-    };
-    FocusHold mFocusHold = FocusHold::None;
-    engine::Sequence FadeObstaclesAway();
-    engine::Sequence WaitAndHandleSuccessfulOutcome();
 
-    /// Wraps a callback so it runs at most once, and only while this controller lives and the run it
-    /// was made for has not been cancelled or replaced.
+    /// Wraps a callback so it runs at most once, and only while this controller lives and the run
+    /// is still in the phase entry it was made in.
     template <typename... Args>
     std::function<void(Args...)> Guard(std::type_identity_t<std::function<void(Args...)>> callback);
 
@@ -197,29 +220,36 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     PlayerInfo mLastPlayerInfo = PlayerInfo::CreatePlayerInfo();
     ChallengeType mLastChallengeType = ChallengeType::Regular;
     int mLastPlayedLevelIndex = 0;
+
+    RunPhase mPhase = RunPhase::Idle;
+    // Counts phase entries: a callback answers only in the entry it was made for.
+    std::uint32_t mPhaseEntry = 0;
+    // The timed step of the current phase (death delay, revive countdown, success wait).
+    engine::SequenceHandle mPhaseSequence;
+
+    // Freezes that hold in any phase: they stop the simulation, not the run.
     bool mArePopupsOpen = false;
     bool mIsAwaitingUserInteraction = false;
-    bool mIsCountingDownForRevive = false;
     bool mIsPaused = false;
-    bool mHasCompleted = false; // the circle closed in this run: later completions are ignored
+    // Focus loss during play: held until a tap, then counted back in.
+    enum class FocusHold : std::uint8_t
+    {
+        None,
+        WaitingForTap,
+        CountingDown,
+    };
+    FocusHold mFocusHold = FocusHold::None;
 
-    // Bumped by every level start and cancel: callbacks of an older run are ignored.
-    std::uint32_t mRunGeneration = 0;
     // Expires with the controller, so a late callback never reaches a destroyed one.
     std::shared_ptr<GameRunController*> mAlive = std::make_shared<GameRunController*>(this);
 
     std::vector<engine::SpriteRenderer*> mFadingSprites;
     std::vector<engine::ObjectRef> mFadingOwners; // parallel to mFadingSprites
 
-    struct Subscriptions
-    {
-        engine::EventHandle Jump, Grounded, Complete, InteractionReached, InteractionCompleted, Killed,
-            AnimationComplete;
-        engine::EventHandle PopupOpened, AllPopupsClosed;
-        PopupManager* Popups = nullptr; // the manager subscribed to, if any
-        bool AnimationSubscribed = false;
-        bool Initialised = false;
-    };
-    std::unique_ptr<Subscriptions> mSubscriptions = std::make_unique<Subscriptions>();
+    engine::EventConnection mJumpConnection, mGroundedConnection, mCompleteConnection,
+        mInteractionReachedConnection, mInteractionCompletedConnection, mKilledConnection;
+    engine::EventConnection mPopupOpenedConnection, mAllPopupsClosedConnection;
+    // Held only while a death animation plays.
+    engine::EventConnection mAnimationCompleteConnection;
 };
 } // namespace loopway

@@ -2,8 +2,7 @@
 
 #include "engine/core/time.h"
 #include "flow/game_context.h"
-#include "level/level_builder.h"
-#include "level/level_data.h"
+#include "flow/level_setup.h"
 #include "simulation/kill_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/player_component.h"
@@ -52,20 +51,11 @@ bool LevelSession::StartLevel(int levelIndex, PlayerInfo playerInfo)
 {
     LOOPWAY_ASSERT(mContext, "LevelSession::StartLevel before Init");
     Scene& scene = mContext->GetScene();
-    scene.GetEntityManager().DestroyAllEntities();
-    mContext->Progress().Reset();
+    ResetLevel(scene);
     mOutcome = SessionOutcome::None;
     mSeconds = 0;
     mLevelIndex = levelIndex;
-
-    LevelData& levels = LevelData::Instance();
-    if (!levels.IsValid())
-        return false;
-    const Gld::LevelInfo& info = levels.GetLevelInfo(levelIndex);
-    mContext->Shape().SetRadius(info.radius);
-    mContext->Colors().SetColors(info.GetShapeColor(0), info.GetShapeColor(1), info.GetShadowColor());
-    LevelBuilder builder(levelIndex, levels, scene);
-    if (!builder.BuildLevel(playerInfo))
+    if (!BuildLevel(scene, levelIndex, playerInfo))
         return false;
     mOutcome = SessionOutcome::Running;
     return true;

@@ -6,7 +6,7 @@
 #include "ecs/entity.h"
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
-#include "simulation/player_info.h"
+#include "game/player_info.h"
 
 namespace loopway
 {

@@ -4,16 +4,16 @@
 #include "engine/core/assert.h"
 #include "engine/prefs/preferences.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
-#include "flow/narrative.h"
-#include "level/level_data.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/narrative.h"
+#include "game/notification_queue.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
-#include "progression/revive_popup.h"
 #include "progression/revive_state.h"
 #include "render/level_transition.h"
 #include "simulation/input_manager.h"
-#include "ui/notification_queue.h"
+#include "ui/revive_popup.h"
 #include "ui/skin_notification_controller.h"
 
 namespace loopway
@@ -256,5 +256,10 @@ void StandardRunOutcomeHandler::OnGameCancelled()
     ++mPassGeneration;
     mSuccessfulRunCallback = nullptr;
     mFailedRunCallback = nullptr;
+}
+
+void StandardRunOutcomeHandler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mLevelTransition, mGameRunController);
 }
 } // namespace loopway

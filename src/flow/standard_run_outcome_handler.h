@@ -10,8 +10,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/run_outcome_handler.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
+#include "game/run_outcome_handler.h"
 
 #include <memory>
 #include <vector>
@@ -73,6 +73,8 @@ class StandardRunOutcomeHandler final
     bool HasPendingFailure() const { return static_cast<bool>(mFailedRunCallback); }
 
     void OnDestroy() override;
+
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnReviveResult(ReviveResult result);

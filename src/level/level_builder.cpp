@@ -2,14 +2,14 @@
 
 #include "ecs/entity_utils.h"
 #include "ecs/scene.h"
+#include "game/level_data.h"
 #include "geometry/math.h"
-#include "level/factory.h"
-#include "level/level_data.h"
 #include "progression/skin_state.h"
 #include "simulation/facing_component.h"
+#include "simulation/factory.h"
+#include "simulation/interactive_tutorial_component.h"
 #include "simulation/position_component.h"
 #include "simulation/spawner_component.h"
-#include "tutorial/interactive_tutorial_component.h"
 
 #include <cmath>
 

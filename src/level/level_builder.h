@@ -4,9 +4,9 @@
 
 #include "ecs/entity.h"
 #include "ecs/entity_type.h"
-#include "level/entity_definition.h"
-#include "level/gld.h"
-#include "simulation/player_info.h"
+#include "game/gld.h"
+#include "game/player_info.h"
+#include "simulation/entity_definition.h"
 
 namespace loopway
 {

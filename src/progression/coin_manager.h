@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
 
 namespace loopway
 {

@@ -15,10 +15,9 @@ CountdownTimerController::CountdownTimerController(const CountdownTimerControlle
 {
 }
 
-void CountdownTimerController::RemapReferences(const engine::CloneMap& map)
+void CountdownTimerController::References(engine::ReferenceVisitor& refs)
 {
-    mCountdownText = map.Remap(mCountdownText);
-    mCountdownFill = map.Remap(mCountdownFill);
+    refs(mCountdownText, mCountdownFill);
 }
 
 void CountdownTimerController::OnPopupOpened()

@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "ui/popup_behaviour.h"
+#include "game/popup_behaviour.h"
 
 namespace loopway
 {
@@ -41,7 +41,7 @@ class CountdownTimerController final : public engine::Cloneable<CountdownTimerCo
     float RemainingTime() const { return mRemainingTime; }
 
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void RefreshView();

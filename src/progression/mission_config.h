@@ -3,8 +3,8 @@
 // choice is assigned from outside (the remote decision at start-up), and the first assignment holds
 // for the life of the installation.
 
-#include "progression/ab_test_config.h"
-#include "progression/preference_keys.h"
+#include "game/ab_test_config.h"
+#include "game/preference_keys.h"
 
 #include <vector>
 

@@ -5,10 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
+#include "game/stored.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_storage.h"
-#include "progression/stored.h"
 
 #include <algorithm>
 #include <climits>

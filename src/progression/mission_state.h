@@ -17,8 +17,8 @@
 #include "engine/core/local_clock.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/preference_keys.h"
-#include "progression/stored_record.h"
+#include "game/preference_keys.h"
+#include "game/stored_record.h"
 
 #include <nlohmann/json.hpp>
 

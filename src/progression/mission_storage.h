@@ -4,7 +4,7 @@
 // stored value stays until the game writes a new one).
 
 #include "engine/prefs/preferences.h"
-#include "progression/stored.h"
+#include "game/stored.h"
 
 #include <string>
 #include <string_view>

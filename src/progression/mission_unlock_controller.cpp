@@ -2,7 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "flow/game_run_controller.h"
+#include "game/game_run.h"
 #include "progression/mission_state.h"
 
 namespace loopway
@@ -27,7 +27,7 @@ void MissionUnlockController::Unsubscribe()
 void MissionUnlockController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "MissionUnlockController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mSuccessHandle =
         mGameRunController->OnLevelSuccessful.Add([this](ChallengeType challengeType, int levelIndex)
                                                   { OnLevelSuccessful(challengeType, levelIndex); });
@@ -43,5 +43,10 @@ void MissionUnlockController::OnLevelSuccessful(ChallengeType challengeType, int
         missions.MarkMissionReadyForAnnouncement(MissionId::HarmlessSpree);
     if (levelNumber >= UNLOCK_LEVEL_NUMBER)
         missions.MarkMissionReadyToUnlock(MissionId::HarmlessSpree);
+}
+
+void MissionUnlockController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
 }
 } // namespace loopway

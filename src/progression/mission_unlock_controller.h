@@ -6,12 +6,12 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/run_outcome_handler.h"
+#include "game/run_outcome_handler.h"
 
 namespace loopway
 {
 class Scene;
-class GameRunController;
+class GameRun;
 
 class MissionUnlockController final : public engine::Cloneable<MissionUnlockController, engine::Behaviour>
 {
@@ -25,16 +25,18 @@ class MissionUnlockController final : public engine::Cloneable<MissionUnlockCont
     MissionUnlockController(const MissionUnlockController& other) : Cloneable(other) {}
     ~MissionUnlockController() override;
 
-    /// Subscribes to GameRunController.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
+    /// Subscribes to GameRun.OnLevelSuccessful (start-up, after CoinsIndicator.Init).
     void Init(Scene& scene);
     void OnDestroy() override;
 
     /// A level was won.
     void OnLevelSuccessful(ChallengeType challengeType, int levelIndex);
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void Unsubscribe();
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventHandle mSuccessHandle;
 };
 } // namespace loopway

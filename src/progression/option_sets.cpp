@@ -1,6 +1,6 @@
 #include "progression/option_sets.h"
 
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
 #include "progression/mission_config.h"
 #include "progression/revive_config.h"
 

@@ -1,7 +1,7 @@
 #include "progression/profile_state.h"
 
 #include "engine/prefs/preferences.h"
-#include "progression/stored.h"
+#include "game/stored.h"
 
 namespace loopway
 {

@@ -5,7 +5,7 @@
 // left in the store; otherwise it never clamps: callers decide all level arithmetic.
 
 #include "engine/core/event.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
 
 namespace loopway
 {

@@ -1,9 +1,9 @@
 #include "progression/rate_us_state.h"
 
 #include "engine/core/time.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
+#include "game/stored.h"
 #include "progression/profile_state.h"
-#include "progression/stored.h"
 
 namespace loopway
 {

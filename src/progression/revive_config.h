@@ -2,8 +2,8 @@
 // What share of a level must be painted before a revive is offered. Chosen from "revive_settings";
 // the stored choice (or the default) is always used.
 
-#include "progression/ab_test_config.h"
-#include "progression/preference_keys.h"
+#include "game/ab_test_config.h"
+#include "game/preference_keys.h"
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "game/run_outcome_handler.h"
 
 #include <array>
 
@@ -12,14 +13,6 @@ namespace loopway
 {
 class Scene;
 class LevelProgress;
-
-/// What a revive offer ended in.
-enum class ReviveResult : int
-{
-    Stop = 0,        ///< no revive; the run ends
-    Revive = 1,      ///< revived by a rewarded video
-    CoinsRevive = 2, ///< revived by paying coins
-};
 
 /// Whether a revive was offered at a death, and if not why (analytics).
 enum class ReviveStatus : int

@@ -15,9 +15,9 @@ RvNotification::~RvNotification()
     Unsubscribe();
 }
 
-void RvNotification::RemapReferences(const engine::CloneMap& map)
+void RvNotification::References(engine::ReferenceVisitor& refs)
 {
-    mNotificationToolTip = map.Remap(mNotificationToolTip);
+    refs(mNotificationToolTip);
 }
 
 void RvNotification::Awake()

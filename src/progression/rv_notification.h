@@ -4,7 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 namespace loopway
 {
@@ -31,7 +31,7 @@ class RvNotification final : public engine::Cloneable<RvNotification, engine::Be
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();

@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
+#include "game/stored.h"
 #include "progression/mission_config.h"
-#include "progression/stored.h"
 
 #include <algorithm>
 

@@ -7,10 +7,10 @@
 // off it is neither offered, nor worn, nor unlockable.
 
 #include "engine/core/event.h"
-#include "progression/preference_keys.h"
-#include "progression/skin.h"
+#include "game/preference_keys.h"
+#include "game/skin.h"
 
-#include "progression/stored_record.h"
+#include "game/stored_record.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "progression/coin_manager.h"
 #include "progression/profile_state.h"
 #include "progression/revive_config.h"
@@ -36,7 +36,7 @@ SkipLevelController& SkipLevelController::Instance()
 void SkipLevelController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "SkipLevelController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     mKillSystem = &scene.GetSystem<KillSystem>();
     mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType challengeType)
@@ -108,5 +108,10 @@ bool SkipLevelController::SkipLevel()
     ProfileState::SetCurrentLevel(std::min(skipped + 1, std::max(0, LevelCount() - 1)));
     OnLevelSkipped.Raise(skipped);
     return true;
+}
+
+void SkipLevelController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
 }
 } // namespace loopway

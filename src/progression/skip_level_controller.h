@@ -7,7 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
+#include "game/game_run.h"
 
 namespace loopway
 {
@@ -49,6 +49,8 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void OnPlayerKilled(const PlayerDeathInfo& info);
     void OnBestLevelChanged();
@@ -60,7 +62,7 @@ class SkipLevelController final : public engine::Cloneable<SkipLevelController, 
     int mDeathsAtBestLevel = 0;
     bool mWasSkipOffered = false;
     ChallengeType mCurrentChallengeType = ChallengeType::Regular;
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     KillSystem* mKillSystem = nullptr;
     engine::EventHandle mStartedHandle, mKilledHandle, mBestLevelHandle;

@@ -3,8 +3,8 @@
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/prefs/preferences.h"
-#include "flow/game_run_controller.h"
-#include "progression/preference_keys.h"
+#include "game/game_run.h"
+#include "game/preference_keys.h"
 #include "progression/profile_state.h"
 #include "services/social_achievements_service.h"
 
@@ -25,7 +25,7 @@ SocialAchievementsController::~SocialAchievementsController()
 void SocialAchievementsController::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "SocialAchievementsController::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mSuccessHandle = mGameRunController->OnLevelSuccessful.Add(
         [this](ChallengeType challengeType, int levelIndex)
         {
@@ -85,5 +85,10 @@ int SocialAchievementsController::GetAchievementLevelRequired(SocialAchievementT
     LOOPWAY_ASSERT(type != SocialAchievementType::NONE,
                    "SocialAchievementsController: NONE has no achievement");
     return achievementLevelRequired[std::size_t(GetAchievementIndex(type))];
+}
+
+void SocialAchievementsController::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameRunController);
 }
 } // namespace loopway

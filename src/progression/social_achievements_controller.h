@@ -12,7 +12,7 @@
 
 namespace loopway
 {
-class GameRunController;
+class GameRun;
 class Scene;
 
 enum class SocialAchievementType : int
@@ -62,11 +62,13 @@ class SocialAchievementsController final
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void CheckLevelCompleteAchievement(SocialAchievementType type, int level);
     void Unsubscribe();
 
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventHandle mSuccessHandle;
 };
 } // namespace loopway

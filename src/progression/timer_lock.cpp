@@ -4,9 +4,9 @@
 #include "engine/core/format.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "progression/coin_config.h"
-#include "progression/preference_keys.h"
-#include "progression/stored.h"
+#include "game/coin_config.h"
+#include "game/preference_keys.h"
+#include "game/stored.h"
 #include "services/rv_service.h"
 
 #include <cmath>
@@ -86,12 +86,9 @@ TimerLockView::TimerLockView(const TimerLockView& other)
 {
 }
 
-void TimerLockView::RemapReferences(const engine::CloneMap& map)
+void TimerLockView::References(engine::ReferenceVisitor& refs)
 {
-    mRvTimerHolder = map.Remap(mRvTimerHolder);
-    mRvTimerLabel = map.Remap(mRvTimerLabel);
-    mRemainingRvHolder = map.Remap(mRemainingRvHolder);
-    mRemainingRvLabel = map.Remap(mRemainingRvLabel);
+    refs(mRvTimerHolder, mRvTimerLabel, mRemainingRvHolder, mRemainingRvLabel);
 }
 
 void TimerLockView::Refresh()

@@ -71,7 +71,7 @@ class TimerLockView final : public engine::Cloneable<TimerLockView, engine::Beha
 
     void OnEnable() override { Refresh(); }
     void Update() override { Refresh(); }
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Refresh();

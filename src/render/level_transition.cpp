@@ -5,8 +5,8 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "game/level_data.h"
 #include "geometry/level_shape.h"
-#include "level/level_data.h"
 #include "render/level_colors.h"
 #include "render/level_view.h"
 #include "render/offscreen_texture_manager.h"
@@ -42,11 +42,9 @@ LevelTransition::LevelTransition(const LevelTransition& other)
 {
 }
 
-void LevelTransition::RemapReferences(const engine::CloneMap& map)
+void LevelTransition::References(engine::ReferenceVisitor& refs)
 {
-    mLevelView = map.Remap(mLevelView);
-    mOffscreenTextureManager = map.Remap(mOffscreenTextureManager);
-    mLevelMeshRendererAux = map.Remap(mLevelMeshRendererAux);
+    refs(mLevelView, mOffscreenTextureManager, mLevelMeshRendererAux);
 }
 
 void LevelTransition::Init(Scene& scene)

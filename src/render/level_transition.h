@@ -96,7 +96,7 @@ class LevelTransition : public engine::Cloneable<LevelTransition, engine::Behavi
     /// order; listeners may unsubscribe, or call StopTransition, during the raise.
     engine::Event<> OnTransitionComplete;
 
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     struct NextLevel

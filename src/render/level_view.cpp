@@ -49,11 +49,9 @@ LevelView::LevelView(const LevelView& other)
 {
 }
 
-void LevelView::RemapReferences(const engine::CloneMap& map)
+void LevelView::References(engine::ReferenceVisitor& refs)
 {
-    mLevelShapeCamera = map.Remap(mLevelShapeCamera);
-    mLevelShapeMesh = map.Remap(mLevelShapeMesh);
-    mLevelShapeOffscreenMeshFilter = map.Remap(mLevelShapeOffscreenMeshFilter);
+    refs(mLevelShapeCamera, mLevelShapeMesh, mLevelShapeOffscreenMeshFilter, mMainCamera);
 }
 
 void LevelView::Init(Scene& scene)

@@ -91,7 +91,7 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     engine::RenderDevice& Device() const { return mSceneRenderer->Renderer().Device(); }
 
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void UpdateOutlineTexture(float startAngle, float endAngle);

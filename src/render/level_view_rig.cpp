@@ -130,4 +130,9 @@ void LevelViewRig::Init(Scene& scene)
     View->SetOffscreenTexture(Textures->GetActiveTexture());
     Transition->Init(scene);
 }
+
+void LevelViewResizer::References(engine::ReferenceVisitor& refs)
+{
+    refs(mView, mTextures, mAuxQuad, mMainCamera);
+}
 } // namespace loopway

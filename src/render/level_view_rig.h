@@ -40,6 +40,8 @@ class LevelViewResizer : public engine::Cloneable<LevelViewResizer, engine::Beha
     /// Times the textures were made anew (for tests).
     int Rebuilds() const { return mRebuilds; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     engine::Vec2 mScreen{};
     float mDpi = 0, mCameraSize = 0;

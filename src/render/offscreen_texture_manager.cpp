@@ -77,4 +77,9 @@ void OffscreenTextureManager::OnDestroy()
         texture = {};
     }
 }
+
+void OffscreenTextureManager::References(engine::ReferenceVisitor& refs)
+{
+    refs(mMainCamera);
+}
 } // namespace loopway

@@ -44,6 +44,8 @@ class OffscreenTextureManager : public engine::Cloneable<OffscreenTextureManager
 
     void OnDestroy() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     engine::RenderTargetHandle CreateOffscreenTexture();
     /// The side the screen asks for now (clamped to what devices allow).

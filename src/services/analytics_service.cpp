@@ -124,6 +124,9 @@ void AnalyticsService::SetServiceImplementation(std::unique_ptr<AnalyticsService
 
 void NullAnalyticsService::LogEvent(const std::string& eventName, const EventParameters& eventParameters)
 {
+    // Headless runs keep only warnings: an event nobody will read is not formatted.
+    if (!engine::Log::IsEnabled(engine::LogLevel::Info))
+        return;
     engine::Log::Info("AnalyticsService",
                       engine::Format("{0} - {1}", eventName, JsonUtils::ToJsonString(eventParameters)));
 }

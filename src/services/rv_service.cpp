@@ -3,7 +3,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
 
 #include <algorithm>
 

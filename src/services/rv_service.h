@@ -8,7 +8,7 @@
 // implementation reports the end twice.
 
 #include "engine/core/event.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
 
 #include <functional>
 #include <memory>

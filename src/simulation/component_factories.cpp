@@ -1,10 +1,10 @@
 #include "simulation/component_factories.h"
 
 #include "ecs/entity_utils.h"
-#include "level/entity_definition_component.h"
 #include "simulation/blink_component.h"
 #include "simulation/collider_component.h"
 #include "simulation/dirt_trail_component.h"
+#include "simulation/entity_definition_component.h"
 #include "simulation/entity_lifetime_component.h"
 #include "simulation/facing_component.h"
 #include "simulation/index_component.h"
@@ -24,8 +24,8 @@
 #include "simulation/rebound_component.h"
 #include "simulation/spawner_component.h"
 #include "simulation/steps_sound_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
+#include "simulation/tutorial_input_component.h"
+#include "simulation/tutorial_revolution_component.h"
 
 namespace loopway
 {

@@ -4,7 +4,7 @@
 #include "ecs/config.h"
 #include "engine/core/math.h"
 #include "engine/scene/object_ref.h"
-#include "level/object_pool.h"
+#include "simulation/object_pool.h"
 
 namespace loopway
 {

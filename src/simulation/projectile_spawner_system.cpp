@@ -8,9 +8,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "geometry/level_shape.h"
-#include "level/entity_definition.h"
-#include "level/factory.h"
+#include "simulation/entity_definition.h"
 #include "simulation/facing_component.h"
+#include "simulation/factory.h"
 #include "simulation/position_component.h"
 #include "simulation/projectile_spawner_component.h"
 

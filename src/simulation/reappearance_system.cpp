@@ -3,8 +3,8 @@
 #include "ecs/scene.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "level/entity_definition_component.h"
-#include "level/factory.h"
+#include "simulation/entity_definition_component.h"
+#include "simulation/factory.h"
 
 namespace loopway
 {

@@ -3,7 +3,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "services/file_service.h"
+#include "game/file_service.h"
 
 #include <nlohmann/json.hpp>
 

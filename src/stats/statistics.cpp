@@ -5,8 +5,8 @@
 #include "engine/core/local_clock.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
+#include "game/skin.h"
 #include "progression/profile_state.h"
-#include "progression/skin.h"
 #include "progression/skin_state.h"
 
 #include <algorithm>
@@ -126,7 +126,8 @@ void Statistics::SetDeathsByTriangleInCurrentSession(int value)
 
 void Statistics::Save()
 {
-    engine::Preferences::SetString(STATISTICS_KEY, mData.ToJson());
+    mData.WriteJson(mSaveBuffer);
+    engine::Preferences::SetString(STATISTICS_KEY, mSaveBuffer);
 }
 
 void Statistics::UpdateSessionParameters()

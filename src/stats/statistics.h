@@ -15,8 +15,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/run_outcome_handler.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
+#include "game/run_outcome_handler.h"
 #include "simulation/kill_system.h"
 #include "simulation/player_death_info.h"
 #include "simulation/rebound_system.h"
@@ -53,7 +53,7 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     void Init(engine::Event<LevelMode, ChallengeType>& onLevelStarted,
               engine::Event<ChallengeType, int>& onLevelSuccessful, engine::Event<>& onGameCancelled,
               engine::Event<PlayerDeathInfo>& onPlayerKilled, engine::Event<>& onRebound);
-    /// Init from the run controller (GameRunController, or a stand-in with its three events) and the
+    /// Init from the run controller (GameRun, or a stand-in with its three events) and the
     /// two systems.
     void Init(auto& gameRunController, KillSystem& killSystem, ReboundSystem& reboundSystem)
     {
@@ -120,6 +120,7 @@ class Statistics final : public engine::Cloneable<Statistics, engine::Behaviour>
     void Unregister();
 
     StatisticsData mData;
+    std::string mSaveBuffer; // the text of the last save, kept for its capacity
     int mTotalRebounds = 0;
     int mDeathsByTriangleInCurrentSession = 0;
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -104,19 +105,118 @@ void ReadStringList(const Json& object, const char* key, std::vector<std::string
 }
 } // namespace
 
+namespace
+{
+// Compact JSON as the library writes it (no spaces, UTF-8 left as it is), written by hand so that
+// saving reuses the caller's buffer.
+void AppendInt(std::string& out, int value)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error; // 16 characters hold every int
+    out.append(digits, end);
+}
+
+void AppendString(std::string& out, std::string_view text)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                out += "\\u00";
+                out += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
+                out += HEX[static_cast<unsigned char>(c) & 0xF];
+            }
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendKey(std::string& out, std::string_view key)
+{
+    out += out.size() > 1 ? "," : "";
+    AppendString(out, key);
+    out += ':';
+}
+
+void AppendInts(std::string& out, const std::vector<int>& values)
+{
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        if (i > 0)
+            out += ',';
+        AppendInt(out, values[i]);
+    }
+    out += ']';
+}
+} // namespace
+
 std::string StatisticsData::ToJson() const
 {
-    Json json;
-    json["daysPlayedInARow"] = daysPlayedInARow;
-    json["skinsPlayedCount"] = skinsPlayedCount;
-    json["reviveCount"] = reviveCount;
-    json["totalDeathCount"] = totalDeathCount;
-    json["deathsByProjectile"] = deathsByProjectile;
-    json["lastDatePlayed"] = lastDatePlayed;
-    json["deathsByLevel"] = deathsByLevel;
-    json["playedSkins"] = playedSkins;
-    json["levelsPassedToday"] = levelsPassedToday;
-    return json.dump();
+    std::string out;
+    WriteJson(out);
+    return out;
+}
+
+void StatisticsData::WriteJson(std::string& out) const
+{
+    out.clear();
+    out += '{';
+    AppendKey(out, "daysPlayedInARow");
+    AppendInt(out, daysPlayedInARow);
+    AppendKey(out, "skinsPlayedCount");
+    AppendInt(out, skinsPlayedCount);
+    AppendKey(out, "reviveCount");
+    AppendInt(out, reviveCount);
+    AppendKey(out, "totalDeathCount");
+    AppendInt(out, totalDeathCount);
+    AppendKey(out, "deathsByProjectile");
+    AppendInt(out, deathsByProjectile);
+    AppendKey(out, "lastDatePlayed");
+    AppendString(out, lastDatePlayed);
+    AppendKey(out, "deathsByLevel");
+    AppendInts(out, deathsByLevel);
+    AppendKey(out, "playedSkins");
+    out += '[';
+    for (std::size_t i = 0; i < playedSkins.size(); ++i)
+    {
+        if (i > 0)
+            out += ',';
+        AppendString(out, playedSkins[i]);
+    }
+    out += ']';
+    AppendKey(out, "levelsPassedToday");
+    AppendInts(out, levelsPassedToday);
+    out += '}';
 }
 
 StatisticsData StatisticsData::FromJson(std::string_view text, std::vector<std::string>* faults)

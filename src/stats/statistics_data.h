@@ -28,6 +28,9 @@ struct StatisticsData
 
     /// The record as JSON text, keys in field order.
     std::string ToJson() const;
+    /// The same text into `out` (replacing what it held); allocates only when `out` must grow, so a
+    /// record saved at every death reuses one buffer.
+    void WriteJson(std::string& out) const;
     /// Reads stored text. Text that is not a JSON object gives the fresh record; inside an object, a
     /// key that is missing keeps its fresh value, and one whose value does not fit (wrong type, out of
     /// int range) keeps its fresh value too, so one bad field never costs the others. Each fault is

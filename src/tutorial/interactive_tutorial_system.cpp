@@ -5,10 +5,10 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "flow/game_run_controller.h"
-#include "flow/interaction_point_notifier.h"
+#include "game/game_run.h"
+#include "game/interaction_point_notifier.h"
 #include "geometry/math.h"
-#include "level/entity_definition_component.h"
+#include "simulation/entity_definition_component.h"
 #include "simulation/input_component.h"
 #include "simulation/input_manager.h"
 #include "simulation/jump_component.h"
@@ -84,15 +84,14 @@ InteractiveTutorialSystem::InteractiveTutorialSystem(Scene& scene, engine::Text*
         mKillSystem.OnPlayerKilled.Add([this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
 }
 
-void InteractiveTutorialSystem::Init(GameRunController& gameRunController)
+void InteractiveTutorialSystem::Init(GameRun& gameRunController)
 {
     LOOPWAY_ASSERT(mGameRunController == nullptr, "InteractiveTutorialSystem::Init called twice");
     mGameRunController = &gameRunController;
-    mGameRunControllerObject = gameRunController.Owner().Ref();
-    mLevelStartedHandle =
-        gameRunController.OnLevelStarted.Add([this](LevelMode levelMode, ChallengeType challengeType)
-                                             { OnLevelStarted(levelMode, challengeType); });
-    mGameCancelledHandle = gameRunController.OnGameCancelled.Add([this] { OnGameCancelled(); });
+    mLevelStartedConnection =
+        gameRunController.OnLevelStarted.Connect([this](LevelMode levelMode, ChallengeType challengeType)
+                                                 { OnLevelStarted(levelMode, challengeType); });
+    mGameCancelledConnection = gameRunController.OnGameCancelled.Connect([this] { OnGameCancelled(); });
 }
 
 void InteractiveTutorialSystem::Teardown()
@@ -101,12 +100,8 @@ void InteractiveTutorialSystem::Teardown()
         return;
     mIsTornDown = true;
     mKillSystem.OnPlayerKilled.Remove(mPlayerKilledHandle);
-    // The controller is usually destroyed before the scene; its events went with it.
-    if (mGameRunController && mGameRunControllerObject.IsAlive())
-    {
-        mGameRunController->OnLevelStarted.Remove(mLevelStartedHandle);
-        mGameRunController->OnGameCancelled.Remove(mGameCancelledHandle);
-    }
+    mLevelStartedConnection.Disconnect();
+    mGameCancelledConnection.Disconnect();
     mGameRunController = nullptr;
 }
 

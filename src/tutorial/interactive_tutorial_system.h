@@ -26,9 +26,9 @@
 #include "ecs/processor.h"
 #include "engine/core/event.h"
 #include "engine/scene/object_ref.h"
-#include "flow/run_outcome_handler.h"
+#include "game/run_outcome_handler.h"
+#include "simulation/interactive_tutorial_component.h"
 #include "simulation/player_death_info.h"
-#include "tutorial/interactive_tutorial_component.h"
 
 #include <array>
 #include <optional>
@@ -43,7 +43,7 @@ class SceneObject;
 class Text;
 } // namespace engine
 class Scene;
-class GameRunController;
+class GameRun;
 class InteractionPointNotifier;
 class LevelProgress;
 class PositionComponent;
@@ -118,7 +118,7 @@ class InteractiveTutorialSystem : public Processor
 
     /// Subscribes OnLevelStarted and OnGameCancelled to the controller's events. Called by the run
     /// controller's Init: the controller joins the scene after the systems are built. Once only.
-    void Init(GameRunController& gameRunController);
+    void Init(GameRun& gameRunController);
 
     void RunFrame() override;
     /// Removes the subscriptions (the run controller's only while it lives).
@@ -195,9 +195,10 @@ class InteractiveTutorialSystem : public Processor
 
     std::array<Handler, STATE_COUNT> mStateHandlers;
 
-    GameRunController* mGameRunController = nullptr;
-    engine::ObjectRef mGameRunControllerObject; // dies with the controller's object
-    engine::EventHandle mLevelStartedHandle, mGameCancelledHandle, mPlayerKilledHandle;
+    GameRun* mGameRunController = nullptr;
+    // Scoped: they end with this system, and are safe if the controller went first.
+    engine::EventConnection mLevelStartedConnection, mGameCancelledConnection;
+    engine::EventHandle mPlayerKilledHandle;
     bool mIsTornDown = false;
 };
 } // namespace loopway

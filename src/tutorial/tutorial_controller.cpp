@@ -23,8 +23,8 @@
 #include "simulation/physics_system.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
+#include "simulation/tutorial_input_component.h"
+#include "simulation/tutorial_revolution_component.h"
 #include "tutorial/tutorial_script.h"
 #include "tutorial/tutorial_system.h"
 
@@ -56,12 +56,10 @@ TutorialController::TutorialController(const TutorialController& other)
 
 TutorialController::~TutorialController() = default;
 
-void TutorialController::RemapReferences(const engine::CloneMap& map)
+void TutorialController::References(engine::ReferenceVisitor& refs)
 {
-    mTutorialScript = map.Remap(mTutorialScript);
-    mTargetImage = map.Remap(mTargetImage);
-    mCanvas = map.Remap(mCanvas);
-    mSequenceHost = map.Remap(mSequenceHost);
+    refs(mTutorialScript, mTargetImage, mCanvas, mSequenceHost, mLevelView, mElementsCamera,
+         mLevelShapeCamera, mLevelShapeMesh, mWorldRoot);
 }
 
 float TutorialController::ElementsCameraSize(engine::Vec2 panelSize)

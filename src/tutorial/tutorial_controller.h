@@ -77,7 +77,7 @@ class TutorialController final : public engine::Cloneable<TutorialController, en
     /// Runs one frame and renders.
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// The panel's rectangle in screen pixels (its size times the canvas scale factor).
     engine::Vec2 GetRequiredOffscreenTextureSize() const;

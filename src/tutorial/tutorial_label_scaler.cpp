@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 
 namespace loopway
 {
@@ -33,5 +33,10 @@ void TutorialLabelScaler::SetLabelSizeToLevelShape()
     // Keeping the anchors: only the horizontal size changes.
     const engine::Vec2 size = rect->Size();
     rect->SetSize({width, size.y});
+}
+
+void TutorialLabelScaler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mMainCamera, mCanvas);
 }
 } // namespace loopway

@@ -40,5 +40,7 @@ class TutorialLabelScaler final : public engine::Cloneable<TutorialLabelScaler, 
     /// half the screen width) × WIDTH_SHARE.
     static float LabelWidth(const engine::CameraComponent& camera, engine::Vec2 screenSize,
                             float referenceWidth, float radius);
+
+    void References(engine::ReferenceVisitor& refs);
 };
 } // namespace loopway

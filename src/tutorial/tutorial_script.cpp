@@ -2,7 +2,7 @@
 
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "level/factory.h"
+#include "simulation/factory.h"
 #include "simulation/level_progress.h"
 
 namespace loopway

@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_scripts.h"
 
 #include "ecs/scene.h"
-#include "level/factory.h"
+#include "simulation/factory.h"
 
 namespace loopway
 {

@@ -3,7 +3,7 @@
 // runner starts at 202.5° in each, and sets off counter-clockwise.
 
 #include "engine/core/math.h"
-#include "tutorial/tutorial_input_component.h"
+#include "simulation/tutorial_input_component.h"
 #include "tutorial/tutorial_script.h"
 
 #include <array>

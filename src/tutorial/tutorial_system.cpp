@@ -2,14 +2,14 @@
 
 #include "ecs/scene.h"
 #include "engine/scene/behaviour.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 #include "simulation/jump_component.h"
 #include "simulation/level_progress.h"
 #include "simulation/line_filler_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/position_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
+#include "simulation/tutorial_input_component.h"
+#include "simulation/tutorial_revolution_component.h"
 
 namespace loopway
 {

@@ -4,10 +4,10 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "flow/game_run_controller.h"
+#include "game/game_run.h"
+#include "game/popup.h"
+#include "game/popup_manager.h"
 #include "services/interstitial_service.h"
-#include "ui/popup.h"
-#include "ui/popup_manager.h"
 #include "ui/title_screen.h"
 
 namespace loopway
@@ -30,7 +30,7 @@ BackButtonHandler::~BackButtonHandler()
 void BackButtonHandler::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(!mIsInitialized, "BackButtonHandler::Init called twice");
-    mGameController = &scene.GetObject<GameRunController>();
+    mGameController = &scene.GetObject<GameRun>();
     PopupManager& popups = PopupManager::Instance();
     mPopupOpenedHandle = popups.OnPopupOpened.Add([this](Popup) { mArePopupsOpen = true; });
     mAllClosedHandle = popups.OnAllPopupsClosed.Add([this] { mArePopupsOpen = false; });
@@ -107,5 +107,10 @@ void BackButtonHandler::Unsubscribe()
     if (mIsInitialized)
         GameStateManager::OnStateChanged.Remove(mStateHandle);
     mIsInitialized = false;
+}
+
+void BackButtonHandler::References(engine::ReferenceVisitor& refs)
+{
+    refs(mGameController);
 }
 } // namespace loopway

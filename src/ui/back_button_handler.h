@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <array>
 #include <functional>
@@ -14,7 +14,7 @@
 namespace loopway
 {
 class Scene;
-class GameRunController;
+class GameRun;
 enum class Popup : int;
 
 /// Returns true when it consumed the press.
@@ -50,6 +50,8 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     bool IsInitialized() const { return mIsInitialized; }
     bool ArePopupsOpen() const { return mArePopupsOpen; }
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     static void ExitConfirmation(BackButtonHandler& self);
     static void CancelGame(BackButtonHandler& self);
@@ -63,7 +65,7 @@ class BackButtonHandler final : public engine::Cloneable<BackButtonHandler, engi
     Handler mBackButtonHandler = nullptr; // null until the first state notification
     bool mIsInitialized = false;
     bool mArePopupsOpen = false;
-    GameRunController* mGameController = nullptr;
+    GameRun* mGameController = nullptr;
     engine::EventHandle mPopupOpenedHandle, mAllClosedHandle, mStateHandle;
     bool mSubscribedPopups = false;
 };

@@ -1,10 +1,10 @@
 #include "ui/button_panel.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/scene/scene_object.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/skin_state.h"
 #include "services/iap_service.h"
-#include "ui/popup_behaviour.h"
 
 namespace loopway
 {
@@ -22,9 +22,9 @@ ButtonPanel::~ButtonPanel()
     Unsubscribe();
 }
 
-void ButtonPanel::RemapReferences(const engine::CloneMap& map)
+void ButtonPanel::References(engine::ReferenceVisitor& refs)
 {
-    mSkinNotification = map.Remap(mSkinNotification);
+    refs(mSkinNotification);
 }
 
 bool ButtonPanel::IsVisibleIn(GameState state)

@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 namespace loopway
 {
@@ -51,7 +51,7 @@ class ButtonPanel final : public engine::Cloneable<ButtonPanel, engine::Behaviou
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void UpdateSkinNotification();

@@ -1,15 +1,15 @@
 #include "ui/coins_indicator.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/coin_manager.h"
-#include "progression/store_popup.h"
 #include "render/level_colors.h"
-#include "ui/popup_behaviour.h"
+#include "ui/store_popup.h"
 
 #include <string>
 
@@ -20,10 +20,9 @@ CoinsIndicator::~CoinsIndicator()
     Unsubscribe();
 }
 
-void CoinsIndicator::RemapReferences(const engine::CloneMap& map)
+void CoinsIndicator::References(engine::ReferenceVisitor& refs)
 {
-    mCoinsText = map.Remap(mCoinsText);
-    mCoinsImage = map.Remap(mCoinsImage);
+    refs(mCoinsText, mCoinsImage, mCoinManager);
 }
 
 StoreEntryLocation CoinsIndicator::GetStoreEntryLocationForState(GameState state)

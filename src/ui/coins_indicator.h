@@ -5,8 +5,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "progression/shop_utils.h"
+#include "game/game_state_manager.h"
+#include "game/shop_utils.h"
 
 namespace loopway
 {
@@ -47,7 +47,7 @@ class CoinsIndicator final : public engine::Cloneable<CoinsIndicator, engine::Be
     void OnCoinsButtonClicked();
 
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     StoreEntryLocation EntryLocation() const { return mStoreEntryLocation; }
 

@@ -1,6 +1,5 @@
 #include "ui/credits_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -9,8 +8,9 @@
 #include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 
 #include "engine/core/format.h"
 
@@ -96,9 +96,9 @@ CreditsPopup::CreditsPopup(const CreditsPopup& other)
 {
 }
 
-void CreditsPopup::RemapReferences(const engine::CloneMap& map)
+void CreditsPopup::References(engine::ReferenceVisitor& refs)
 {
-    mContents = map.Remap(mContents);
+    refs(mContents, mRowTemplate, mRows);
 }
 
 void CreditsPopup::Awake()

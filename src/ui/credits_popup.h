@@ -51,7 +51,7 @@ class CreditsPopup final : public engine::Cloneable<CreditsPopup, engine::Behavi
 
     /// Builds the rows (once).
     void Awake() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Sound, close the top popup, report.
     void OnCloseButtonClicked();

@@ -1,8 +1,8 @@
 #include "ui/exit_confirmation_popup.h"
 
 #include "engine/core/log.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 
 namespace loopway
 {

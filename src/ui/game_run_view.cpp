@@ -8,8 +8,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level_data.h"
 #include "geometry/level_shape.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
 #include "simulation/level_progress.h"
@@ -31,16 +31,10 @@ GameRunView::~GameRunView()
     Unsubscribe();
 }
 
-void GameRunView::RemapReferences(const engine::CloneMap& map)
+void GameRunView::References(engine::ReferenceVisitor& refs)
 {
-    mProgressText = map.Remap(mProgressText);
-    mProgressHelperText = map.Remap(mProgressHelperText);
-    mCanvas = map.Remap(mCanvas);
-    mCurrentLevelImage = map.Remap(mCurrentLevelImage);
-    mCurrentLevelText = map.Remap(mCurrentLevelText);
-    mWorld = map.Remap(mWorld);
-    for (engine::SceneObject*& object : mGivesWayTo)
-        object = map.Remap(object);
+    refs(mProgressText, mProgressHelperText, mCanvas, mCurrentLevelImage, mCurrentLevelText, mWorld,
+         mGivesWayTo, mGameRunController);
 }
 
 std::string GameRunView::FormatProgress(float totalFillShare)
@@ -58,7 +52,7 @@ void GameRunView::Awake()
 void GameRunView::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mLevelColors == nullptr, "GameRunView::Init called twice");
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mLevelColors = &scene.GetObject<LevelColors>();
     mLevelProgress = &scene.GetObject<LevelProgress>();
     if (scene.HasObject<LevelShape>())

@@ -12,8 +12,8 @@
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "game/game_run.h"
+#include "game/game_state_manager.h"
 
 #include <string>
 #include <vector>
@@ -64,7 +64,7 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// The badge number's colour on a badge of this colour: white where it reads.
     static engine::Color BadgeTextColor(engine::Color badge);
@@ -85,7 +85,7 @@ class GameRunView final : public engine::Cloneable<GameRunView, engine::Behaviou
     engine::Sequence WaitFrameAndAdjustTextSize();
     void Unsubscribe();
 
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     LevelColors* mLevelColors = nullptr;
     LevelProgress* mLevelProgress = nullptr;
     const LevelShape* mLevelShape = nullptr;

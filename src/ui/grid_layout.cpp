@@ -12,11 +12,9 @@
 
 namespace loopway
 {
-void GridLayout::RemapReferences(const engine::CloneMap& map)
+void GridLayout::References(engine::ReferenceVisitor& refs)
 {
-    mScrollView = map.Remap(mScrollView);
-    mGrid = map.Remap(mGrid);
-    mContents = map.Remap(mContents);
+    refs(mScrollView, mGrid, mContents);
 }
 
 float GridLayout::GetVisibleHeight() const

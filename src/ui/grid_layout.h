@@ -48,6 +48,6 @@ class GridLayout final : public engine::Cloneable<GridLayout, engine::Behaviour>
     /// Height of the scroll view's visible rectangle.
     float GetVisibleHeight() const;
 
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 };
 } // namespace loopway

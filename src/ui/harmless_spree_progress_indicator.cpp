@@ -18,14 +18,9 @@ void SetShown(engine::Component* component, bool shown)
 }
 } // namespace
 
-void HarmlessSpreeProgressIndicator::RemapReferences(const engine::CloneMap& map)
+void HarmlessSpreeProgressIndicator::References(engine::ReferenceVisitor& refs)
 {
-    for (int i = 0; i < MAX_PROGRESS; ++i)
-    {
-        mStickmanImages[std::size_t(i)] = map.Remap(mStickmanImages[std::size_t(i)]);
-        mCircleImages[std::size_t(i)] = map.Remap(mCircleImages[std::size_t(i)]);
-        mLabels[std::size_t(i)] = map.Remap(mLabels[std::size_t(i)]);
-    }
+    refs(mStickmanImages, mCircleImages, mLabels);
 }
 
 void HarmlessSpreeProgressIndicator::OnEnable()

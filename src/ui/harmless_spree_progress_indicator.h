@@ -31,7 +31,7 @@ class HarmlessSpreeProgressIndicator final
 
     /// Shows the progress of the mission whenever it is shown.
     void OnEnable() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Shows `progress` levels cleared (clamped to 0..4).
     void Show(int progress);

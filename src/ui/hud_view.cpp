@@ -1,13 +1,13 @@
 #include "ui/hud_view.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
 #include "engine/ui/image.h"
+#include "game/popup.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "render/level_colors.h"
-#include "ui/popup.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 
 namespace loopway
 {
@@ -16,9 +16,9 @@ HudView::~HudView()
     Unsubscribe();
 }
 
-void HudView::RemapReferences(const engine::CloneMap& map)
+void HudView::References(engine::ReferenceVisitor& refs)
 {
-    mMenuButtonImage = map.Remap(mMenuButtonImage);
+    refs(mMenuButtonImage);
 }
 
 void HudView::Init(Scene& scene)

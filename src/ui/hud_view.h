@@ -34,7 +34,7 @@ class HudView final : public engine::Cloneable<HudView, engine::Behaviour>
     void OnMenuButtonClicked();
 
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnLevelColorsChanged();

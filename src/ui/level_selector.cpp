@@ -6,7 +6,6 @@
 #include <array>
 #include <initializer_list>
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/render/renderer_2d.h"
@@ -16,10 +15,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/profile_state.h"
 #include "ui/grid_layout.h"
-#include "ui/popup_behaviour.h"
 
 #include <algorithm>
 #include <array>
@@ -96,13 +96,9 @@ LevelSelector::~LevelSelector()
     Unsubscribe();
 }
 
-void LevelSelector::RemapReferences(const engine::CloneMap& map)
+void LevelSelector::References(engine::ReferenceVisitor& refs)
 {
-    mButtonCellTemplate = map.Remap(mButtonCellTemplate);
-    mGrid = map.Remap(mGrid);
-    mRing = map.Remap(mRing);
-    mCanvas = map.Remap(mCanvas);
-    mGridLayout = map.Remap(mGridLayout);
+    refs(mButtonCellTemplate, mGrid, mRing, mCanvas, mGridLayout, mButtonCells);
 }
 
 void LevelSelector::Awake()

@@ -17,7 +17,7 @@
 #include "engine/render/mesh.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/graphic.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <memory>
 #include <string_view>
@@ -109,7 +109,7 @@ class LevelSelector final : public engine::Cloneable<LevelSelector, engine::Beha
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void OnGameStateChanged(GameState state);

@@ -1,9 +1,9 @@
 #include "ui/locked_skin_info_popup.h"
 
 #include "engine/ui/text.h"
-#include "level/entity_templates.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {
@@ -13,10 +13,9 @@ LockedSkinInfoPopup::LockedSkinInfoPopup(const LockedSkinInfoPopup& other)
 {
 }
 
-void LockedSkinInfoPopup::RemapReferences(const engine::CloneMap& map)
+void LockedSkinInfoPopup::References(engine::ReferenceVisitor& refs)
 {
-    mSkinName = map.Remap(mSkinName);
-    mRequiredAction = map.Remap(mRequiredAction);
+    refs(mSkinName, mRequiredAction);
 }
 
 void LockedSkinInfoPopup::SetContents(std::string_view skinName, std::string_view requiredAction)

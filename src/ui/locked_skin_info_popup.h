@@ -4,7 +4,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/skin.h"
+#include "game/skin.h"
 
 #include <string_view>
 
@@ -34,6 +34,6 @@ class LockedSkinInfoPopup final : public engine::Cloneable<LockedSkinInfoPopup, 
     /// Closes the popup.
     void OnOkButtonClicked();
 
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 };
 } // namespace loopway

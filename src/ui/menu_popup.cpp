@@ -1,16 +1,16 @@
 #include "ui/menu_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
-#include "progression/settings.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/settings.h"
+#include "game/ui_event_dispatcher.h"
 #include "services/gpgs_login_service.h"
 #include "services/iap_service.h"
 #include "services/social_achievements_service.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 
 namespace loopway
 {
@@ -30,18 +30,10 @@ MenuPopup::~MenuPopup()
     Unsubscribe();
 }
 
-void MenuPopup::RemapReferences(const engine::CloneMap& map)
+void MenuPopup::References(engine::ReferenceVisitor& refs)
 {
-    mSoundToggle = map.Remap(mSoundToggle);
-    mMusicToggle = map.Remap(mMusicToggle);
-    mVibrationToggle = map.Remap(mVibrationToggle);
-    mMotionToggle = map.Remap(mMotionToggle);
-    mNoAdsButton = map.Remap(mNoAdsButton);
-    mGpgsLoginButton = map.Remap(mGpgsLoginButton);
-    mGpgsLogoutButton = map.Remap(mGpgsLogoutButton);
-    mPrivacySettingsButton = map.Remap(mPrivacySettingsButton);
-    mPrivacyPolicyButton = map.Remap(mPrivacyPolicyButton);
-    mTermsOfUseButton = map.Remap(mTermsOfUseButton);
+    refs(mSoundToggle, mMusicToggle, mVibrationToggle, mMotionToggle, mNoAdsButton, mGpgsLoginButton,
+         mGpgsLogoutButton, mPrivacySettingsButton, mPrivacyPolicyButton, mTermsOfUseButton);
 }
 
 void MenuPopup::Awake()

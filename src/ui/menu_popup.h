@@ -77,7 +77,7 @@ class MenuPopup final : public engine::Cloneable<MenuPopup, engine::Behaviour>
     /// The first frame: refreshes everything again.
     void Start() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Shows either the privacy-settings button or the two legal-page buttons.
     void SetPrivacyMode(PrivacyMode mode);

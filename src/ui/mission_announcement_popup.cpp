@@ -1,8 +1,8 @@
 #include "ui/mission_announcement_popup.h"
 
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 #include "progression/mission_state.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 
 namespace loopway
 {

@@ -2,9 +2,9 @@
 // MissionAnnouncementPopup: on popup MissionAnnouncement; tells the player that a timed mission has
 // begun and unlocks later. Its OK and close buttons only close it.
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "game/ui_event_dispatcher.h"
 
 namespace loopway
 {

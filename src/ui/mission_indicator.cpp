@@ -2,10 +2,10 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
+#include "game/popup_behaviour.h"
 #include "progression/mission_state.h"
 #include "ui/mission_announcement_popup.h"
 #include "ui/mission_progress_popup.h"
-#include "ui/popup_behaviour.h"
 
 #include <algorithm>
 
@@ -22,10 +22,9 @@ MissionIndicator::~MissionIndicator()
     Unsubscribe();
 }
 
-void MissionIndicator::RemapReferences(const engine::CloneMap& map)
+void MissionIndicator::References(engine::ReferenceVisitor& refs)
 {
-    mHolder = map.Remap(mHolder);
-    mImage = map.Remap(mImage);
+    refs(mHolder, mImage);
 }
 
 void MissionIndicator::Awake()

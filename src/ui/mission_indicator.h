@@ -7,7 +7,7 @@
 #include "engine/render/vector_sprite.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <vector>
 
@@ -40,7 +40,7 @@ class MissionIndicator final : public engine::Cloneable<MissionIndicator, engine
     /// Subscribes to the active mission, its statuses and the game state, then refreshes.
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Bound to the button: opens the progress or the announcement popup (mode Click).
     void OnClick();

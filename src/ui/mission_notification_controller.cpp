@@ -1,8 +1,8 @@
 #include "ui/mission_notification_controller.h"
 
+#include "game/popup_manager.h"
 #include "ui/mission_announcement_popup.h"
 #include "ui/mission_progress_popup.h"
-#include "ui/popup_manager.h"
 
 namespace loopway
 {

@@ -5,8 +5,8 @@
 // mode (the title's queue) also every time while it is Unlocked.
 
 #include "engine/core/event.h"
+#include "game/notification_controller.h"
 #include "progression/mission_state.h"
-#include "ui/notification_controller.h"
 
 namespace loopway
 {

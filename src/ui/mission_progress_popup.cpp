@@ -4,12 +4,12 @@
 #include "engine/core/assert.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "progression/coin_manager.h"
-#include "progression/harmless_spree_mission.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_state.h"
 #include "progression/skin_state.h"
-#include "ui/popup_manager.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/presentation/animation_event_relays.h"
 
 namespace loopway
@@ -38,18 +38,10 @@ MissionProgressPopup::~MissionProgressPopup()
         smInstance = nullptr;
 }
 
-void MissionProgressPopup::RemapReferences(const engine::CloneMap& map)
+void MissionProgressPopup::References(engine::ReferenceVisitor& refs)
 {
-    mDescriptionLabel = map.Remap(mDescriptionLabel);
-    mRunButton = map.Remap(mRunButton);
-    mOpenChestButton = map.Remap(mOpenChestButton);
-    mUseSkinButton = map.Remap(mUseSkinButton);
-    mLaterButton = map.Remap(mLaterButton);
-    mCloseButton = map.Remap(mCloseButton);
-    mTimerLabel = map.Remap(mTimerLabel);
-    mChestItem = map.Remap(mChestItem);
-    mChestCoins = map.Remap(mChestCoins);
-    mChestAnimator = map.Remap(mChestAnimator);
+    refs(mDescriptionLabel, mRunButton, mOpenChestButton, mUseSkinButton, mLaterButton, mCloseButton,
+         mTimerLabel, mChestItem, mChestCoins, mChestAnimator);
 }
 
 void MissionProgressPopup::Awake()

@@ -8,13 +8,13 @@
 // Reachable as Instance() once its popup has been opened the first time (the popup's object is
 // built inactive, so the behaviour awakes then).
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/event.h"
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/mission_state.h"
-#include "ui/popup_behaviour.h"
 
 namespace loopway
 {
@@ -82,7 +82,7 @@ class MissionProgressPopup final : public engine::Cloneable<MissionProgressPopup
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void RefreshView();

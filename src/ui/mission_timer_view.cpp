@@ -8,9 +8,9 @@
 
 namespace loopway
 {
-void MissionTimerView::RemapReferences(const engine::CloneMap& map)
+void MissionTimerView::References(engine::ReferenceVisitor& refs)
 {
-    mTimerLabel = map.Remap(mTimerLabel);
+    refs(mTimerLabel);
 }
 
 std::string MissionTimerView::FormatRemainingTime(double seconds)

@@ -21,7 +21,7 @@ class MissionTimerView final : public engine::Cloneable<MissionTimerView, engine
 
     void OnEnable() override { Refresh(); }
     void Update() override { Refresh(); }
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Writes the remaining time now (no mission state: 00:00:00).
     void Refresh();

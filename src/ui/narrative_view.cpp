@@ -5,8 +5,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/game_run_controller.h"
-#include "flow/narrative.h"
+#include "game/game_run.h"
+#include "game/narrative.h"
 
 namespace loopway
 {
@@ -21,12 +21,9 @@ NarrativeView::~NarrativeView()
     Unsubscribe();
 }
 
-void NarrativeView::RemapReferences(const engine::CloneMap& map)
+void NarrativeView::References(engine::ReferenceVisitor& refs)
 {
-    mIcon = map.Remap(mIcon);
-    mText = map.Remap(mText);
-    mSubtext = map.Remap(mSubtext);
-    mBubbleParticles = map.Remap(mBubbleParticles);
+    refs(mIcon, mText, mSubtext, mBubbleParticles, mGameRunController);
 }
 
 void NarrativeView::Awake()
@@ -43,7 +40,7 @@ void NarrativeView::Init(Scene& scene)
 {
     LOOPWAY_ASSERT(mNarrative == nullptr, "NarrativeView::Init called twice");
     mNarrative = &scene.GetObject<Narrative>();
-    mGameRunController = &scene.GetObject<GameRunController>();
+    mGameRunController = &scene.GetObject<GameRun>();
     mChangedHandle = mNarrative->OnNarrativeChanged.Add([this] { OnTextChanged(); });
     mStartedHandle = mGameRunController->OnLevelStarted.Add([this](LevelMode, ChallengeType) { Hide(); });
     mCancelledHandle = mGameRunController->OnGameCancelled.Add([this] { Hide(); });

@@ -20,7 +20,7 @@ class Text;
 } // namespace engine
 class Scene;
 class Narrative;
-class GameRunController;
+class GameRun;
 
 /// The icon sprites, indexed by NarrativeIcon (an asset record).
 struct NarrativeIcons
@@ -44,7 +44,7 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
     NarrativeView(const NarrativeView& other);
     ~NarrativeView() override;
 
-    /// Takes Narrative and GameRunController from the scene and subscribes to them.
+    /// Takes Narrative and GameRun from the scene and subscribes to them.
     void Init(Scene& scene);
     /// Shows the narrative's icon, text and subtext.
     void OnTextChanged();
@@ -53,13 +53,13 @@ class NarrativeView final : public engine::Cloneable<NarrativeView, engine::Beha
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();
 
     Narrative* mNarrative = nullptr;
-    GameRunController* mGameRunController = nullptr;
+    GameRun* mGameRunController = nullptr;
     engine::EventHandle mChangedHandle, mStartedHandle, mCancelledHandle, mGameOverHandle;
 };
 } // namespace loopway

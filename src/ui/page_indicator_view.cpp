@@ -17,9 +17,9 @@ PageIndicatorView::~PageIndicatorView()
     Unsubscribe();
 }
 
-void PageIndicatorView::RemapReferences(const engine::CloneMap& map)
+void PageIndicatorView::References(engine::ReferenceVisitor& refs)
 {
-    mPagingScroll = map.Remap(mPagingScroll);
+    refs(mPagingScroll, mSubscribed);
 }
 
 void PageIndicatorView::Awake()

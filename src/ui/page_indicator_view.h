@@ -29,7 +29,7 @@ class PageIndicatorView final : public engine::Cloneable<PageIndicatorView, engi
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Unsubscribe();

@@ -134,4 +134,9 @@ void PagingScroll::Update()
     mScrollRect->SetHorizontalNormalizedPosition(mSnapTargetPosition +
                                                  (current - mSnapTargetPosition) * keep);
 }
+
+void PagingScroll::References(engine::ReferenceVisitor& refs)
+{
+    refs(mScrollRect, mContents);
+}
 } // namespace loopway

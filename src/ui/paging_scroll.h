@@ -54,6 +54,8 @@ class PagingScroll final : public engine::Cloneable<PagingScroll, engine::Behavi
     void OnDrag(const engine::PointerEvent& event) override;
     void OnEndDrag(const engine::PointerEvent& event) override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     void LayOutPages();
 

@@ -1,12 +1,14 @@
 #include "ui/post_game_run_screen.h"
 
-#include "content/runner/runner_template.h"
-#include "engine/core/contrast.h"
-#include "progression/settings.h"
+#include "simulation/entity_templates.h"
 
-#include "analytics/ui_event_dispatcher.h"
+#include "engine/core/contrast.h"
+#include "game/settings.h"
+
 #include "ecs/scene.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail_renderer.h"
 #include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -17,13 +19,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "level/factory.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
+#include "game/notification_queue.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/profile_state.h"
 #include "progression/skin_state.h"
 #include "render/level_colors.h"
-#include "ui/notification_queue.h"
-#include "ui/popup_behaviour.h"
+#include "simulation/factory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,23 +80,11 @@ PostGameRunScreen::~PostGameRunScreen()
     Unsubscribe();
 }
 
-void PostGameRunScreen::RemapReferences(const engine::CloneMap& map)
+void PostGameRunScreen::References(engine::ReferenceVisitor& refs)
 {
-    mCurrentLevel = map.Remap(mCurrentLevel);
-    mLevelNarrative = map.Remap(mLevelNarrative);
-    mDifficultTag = map.Remap(mDifficultTag);
-    mLevelMap = map.Remap(mLevelMap);
-    mCircle = map.Remap(mCircle);
-    mInnerCircle = map.Remap(mInnerCircle);
-    mNext = map.Remap(mNext);
-    mRetry = map.Remap(mRetry);
-    mBubbles = map.Remap(mBubbles);
-    mRays = map.Remap(mRays);
-    mStartLevelButton = map.Remap(mStartLevelButton);
-    mCanvas = map.Remap(mCanvas);
-    mStatisticsButtonHolderCenter = map.Remap(mStatisticsButtonHolderCenter);
-    mStatisticsButtonHolderRight = map.Remap(mStatisticsButtonHolderRight);
-    mStatisticsButton = map.Remap(mStatisticsButton);
+    refs(mCurrentLevel, mLevelNarrative, mDifficultTag, mLevelMap, mCircle, mInnerCircle, mNext, mRetry,
+         mBubbles, mRays, mStartLevelButton, mCanvas, mStatisticsButtonHolderCenter,
+         mStatisticsButtonHolderRight, mStatisticsButton, mPlayer, mPlayerRenderers);
 }
 
 void PostGameRunScreen::SetSuccessNotificationControllers(std::vector<NotificationController*> controllers)
@@ -171,8 +162,7 @@ engine::Sequence PostGameRunScreen::ReplayPlayerAnimation(const char* parameter,
     while (true)
     {
         co_await engine::WaitSeconds{PLAYER_REPLAY_SECONDS};
-        DestroyPlayer();
-        CreatePlayer();
+        RestartPlayer();
         SetPlayerAnimation(parameter, value);
     }
 }
@@ -259,7 +249,7 @@ void PostGameRunScreen::OnDisable()
 {
     SetActive(mBubbles, false);
     SetActive(mRays, false);
-    DestroyPlayer();
+    HidePlayer();
     StopAllSequences();
 }
 
@@ -270,9 +260,22 @@ void PostGameRunScreen::OnDestroy()
 
 void PostGameRunScreen::CreatePlayer()
 {
-    if (!mFactory || !mStartLevelButton || mPlayer)
+    if (!mFactory || !mStartLevelButton || mPlayerShown)
         return;
-    mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, SkinState::CurrentSkin());
+    const Skin skin = SkinState::CurrentSkin();
+    if (mPlayer && mPlayerSkin == skin && mPlayerRef.IsAlive())
+    {
+        mPlayerShown = true;
+        mPlayer->SetActive(true);
+        RestartPlayer();
+        SetPlayerPosition(*mPlayer);
+        return;
+    }
+    DestroyPlayer();
+    mPlayerSkin = skin;
+    mPlayerShown = true;
+    mPlayer = &mFactory->CreatePlayerSceneObject({0, 0, 0}, mStartLevelButton, skin);
+    mPlayerRef = mPlayer->Ref();
     SetLayerRecursively(*mPlayer, mStartLevelButton->Layer());
     // The parts keep their order among themselves (far limbs behind the body) as a block above the
     // screen's pictures.
@@ -366,10 +369,32 @@ engine::Color PostGameRunScreen::NarrativeColor(engine::Color card)
 
 void PostGameRunScreen::DestroyPlayer()
 {
+    mPlayerShown = false;
     if (!mPlayer)
         return;
-    Owner().GetWorld().Destroy(mPlayer);
+    if (mPlayerRef.IsAlive())
+        Owner().GetWorld().Destroy(mPlayer);
     mPlayer = nullptr;
+}
+
+void PostGameRunScreen::HidePlayer()
+{
+    mPlayerShown = false;
+    if (mPlayer && mPlayerRef.IsAlive())
+        mPlayer->SetActive(false);
+}
+
+void PostGameRunScreen::RestartPlayer()
+{
+    // The animation from its first frame, no dust or streak left from the last showing.
+    if (!mPlayer || !mPlayerRef.IsAlive())
+        return;
+    if (auto* animator = mPlayer->GetComponentInChildren<engine::Animator>(true))
+        animator->Rewind();
+    if (auto* dust = mPlayer->GetComponentInChildren<engine::ParticleEmitter>(true))
+        dust->Clear();
+    if (auto* streak = mPlayer->GetComponentInChildren<engine::TrailRenderer>(true))
+        streak->Clear();
 }
 
 void PostGameRunScreen::OnStartLevelClicked()

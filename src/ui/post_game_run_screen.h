@@ -8,11 +8,14 @@
 // The behaviour sits on the screen's root: activating the root enables it, deactivating disables it.
 
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
+#include "engine/scene/object_ref.h"
+#include "game/game_run.h"
+#include "game/game_state_manager.h"
+#include "game/skin.h"
 
 #include <functional>
 #include <memory>
@@ -116,11 +119,11 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     PostGameRunStatus Status() const { return mPostGameRunStatus; }
     /// The figure while the screen is shown; null otherwise.
-    engine::SceneObject* Player() const { return mPlayer; }
+    engine::SceneObject* Player() const { return mPlayerShown ? mPlayer : nullptr; }
     float BlinkPhase() const { return mBlinkPhase; }
     /// The screen name click reports carry.
     const char* ScreenName() const;
@@ -143,18 +146,25 @@ class PostGameRunScreen final : public engine::Cloneable<PostGameRunScreen, engi
     void HandleLevelSuccessful();
     void HandleLevelFailed();
     void UpdateView();
+    /// Shows the figure in the current skin: the one kept from the last showing, started over, or
+    /// a new one when the skin has changed (only then is one cloned).
     void CreatePlayer();
+    void RestartPlayer();
     void SetPlayerPosition(engine::SceneObject& player);
     void SetBubblesPosition();
     /// The circle's drawn diameter in its own units (0 without a circle).
     float CircleDiameter() const;
     void DestroyPlayer();
+    void HidePlayer();
     engine::Sequence ReplayPlayerAnimation(const char* parameter, int value);
     void SetPlayerAnimation(const char* parameter, int value);
     void Unsubscribe();
 
     PostGameRunStatus mPostGameRunStatus = PostGameRunStatus::Success;
-    engine::SceneObject* mPlayer = nullptr;
+    engine::SceneObject* mPlayer = nullptr; // kept, hidden, while the screen is hidden
+    engine::ObjectRef mPlayerRef;           // dead if the figure went with its parent
+    Skin mPlayerSkin = Skin::Default;
+    bool mPlayerShown = false;
     std::vector<engine::Renderer*> mPlayerRenderers; // scratch of CreatePlayer
     float mBlinkPhase = 0;
     LevelColors* mLevelColors = nullptr;

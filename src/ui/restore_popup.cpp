@@ -1,8 +1,8 @@
 #include "ui/restore_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // SkinUnlocked when a skin waits to be announced (SkinState::PendingSkin) and calls back once that
 // popup has closed. Only the latest unlock of a run is announced: each unlock replaces the pending one.
 
-#include "ui/notification_controller.h"
+#include "game/notification_controller.h"
 
 namespace loopway
 {

@@ -1,6 +1,5 @@
 #include "ui/skin_selector.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/scene/scene_object.h"
@@ -9,12 +8,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "level/entity_templates.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/skin_state.h"
+#include "simulation/entity_templates.h"
 #include "ui/grid_layout.h"
 #include "ui/locked_skin_info_popup.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 #include "ui/skin_unlocked_popup.h"
 
 namespace loopway
@@ -32,11 +32,9 @@ SkinSelector::~SkinSelector()
     Unsubscribe();
 }
 
-void SkinSelector::RemapReferences(const engine::CloneMap& map)
+void SkinSelector::References(engine::ReferenceVisitor& refs)
 {
-    mGrid = map.Remap(mGrid);
-    mGridLayout = map.Remap(mGridLayout);
-    mHighlight = map.Remap(mHighlight);
+    refs(mGrid, mGridLayout, mHighlight, mButtonCellTemplate, mLockedSkinInfoPopup, mButtonCells);
 }
 
 void SkinSelector::Awake()

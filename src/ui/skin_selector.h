@@ -11,8 +11,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "progression/skin.h"
+#include "game/game_state_manager.h"
+#include "game/skin.h"
 
 #include <array>
 #include <string_view>
@@ -60,7 +60,7 @@ class SkinSelector final : public engine::Cloneable<SkinSelector, engine::Behavi
     /// Hides the screen and starts following the game state.
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Builds the grid on the first showing; shows the screen exactly in SkinSelection.
     void OnGameStateChanged(GameState state);

@@ -4,10 +4,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "level/entity_templates.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
 #include "progression/skin_state.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {
@@ -18,12 +18,9 @@ SkinUnlockedPopup::SkinUnlockedPopup(const SkinUnlockedPopup& other)
 {
 }
 
-void SkinUnlockedPopup::RemapReferences(const engine::CloneMap& map)
+void SkinUnlockedPopup::References(engine::ReferenceVisitor& refs)
 {
-    mAchievementDescription = map.Remap(mAchievementDescription);
-    mSkinName = map.Remap(mSkinName);
-    mThumbnail = map.Remap(mThumbnail);
-    mCloseButton = map.Remap(mCloseButton);
+    refs(mAchievementDescription, mSkinName, mThumbnail, mCloseButton);
 }
 
 void SkinUnlockedPopup::OnEnable()

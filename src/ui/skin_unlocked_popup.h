@@ -8,7 +8,7 @@
 #include "engine/render/render_types.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "progression/skin.h"
+#include "game/skin.h"
 
 #include <optional>
 #include <vector>
@@ -61,7 +61,7 @@ class SkinUnlockedPopup final : public engine::Cloneable<SkinUnlockedPopup, engi
 
     /// The popup opened: takes the pending skin, fills the view, hides the close button for a while.
     void OnEnable() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Wears the shown skin, marks all skins seen, closes the popup.
     void OnUseButtonClicked();

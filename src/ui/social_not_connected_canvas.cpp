@@ -35,9 +35,9 @@ SocialNotConnectedCanvas::SocialNotConnectedCanvas(const SocialNotConnectedCanva
 {
 }
 
-void SocialNotConnectedCanvas::RemapReferences(const engine::CloneMap& map)
+void SocialNotConnectedCanvas::References(engine::ReferenceVisitor& refs)
 {
-    mainPanelRectTransform = map.Remap(mainPanelRectTransform);
+    refs(mainPanelRectTransform);
 }
 
 void SocialNotConnectedCanvas::Start()

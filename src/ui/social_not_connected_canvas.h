@@ -41,7 +41,7 @@ class SocialNotConnectedCanvas final : public engine::Cloneable<SocialNotConnect
 
     /// Logs the orientation and anchors the panel (of the World's current screen).
     void Start() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     /// Anchors the panel for an orientation, offsets zero.
     void FitPanel(ScreenOrientation orientation);

@@ -3,8 +3,8 @@
 #include "engine/core/assert.h"
 #include "engine/core/format.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "stats/global_player_statistics.h"
-#include "ui/popup_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,10 +48,9 @@ void StatisticsPopup::OnDestroy()
     Unregister();
 }
 
-void StatisticsPopup::RemapReferences(const engine::CloneMap& map)
+void StatisticsPopup::References(engine::ReferenceVisitor& refs)
 {
-    mPercentageOfPlayers = map.Remap(mPercentageOfPlayers);
-    mAverageAttempts = map.Remap(mAverageAttempts);
+    refs(mPercentageOfPlayers, mAverageAttempts);
 }
 
 void StatisticsPopup::ShowStatisticsForLevel(int levelIndex)

@@ -5,7 +5,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "ui/popup_behaviour.h"
+#include "game/popup_behaviour.h"
 
 #include <string>
 #include <string_view>
@@ -56,7 +56,7 @@ class StatisticsPopup final : public engine::Cloneable<StatisticsPopup, engine::
 
     void Awake() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     void Register();

@@ -3,7 +3,6 @@
 #include "engine/core/contrast.h"
 #include "engine/ui/text.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "audio/audio_clips.h"
 #include "audio/audio_player.h"
 #include "ecs/scene.h"
@@ -14,18 +13,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level_data.h"
+#include "game/notification_queue.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "geometry/level_shape.h"
-#include "level/factory.h"
-#include "level/level_data.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
+#include "simulation/factory.h"
 #include "simulation/input_manager.h"
 #include "simulation/jump_component.h"
 #include "simulation/level_progress.h"
 #include "simulation/physics_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "ui/notification_queue.h"
-#include "ui/popup_behaviour.h"
+#include "simulation/tutorial_input_component.h"
 
 #include <cmath>
 #include <string>
@@ -61,15 +61,10 @@ TitleScreen::~TitleScreen()
     Unsubscribe();
 }
 
-void TitleScreen::RemapReferences(const engine::CloneMap& map)
+void TitleScreen::References(engine::ReferenceVisitor& refs)
 {
-    mBestLevelPanel = map.Remap(mBestLevelPanel);
-    mTitleImage = map.Remap(mTitleImage);
-    mLevelMapButtonImage = map.Remap(mLevelMapButtonImage);
-    mBestLevelText = map.Remap(mBestLevelText);
-    mPlayButtonObject = map.Remap(mPlayButtonObject);
-    mMiddleArea = map.Remap(mMiddleArea);
-    mWorld = map.Remap(mWorld);
+    refs(mBestLevelPanel, mTitleImage, mLevelMapButtonImage, mBestLevelText, mPlayButtonObject, mMiddleArea,
+         mWorld, mCamera);
 }
 
 void TitleScreen::StartTitleScreen()
@@ -135,10 +130,12 @@ void TitleScreen::OnLevelColorsChanged()
     {
         mBestLevelPanel->SetColor(mLevelColors->Color2());
         // Every label on the panel ("BEST" and the number) reads on the level's colour.
-        std::vector<engine::Text*> labels;
-        mBestLevelPanel->Owner().GetComponentsInChildren<engine::Text>(labels, true);
-        for (engine::Text* label : labels)
+        // Into a kept list: every level start recolours the panel, and it must not allocate.
+        mBestLevelLabels.clear();
+        mBestLevelPanel->Owner().GetComponentsInChildren<engine::Text>(mBestLevelLabels, true);
+        for (engine::Text* label : mBestLevelLabels)
             label->SetColor(BestPanelTextColor(mLevelColors->Color2()));
+        mBestLevelLabels.clear();
     }
     if (mLevelMapButtonImage)
         mLevelMapButtonImage->SetColor(mLevelColors->Color1());

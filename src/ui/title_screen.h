@@ -8,8 +8,8 @@
 #include "engine/core/sequence.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
-#include "flow/game_state_manager.h"
-#include "level/gld.h"
+#include "game/game_state_manager.h"
+#include "game/gld.h"
 
 #include "engine/core/math.h"
 #include <memory>
@@ -84,7 +84,7 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
 
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 
     bool IsTitleScreenActive() const { return mIsTitleScreenActive; }
     bool IsFirstActivation() const { return mIsFirstActivation; }
@@ -110,6 +110,7 @@ class TitleScreen final : public engine::Cloneable<TitleScreen, engine::Behaviou
     Factory* mFactory = nullptr;
     LevelShape* mLevelShape = nullptr;
     LevelColors* mLevelColors = nullptr;
+    std::vector<engine::Text*> mBestLevelLabels; // scratch of OnLevelColorsChanged
     LevelProgress* mLevelProgress = nullptr;
     bool mIsFirstActivation = true;
     bool mHasHeldNotifications = false; // the first activation's popups wait for the title

@@ -9,8 +9,8 @@
 #include "engine/prefs/preferences.h"
 #include "engine/scene/world.h"
 #include "flow/run_fixture.h"
+#include "game/level_data.h"
 #include "geometry/math.h"
-#include "level/level_data.h"
 #include "progression/coin_manager.h"
 #include "progression/mission_config.h"
 #include "progression/mission_state.h"
@@ -19,11 +19,11 @@
 #include "progression/revive_event_dispatcher.h"
 #include "progression/revive_state.h"
 #include "progression/skin_state.h"
-#include "progression/starter_pack_popup.h"
-#include "progression/store_popup.h"
 #include "services/analytics_service.h"
 #include "simulation/level_progress.h"
 #include "tutorial/interactive_tutorial_system.h"
+#include "ui/starter_pack_popup.h"
+#include "ui/store_popup.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/popup_manager.h"
 #include "progression/mission_config.h"
 #include "progression/profile_state.h"
 #include "progression/skip_level_controller.h"
@@ -18,7 +19,6 @@
 #include "stats/statistics.h"
 #include "ui/back_button_handler.h"
 #include "ui/game_run_view.h"
-#include "ui/popup_manager.h"
 #include "ui/title_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // End-to-end: the loopway binary's headless level runner.
 
 #include "app/loopway_process.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +117,8 @@ TEST(HeadlessLevel, AStoredSkinThatNeedsTheOptionSetsPlaysAsInTheWholeGame)
 {
     loopway::testing::ScratchFolder data("astronaut");
     {
-        auto store = loopway::engine::SqlitePreferenceStore::Open(
-            data.Path() / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        auto store = loopway::platform::SqlitePreferenceStore::Open(
+            data.Path() / loopway::platform::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
         store->Set("currentSkin", std::string("Astronaut"));
     }

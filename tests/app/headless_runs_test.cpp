@@ -1,7 +1,7 @@
 // End-to-end: the loopway binary playing the whole game from the title, headless, with the bot.
 
 #include "app/loopway_process.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +113,8 @@ TEST(HeadlessRuns, AnnouncementsAfterARunAreAnsweredAndPlayGoesOn)
     {
         // Three skins played already and a fourth worn: the first run unlocks a skin, whose
         // announcement opens before the post-run screen.
-        auto store = loopway::engine::SqlitePreferenceStore::Open(
-            std::filesystem::path(DataDir()) / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+        auto store = loopway::platform::SqlitePreferenceStore::Open(
+            std::filesystem::path(DataDir()) / loopway::platform::SqlitePreferenceStore::FILE_NAME);
         ASSERT_TRUE(store);
         store->Set("statistics",
                    std::string(R"({"playedSkins":["Default","Ninja","Pirate"],"skinsPlayedCount":3})"));

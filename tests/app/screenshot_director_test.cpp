@@ -2,7 +2,7 @@
 // reports the state stack and the popup on top; and in the offscreen window, where it saves the
 // pictures), on throw-away data, and --level starting a level without moving the stored one.
 
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 
 #include "app/loopway_process.h"
 #include "progression/profile_state.h"
@@ -98,8 +98,8 @@ Result RunLoopway(const std::string& environment, const std::string& args)
 
 void StoreLevels(const fs::path& dataDir, int current, int best)
 {
-    auto store = loopway::engine::SqlitePreferenceStore::Open(
-        dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+    auto store = loopway::platform::SqlitePreferenceStore::Open(
+        dataDir / loopway::platform::SqlitePreferenceStore::FILE_NAME);
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->Set(loopway::ProfileState::CURRENT_LEVEL_KEY, current));
     ASSERT_TRUE(store->Set(loopway::ProfileState::BEST_LEVEL_KEY, best));
@@ -107,8 +107,8 @@ void StoreLevels(const fs::path& dataDir, int current, int best)
 
 std::optional<int> StoredInt(const fs::path& dataDir, std::string_view key)
 {
-    auto store = loopway::engine::SqlitePreferenceStore::Open(
-        dataDir / loopway::engine::SqlitePreferenceStore::FILE_NAME);
+    auto store = loopway::platform::SqlitePreferenceStore::Open(
+        dataDir / loopway::platform::SqlitePreferenceStore::FILE_NAME);
     if (!store)
         return std::nullopt;
     auto value = store->Get(key);

@@ -2,7 +2,7 @@
 
 #include "app/loopway_process.h"
 #include "engine/prefs/memory_preference_store.h"
-#include "engine/prefs/sqlite_preference_store.h"
+#include "platform/sqlite/sqlite_preference_store.h"
 #include "progression/profile_state.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ std::map<std::string, std::string> StoredRows(const std::string& file)
 TEST(SessionLevelStore, ALevelChosenInTheWindowStoresNothing)
 {
     loopway::testing::ScratchFolder data("level-window");
-    const std::string file = data / loopway::engine::SqlitePreferenceStore::FILE_NAME;
+    const std::string file = data / loopway::platform::SqlitePreferenceStore::FILE_NAME;
     // A first start makes the store as a player's first session would.
     const std::string common = "--assets '" + std::string(LOOPWAY_TEST_FIXTURES) + "/levels' --data-dir '" +
                                data.Path().string() + "' ";

@@ -7,8 +7,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
+#include "game/settings.h"
 #include "progression/prefs_fixture.h"
-#include "progression/settings.h"
 
 #include <gtest/gtest.h>
 

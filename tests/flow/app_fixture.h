@@ -10,11 +10,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/app_init.h"
+#include "game/popup_manager.h"
 #include "progression/mission_config.h"
 #include "progression/skin_state.h"
 #include "services/analytics_service.h"
 #include "ui/back_button_handler.h"
-#include "ui/popup_manager.h"
 
 #include <functional>
 #include <memory>

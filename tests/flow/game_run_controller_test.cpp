@@ -2,8 +2,8 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "flow/interaction_point_notifier.h"
 #include "flow/run_fixture.h"
+#include "game/interaction_point_notifier.h"
 #include "progression/profile_state.h"
 #include "simulation/input_component.h"
 #include "simulation/kill_component.h"
@@ -290,5 +290,90 @@ TEST_F(GameRunControllerTest, CancelIsSafeInEveryPhaseAndNothingLateRestartsTheR
         Seconds(4);
         EXPECT_EQ(mEvents, std::vector<std::string>{}) << phase.name;
         EXPECT_EQ(EntityCount(), 0) << phase.name;
+    }
+}
+
+TEST_F(GameRunControllerTest, ANewStartVoidsWhateverTheOlderRunStillWaitedFor)
+{
+    struct Pending
+    {
+        const char* name;
+        std::function<void()> reach;
+    };
+    auto die = [&]
+    {
+        mController->StartLevel(SPIKE_LEVEL, LevelMode::Retry, ChallengeType::Regular, &mScripted);
+        PlaceTriangleAhead();
+        RunUntil([&] { return Saw("killed"); });
+    };
+    auto win = [&]
+    {
+        mController->StartLevel(CLEAR_LEVEL, LevelMode::Retry, ChallengeType::Regular, &mScripted);
+        RunUntil([&] { return Saw("successful:0"); });
+    };
+    const Pending cases[] = {
+        {"the pre-level interstitial",
+         [&]
+         {
+             mInterstitials->Hold = true;
+             mController->StartLevel(SPIKE_LEVEL, LevelMode::New, ChallengeType::Regular, &mScripted);
+         }},
+        {"the death animation", die},
+        {"the failure outcome",
+         [&]
+         {
+             mScripted.HoldFailure = true;
+             die();
+             RunUntil([&] { return Saw("handler:failed:1"); });
+         }},
+        {"the fail interstitial",
+         [&]
+         {
+             mInterstitials->Hold = true;
+             die();
+             RunUntil([&] { return Saw("interstitial:fail"); });
+         }},
+        {"the second before the success flow", win},
+        {"the success outcome",
+         [&]
+         {
+             mScripted.HoldSuccess = true;
+             win();
+             RunUntil([&] { return Saw("handler:success:0"); });
+         }},
+        {"the post-level interstitial",
+         [&]
+         {
+             mInterstitials->Hold = true;
+             win();
+             RunUntil([&] { return Saw("interstitial:postLevel"); });
+         }},
+    };
+    GameStateManager::SetState(GameState::InGame);
+    for (const Pending& c : cases)
+    {
+        mScripted = ScriptedHandler{};
+        mScripted.Log = &mEvents;
+        mInterstitials->Hold = false;
+        mInterstitials->Held.clear();
+        mEvents.clear();
+        c.reach();
+        mInterstitials->Hold = false;
+        mEvents.clear();
+        mController->StartLevel(CLEAR_LEVEL, LevelMode::Retry, ChallengeType::Regular, &mScripted);
+        EXPECT_EQ(mController->Phase(), RunPhase::Playing) << c.name;
+
+        // Late answers of the older run change nothing in the new one.
+        for (auto& held : mInterstitials->Held)
+            held();
+        if (mScripted.PendingFailure)
+            mScripted.PendingFailure(ReviveResult::Revive);
+        if (mScripted.PendingSuccess)
+            mScripted.PendingSuccess();
+        Seconds(2);
+        EXPECT_EQ(mEvents, std::vector<std::string>{"started:Retry"}) << c.name;
+        EXPECT_TRUE(HasRunner()) << c.name;
+        EXPECT_EQ(mController->Phase(), RunPhase::Playing) << c.name;
+        mController->StopLevel();
     }
 }

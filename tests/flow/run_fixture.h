@@ -13,26 +13,26 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "geometry/math.h"
-#include "level/entity_definition.h"
-#include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/prefs_fixture.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
 #include "services/rv_service.h"
+#include "simulation/entity_definition.h"
 #include "simulation/kill_system.h"
 #include "simulation/movement_component.h"
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/positioning_system.h"
 #include "simulation/reappearance_component.h"
-#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <cmath>
@@ -120,6 +120,7 @@ class RunFixture : public PrefsFixture
         mController->mCountdownLabel = &BuildReviveCountdownLabel(canvas.Owner());
         Scene& scene = mContext->GetScene();
         scene.AddObject<GameRunController>(*mController);
+        scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mReviveState->Init(scene);
         RecordRunEvents();

@@ -2,13 +2,13 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "flow/narrative.h"
 #include "flow/run_fixture.h"
+#include "game/narrative.h"
 #include "progression/countdown_timer_controller.h"
 #include "progression/profile_state.h"
 #include "progression/revive_event_dispatcher.h"
-#include "progression/revive_popup.h"
 #include "simulation/level_progress.h"
+#include "ui/revive_popup.h"
 
 #include <gtest/gtest.h>
 

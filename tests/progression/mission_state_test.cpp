@@ -10,11 +10,11 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "progression/harmless_spree_mission.h"
+#include "game/stored.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_unlock_controller.h"
-#include "progression/stored.h"
+#include "ui/harmless_spree_mission.h"
 
 #include <gtest/gtest.h>
 

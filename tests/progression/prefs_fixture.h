@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
-#include "progression/stored.h"
+#include "game/stored.h"
 
 #include <gtest/gtest.h>
 

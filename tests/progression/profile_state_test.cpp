@@ -1,8 +1,8 @@
 #include "progression/profile_state.h"
 
 #include "engine/prefs/preferences.h"
+#include "game/stored.h"
 #include "progression/prefs_fixture.h"
-#include "progression/stored.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "progression/profile_state.h"
-#include "progression/rate_us_popup.h"
 #include "progression/rate_us_state.h"
 #include "progression/social_achievements_controller.h"
 #include "services/social_achievements_service.h"
+#include "ui/rate_us_popup.h"
 
 #include <gtest/gtest.h>
 

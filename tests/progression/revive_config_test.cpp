@@ -1,6 +1,6 @@
 #include "progression/revive_config.h"
 
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "progression/prefs_fixture.h"
 
 #include <gtest/gtest.h>

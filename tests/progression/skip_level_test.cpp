@@ -10,10 +10,10 @@
 #include "progression/countdown_timer_controller.h"
 #include "progression/profile_state.h"
 #include "progression/skip_level_controller.h"
-#include "progression/skip_level_notification_controller.h"
-#include "progression/skip_level_popup.h"
 #include "simulation/level_progress.h"
 #include "simulation/player_death_info.h"
+#include "ui/skip_level_notification_controller.h"
+#include "ui/skip_level_popup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,19 +2,19 @@
 // The store's world: a PopupManager with a Store popup carrying a StorePopup and its buttons and
 // texts, a CoinManager, an InAppPurchaseHandler, and scripted purchasing and video services.
 
-#include "analytics/ui_event_dispatcher.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/prefs_fixture.h"
-#include "progression/store_popup.h"
 #include "services/iap_service.h"
 #include "services/rv_service.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "ui/store_popup.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 // InAppPurchaseHandler and ShopUtils: what each completed purchase grants.
+#include "game/shop_utils.h"
 #include "progression/in_app_purchase_handler.h"
-#include "progression/shop_utils.h"
 
 #include "engine/prefs/preferences.h"
 #include "progression/store_fixture.h"

@@ -5,9 +5,9 @@
 
 #include "engine/core/local_clock.h"
 #include "engine/ui/text.h"
-#include "progression/starter_pack.h"
-#include "progression/stored.h"
+#include "game/stored.h"
 #include "progression/timer_lock.h"
+#include "ui/starter_pack.h"
 
 #include <gtest/gtest.h>
 

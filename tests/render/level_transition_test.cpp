@@ -1,7 +1,7 @@
 #include "render/level_transition.h"
 
 #include "engine/core/time.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "level_view_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "services/rv_service.h"
 
 #include "engine/prefs/preferences.h"
-#include "progression/coin_config.h"
+#include "game/coin_config.h"
 #include "progression/prefs_fixture.h"
 
 #include <gtest/gtest.h>

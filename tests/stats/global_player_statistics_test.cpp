@@ -4,8 +4,8 @@
 #include "stats/global_player_statistics.h"
 
 #include "engine/io/resources.h"
+#include "game/file_service.h"
 #include "progression/prefs_fixture.h"
-#include "services/file_service.h"
 
 #include <gtest/gtest.h>
 

@@ -204,6 +204,22 @@ TEST_F(StatisticsTest, StoredRecordRoundTripsAndBadTextFallsBackWithOneWarning)
     }
 }
 
+TEST_F(StatisticsTest, TextThatNeedsEscapingReadsBackAsItWasAndABufferIsReusedWhole)
+{
+    StatisticsData odd;
+    odd.lastDatePlayed = "2026-01-02T03:04:05";
+    odd.playedSkins = {"quote\"", "back\\slash", "tab\tnew\nline", std::string("nul\0\x01", 5), "\xc3\xa9"};
+    odd.deathsByLevel = {-1, 2147483647, 0};
+    std::vector<std::string> faults;
+    EXPECT_EQ(StatisticsData::FromJson(odd.ToJson(), &faults), odd);
+    EXPECT_TRUE(faults.empty());
+
+    // A buffer that held a longer record is replaced, not appended to.
+    std::string buffer = StatisticsData{}.ToJson() + odd.ToJson() + "tail";
+    odd.WriteJson(buffer);
+    EXPECT_EQ(buffer, odd.ToJson());
+}
+
 TEST_F(StatisticsTest, SettersChangeSaveThenRaiseAndIgnoreTheSameValue)
 {
     Statistics& statistics = Start();

@@ -17,20 +17,22 @@
 #include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "geometry/math.h"
-#include "level/entity_definition_component.h"
-#include "level/level_data.h"
 #include "platform/headless/headless_backend.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/prefs_fixture.h"
 #include "progression/revive_config.h"
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
 #include "services/rv_service.h"
+#include "simulation/entity_definition_component.h"
 #include "simulation/input_component.h"
+#include "simulation/interactive_tutorial_component.h"
 #include "simulation/jump_component.h"
 #include "simulation/kill_component.h"
 #include "simulation/kill_system.h"
@@ -40,8 +42,6 @@
 #include "simulation/positioning_system.h"
 #include "simulation/reappearance_component.h"
 #include "simulation/spawner_component.h"
-#include "tutorial/interactive_tutorial_component.h"
-#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,7 @@ class InteractiveTutorialTest : public test::PrefsFixture
         mController->mStandardRunOutcomeHandler = &handler;
         Scene& scene = S();
         scene.AddObject<GameRunController>(*mController);
+        scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mRun->GetComponent<ReviveState>()->Init(scene);
         Tutorial().OnTutorialStepReached.Add(

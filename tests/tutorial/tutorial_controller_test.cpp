@@ -17,14 +17,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "flow/game_context.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
+#include "game/popup_manager.h"
 #include "simulation/jump_component.h"
 #include "simulation/movement_component.h"
 #include "simulation/position_component.h"
-#include "tutorial/tutorial_input_component.h"
+#include "simulation/tutorial_input_component.h"
 #include "tutorial/tutorial_scripts.h"
 #include "tutorial/tutorial_system.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 
 #include <gtest/gtest.h>
 

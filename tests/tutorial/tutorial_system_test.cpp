@@ -1,6 +1,6 @@
 // Jump ranges of the scripted demonstrations: inclusive ends, wrapping through 0.
 
-#include "tutorial/tutorial_input_component.h"
+#include "simulation/tutorial_input_component.h"
 #include "tutorial/tutorial_system.h"
 
 #include <gtest/gtest.h>

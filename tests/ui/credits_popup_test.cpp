@@ -4,15 +4,15 @@
 
 #include "ui/credits_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/credits_popup_layout.h"
 #include "content/ui/popup_layer.h"
 #include "engine/io/resources.h"
 #include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/prefs_fixture.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 

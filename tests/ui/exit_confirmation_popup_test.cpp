@@ -3,14 +3,14 @@
 
 #include "ui/exit_confirmation_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/exit_confirmation_layout.h"
 #include "content/ui/popup_layer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/prefs_fixture.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 

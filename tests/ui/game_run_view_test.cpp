@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "progression/skin_state.h"
-#include "progression/store_popup.h"
+#include "ui/store_popup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the level map's numbers on their discs.
 
 #include "engine/core/contrast.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
 #include "ui/game_run_view.h"
 #include "ui/level_selector.h"
 #include "ui/post_game_run_screen.h"

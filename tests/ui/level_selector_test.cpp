@@ -2,7 +2,6 @@
 
 #include "../engine/ui/ui_test_world.h"
 #include "../progression/prefs_fixture.h"
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/level_selector_layout.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/scene_renderer.h"
@@ -11,10 +10,11 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "level/level_data.h"
+#include "game/level_data.h"
+#include "game/popup_behaviour.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/profile_state.h"
 #include "ui/grid_layout.h"
-#include "ui/popup_behaviour.h"
 
 #include <gtest/gtest.h>
 

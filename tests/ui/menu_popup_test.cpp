@@ -4,7 +4,6 @@
 
 #include "ui/menu_popup.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/menu_popup_layout.h"
 #include "content/ui/popup_layer.h"
 #include "engine/core/time.h"
@@ -14,13 +13,14 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/settings.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/prefs_fixture.h"
-#include "progression/settings.h"
 #include "services/gpgs_login_service.h"
 #include "services/iap_service.h"
 #include "services/social_achievements_service.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 

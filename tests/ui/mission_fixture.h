@@ -2,7 +2,6 @@
 // The mission's interface on a bare world: the popup layer with both mission popups, the coins,
 // the mission objects and a manual clock, with missions switched on. Analytics reports are recorded.
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/mission_popups_layout.h"
 #include "content/ui/popup_layer.h"
 #include "engine/anim/animator.h"
@@ -13,18 +12,19 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/coin_manager.h"
-#include "progression/harmless_spree_mission.h"
 #include "progression/mission_config.h"
 #include "progression/mission_holder.h"
 #include "progression/mission_state.h"
 #include "progression/prefs_fixture.h"
 #include "progression/skin_state.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/harmless_spree_progress_indicator.h"
 #include "ui/mission_announcement_popup.h"
 #include "ui/mission_progress_popup.h"
 #include "ui/mission_timer_view.h"
-#include "ui/popup_manager.h"
 
 #include <memory>
 #include <string>

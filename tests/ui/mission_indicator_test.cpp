@@ -7,7 +7,7 @@
 #include "content/ui/mission_indicator_layout.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <gtest/gtest.h>
 

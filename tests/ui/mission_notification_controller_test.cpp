@@ -5,7 +5,7 @@
 
 #include "mission_fixture.h"
 
-#include "ui/notification_queue.h"
+#include "game/notification_queue.h"
 
 #include <gtest/gtest.h>
 

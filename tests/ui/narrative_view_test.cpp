@@ -5,8 +5,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/narrative.h"
 #include "flow/run_fixture.h"
+#include "game/narrative.h"
 
 #include <gtest/gtest.h>
 

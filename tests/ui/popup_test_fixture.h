@@ -4,8 +4,8 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
-#include "ui/popup.h"
-#include "ui/popup_manager.h"
+#include "game/popup.h"
+#include "game/popup_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "level/gld.h"
-#include "ui/notification_controller.h"
+#include "game/gld.h"
+#include "game/notification_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 // a run in the mode it names.
 
 #include "../flow/run_fixture.h"
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/title_layout.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/profile_state.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"

@@ -4,7 +4,6 @@
 // (texture ids 100 + skin value, 99 for the locked one) so a test can tell which picture shows.
 // Taps go through the event system at screen pixels of a 1080×1920 phone.
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/skins/skins_builder.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/skin_popups_layout.h"
@@ -17,13 +16,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "flow/game_state_manager.h"
-#include "level/entity_templates.h"
+#include "game/game_state_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 #include "progression/mission_config.h"
 #include "progression/prefs_fixture.h"
 #include "progression/skin_state.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "simulation/entity_templates.h"
 #include "ui/skin_unlocked_popup.h"
 
 #include <memory>

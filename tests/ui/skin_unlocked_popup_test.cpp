@@ -4,8 +4,8 @@
 
 #include "ui/skin_unlocked_popup.h"
 
+#include "game/notification_queue.h"
 #include "skin_ui_fixture.h"
-#include "ui/notification_queue.h"
 #include "ui/skin_notification_controller.h"
 
 #include <gtest/gtest.h>

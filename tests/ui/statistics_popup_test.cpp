@@ -16,13 +16,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/file_service.h"
+#include "game/popup_manager.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
 #include "progression/prefs_fixture.h"
-#include "services/file_service.h"
 #include "stats/global_player_statistics.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 

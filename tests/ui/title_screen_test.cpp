@@ -4,15 +4,15 @@
 #include "screens_fixture.h"
 
 #include "engine/ui/text.h"
+#include "game/level_data.h"
+#include "game/notification_controller.h"
 #include "geometry/level_shape.h"
-#include "level/level_data.h"
 #include "simulation/level_progress.h"
 #include "simulation/movement_component.h"
 #include "simulation/physics_component.h"
 #include "simulation/position_component.h"
-#include "tutorial/tutorial_input_component.h"
-#include "tutorial/tutorial_revolution_component.h"
-#include "ui/notification_controller.h"
+#include "simulation/tutorial_input_component.h"
+#include "simulation/tutorial_revolution_component.h"
 
 #include <gtest/gtest.h>
 

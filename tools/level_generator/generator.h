@@ -2,7 +2,7 @@
 // Turns the difficulty curve into the shipped level files. Output depends only on the curve, the
 // level count and the seed: the same inputs always give byte-identical files.
 
-#include "level/gld.h"
+#include "game/gld.h"
 #include "level_generator/curve.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,12 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace loopway;
 using namespace loopway::statistics_builder;
@@ -84,24 +91,66 @@ int CountLevels(const std::string& assets)
     return count;
 }
 
+/// Runs argv[0] with its arguments as they are (no shell: a path or a bot name with quotes or
+/// spaces is one argument) and reads its stdout; the wait status, or -1 when it could not run.
+int RunAndRead(const std::vector<std::string>& args, std::string& output)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0)
+    {
+        close(fds[0]);
+        return -1;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status;
+}
+
 /// Runs one bot attempt; nullopt (with the fault on stderr) when the game did not report.
 std::optional<std::string> RunAttempt(const Options& options, int level, long long seed)
 {
-    std::string command = "'" + options.loopway + "' --headless --autoplay --bot " + options.bot +
-                          " --level " + std::to_string(level) + " --seed " + std::to_string(seed);
+    std::vector<std::string> args = {options.loopway,     "--headless", "--autoplay",          "--bot",
+                                     options.bot,         "--level",    std::to_string(level), "--seed",
+                                     std::to_string(seed)};
     if (!options.assets.empty())
-        command += " --assets '" + options.assets + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
     {
-        std::fprintf(stderr, "loopway_statistics_builder: cannot run %s\n", command.c_str());
-        return std::nullopt;
+        args.push_back("--assets");
+        args.push_back(options.assets);
     }
     std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    const int status = pclose(pipe);
+    const int status = RunAndRead(args, output);
+    if (status < 0)
+    {
+        std::fprintf(stderr, "loopway_statistics_builder: cannot run %s\n", options.loopway.c_str());
+        return std::nullopt;
+    }
     // The report is the last line the game prints.
     std::string last;
     std::istringstream lines(output);
@@ -112,7 +161,7 @@ std::optional<std::string> RunAttempt(const Options& options, int level, long lo
     std::optional<std::string> outcome = ParseRunReport(last, level, fault);
     if (!outcome)
         std::fprintf(stderr, "loopway_statistics_builder: level %d seed %lld (exit status %d): %s\n", level,
-                     seed, status, fault.c_str());
+                     seed, WIFEXITED(status) ? WEXITSTATUS(status) : -1, fault.c_str());
     return outcome;
 }
 

@@ -4,10 +4,10 @@
 #include "content/runner/runner_rig.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail.h"
 #include "engine/anim/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "ui/presentation/animation_event_relays.h"
-#include "ui/presentation/trail.h"
 
 namespace loopway::runner
 {
@@ -65,7 +65,7 @@ engine::SceneObject& BuildRunnerTemplate(engine::World& world, float figureScale
     trail.SetColor(INK);
     trail.SetSortingOrder(-4);
     trail.SetEnabled(false);
-    body.AddComponent<Trail>();
+    body.AddComponent<engine::Trail>();
     return root;
 }
 } // namespace loopway::runner

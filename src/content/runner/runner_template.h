@@ -3,16 +3,12 @@
 // feet and the hip trail. The level builder clones it and dresses it in a skin by child name.
 
 #include "engine/scene/scene_object.h"
+#include "simulation/entity_templates.h" // runner::GAME_FIGURE_SCALE
 
 namespace loopway::runner
 {
 /// Name of the dust emitter's child object (at the feet).
 inline constexpr const char* DUST_CHILD = "Dust";
-
-/// How much larger than its unit rig the game draws the figure (the level files scale the runner
-/// object, and with it its collider, which this leaves alone): a figure that reads at a glance on a
-/// phone, a little larger than what kills it.
-inline constexpr float GAME_FIGURE_SCALE = 1.4f;
 
 /// Builds the template "Runner" in world (never live; clone it with World::Instantiate). The drawn
 /// parts (and the dust) are scaled by figureScale about the feet; the root stays at scale 1.

@@ -56,4 +56,9 @@ void SkinPart::LateUpdate()
     if (mRenderer && mBone)
         mRenderer->SetColor(mRenderer->GetColor().WithAlpha(mAlpha * mBone->GetColor().a));
 }
+
+void SkinPart::References(engine::ReferenceVisitor& refs)
+{
+    refs(mRenderer, mBone);
+}
 } // namespace loopway

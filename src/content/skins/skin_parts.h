@@ -49,6 +49,8 @@ class SkinPart : public engine::Cloneable<SkinPart, engine::Behaviour>
     /// Copies the bone's alpha, times the part's own, and sways a swaying part.
     void LateUpdate() override;
 
+    void References(engine::ReferenceVisitor& refs);
+
   private:
     engine::Renderer* mRenderer = nullptr;
     const engine::Renderer* mBone = nullptr;

@@ -11,7 +11,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
-#include "level/factory.h"
+#include "simulation/factory.h"
 
 #include <algorithm>
 

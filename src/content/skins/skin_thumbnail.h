@@ -5,7 +5,7 @@
 
 #include "content/runner/runner_preview.h"
 #include "engine/render/render_types.h"
-#include "progression/skin.h"
+#include "game/skin.h"
 
 #include <memory>
 #include <span>

@@ -6,7 +6,7 @@
 // A skin may also carry a "Tint" child (SkinTint) that recolours the figure's own strokes, and
 // every drawn part carries a SkinPart that fades it with its bone.
 
-#include "level/entity_templates.h"
+#include "simulation/entity_templates.h"
 
 namespace loopway
 {

@@ -11,8 +11,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "ui/credits_popup.h"
-#include "ui/popup_manager.h"
 
 #include <vector>
 
@@ -41,11 +41,7 @@ class RowVisibility final : public engine::Cloneable<RowVisibility, engine::Beha
         : Cloneable(other), mViewport(other.mViewport), mContent(other.mContent)
     {
     }
-    void RemapReferences(const engine::CloneMap& map) override
-    {
-        mViewport = map.Remap(mViewport);
-        mContent = map.Remap(mContent);
-    }
+    void References(engine::ReferenceVisitor& refs) { refs(mViewport, mContent, mTexts); }
     void Start() override { Apply(); }
     void LateUpdate() override { Apply(); }
 

@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "ui/exit_confirmation_popup.h"
-#include "ui/popup_manager.h"
 
 namespace loopway
 {

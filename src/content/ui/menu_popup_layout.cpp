@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +21,23 @@ namespace
 {
 using engine::Vec2;
 
-// Sized to fit the shortest supported screen (3:4, 1440 canvas units tall) with a margin.
-constexpr Vec2 PANEL_SIZE{theme::PANEL_WIDTH, 1340};
-constexpr float INNER_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING; // 860
-constexpr float COLUMN_X = 220;
-constexpr Vec2 HALF_BUTTON{420, 130};
+// Sized to fit the shortest supported screen (3:4, 1440 canvas units tall) with a margin, and wider
+// than the other cards: two columns of buttons whose labels read at nearly the full button size.
+constexpr float PANEL_WIDTH = 1000;
+constexpr float PAD = 36;
+constexpr Vec2 PANEL_SIZE{PANEL_WIDTH, 1340};
+constexpr float INNER_WIDTH = PANEL_WIDTH - 2 * PAD; // 928
+constexpr float COLUMN_GAP = 20;
+constexpr float COLUMN_WIDTH = (INNER_WIDTH - COLUMN_GAP) * 0.5f;
+constexpr float COLUMN_X = (COLUMN_WIDTH + COLUMN_GAP) * 0.5f;
+constexpr Vec2 HALF_BUTTON{COLUMN_WIDTH, 140};
 constexpr Vec2 WIDE_BUTTON{INNER_WIDTH, 130};
-constexpr Vec2 LEGAL_BUTTON{420, 120};
-constexpr Vec2 TOGGLE_SIZE{200, 150};
-constexpr float ROW_STEP = 150;
+constexpr Vec2 LEGAL_BUTTON{COLUMN_WIDTH, 116};
+constexpr Vec2 TOGGLE_SIZE{214, 150};
+constexpr float ROW_STEP = 156;
+/// A label's margins inside its button: enough for the rounded ends, no more, so two lines of
+/// "Restore purchases" still read at the size of the others.
+constexpr Vec2 LABEL_MARGIN{24, 6};
 constexpr engine::Color TOGGLE_OFF{0.7f, 0.7f, 0.74f, 1};
 
 /// Writes "On" or "Off" under a switch's name, so its state does not rest on colour alone.
@@ -44,11 +52,7 @@ class ToggleStateText final : public engine::Cloneable<ToggleStateText, engine::
         : Cloneable(other), mToggle(other.mToggle), mText(other.mText)
     {
     }
-    void RemapReferences(const engine::CloneMap& map) override
-    {
-        mToggle = map.Remap(mToggle);
-        mText = map.Remap(mText);
-    }
+    void References(engine::ReferenceVisitor& refs) { refs(mToggle, mText); }
     void OnEnable() override { Show(); }
     void LateUpdate() override { Show(); }
 
@@ -97,6 +101,7 @@ class UniformLabelSize final : public engine::Cloneable<UniformLabelSize, engine
 {
   public:
     std::vector<engine::Text*> mLabels;
+    void References(engine::ReferenceVisitor& refs) { refs(mLabels); }
     void LateUpdate() override
     {
         if (mDone || mLabels.empty())
@@ -122,6 +127,8 @@ engine::Button& MakeMenuButton(engine::SceneObject& panel, std::string_view name
                                void (MenuPopup::*onClick)())
 {
     engine::Button& button = theme::MakeButton(panel, name, label, style, size, position);
+    theme::ButtonLabel(button).Owner().GetComponent<engine::RectTransform>()->SetSizeDelta(
+        size - LABEL_MARGIN * 2.0f);
     // One word shrinks to fit rather than breaking in two.
     if (label.find(' ') == std::string_view::npos)
         theme::ButtonLabel(button).SetWrap(false);
@@ -145,12 +152,12 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     theme::MakeLabel(panel, "Title", menu_layout::TITLE, theme::TITLE_SIZE, theme::TEXT, {600, 120},
-                     {0, top - 100}, true);
+                     {0, top - 95}, true);
     result.CloseButton = &theme::MakeCloseButton(panel, PANEL_SIZE);
     result.CloseButton->OnClick.Add([&menu] { menu.OnCloseButtonClicked(); });
 
     // The switches.
-    const float toggleY = top - 270;
+    const float toggleY = top - 255;
     // Four across the panel with even gaps: sound, music, vibration, motion.
     const float toggleStep = TOGGLE_SIZE.x + (INNER_WIDTH - 4 * TOGGLE_SIZE.x) / 3;
     result.SoundToggle =
@@ -171,17 +178,16 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
     menu.mVibrationToggle = result.VibrationToggle;
 
     // The run: back to it, or home.
-    const float runY = toggleY - 190;
+    const float runY = toggleY - 170;
     using Style = theme::ButtonStyle;
     result.ResumeButton =
-        &MakeMenuButton(panel, "ResumeButton", menu_layout::RESUME_LABEL, Style::Primary,
-                        {HALF_BUTTON.x, 150}, {-COLUMN_X, runY}, menu, &MenuPopup::OnResumeButtonClicked);
-    result.HomeButton =
-        &MakeMenuButton(panel, "HomeButton", menu_layout::HOME_LABEL, Style::Close, {HALF_BUTTON.x, 150},
-                        {COLUMN_X, runY}, menu, &MenuPopup::OnHomeClicked);
+        &MakeMenuButton(panel, "ResumeButton", menu_layout::RESUME_LABEL, Style::Primary, HALF_BUTTON,
+                        {-COLUMN_X, runY}, menu, &MenuPopup::OnResumeButtonClicked);
+    result.HomeButton = &MakeMenuButton(panel, "HomeButton", menu_layout::HOME_LABEL, Style::Close,
+                                        HALF_BUTTON, {COLUMN_X, runY}, menu, &MenuPopup::OnHomeClicked);
 
     // Two columns of the rest.
-    const float gridY = runY - 180;
+    const float gridY = runY - 168;
     result.TutorialButton =
         &MakeMenuButton(panel, "TutorialButton", menu_layout::TUTORIAL_LABEL, Style::Secondary, HALF_BUTTON,
                         {-COLUMN_X, gridY}, menu, &MenuPopup::OnTutorialButtonClicked);
@@ -211,7 +217,7 @@ MenuPopupLayout BuildMenuPopup(const PopupLayer& layer, MenuPopupSettings settin
     menu.mGpgsLogoutButton = result.LogoutButton;
 
     // The legal row, at the bottom in a quieter size: two page links, or the privacy settings.
-    const float legalY = -top + theme::PADDING + LEGAL_BUTTON.y * 0.5f + 5;
+    const float legalY = -top + PAD + LEGAL_BUTTON.y * 0.5f;
     result.TermsOfUseButton =
         &MakeMenuButton(panel, "TermsOfUseButton", menu_layout::TERMS_LABEL, Style::Secondary, LEGAL_BUTTON,
                         {-COLUMN_X, legalY}, menu, &MenuPopup::OnTermsOfUseClicked);

@@ -9,7 +9,7 @@
 //       Timer/Time            MissionTimerView
 
 #include "engine/core/math.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
 
 #include <vector>
 

@@ -9,12 +9,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "progression/harmless_spree_mission.h"
+#include "game/popup_manager.h"
+#include "ui/harmless_spree_mission.h"
 #include "ui/harmless_spree_progress_indicator.h"
 #include "ui/mission_announcement_popup.h"
 #include "ui/mission_progress_popup.h"
 #include "ui/mission_timer_view.h"
-#include "ui/popup_manager.h"
 #include "ui/presentation/animation_event_relays.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "flow/narrative.h"
+#include "game/narrative.h"
 #include "ui/narrative_view.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -59,23 +59,9 @@ void PopupPanelFit::Fit()
         return;
     const engine::Rect room = mRoot->GetRect();
     mFittedFor = room.Size();
-    // The card's extent around its pivot, with its direct children (a close button on the corner
-    // overhangs it), at scale 1.
-    engine::Rect bounds = mPanel->GetRect();
-    engine::SceneObject& panel = mPanel->Owner();
-    for (std::size_t i = 0; i < panel.ChildCount(); ++i)
-    {
-        engine::SceneObject& child = panel.Child(i);
-        engine::RectTransform* rect = child.GetComponent<engine::RectTransform>();
-        if (!child.ActiveSelf() || !rect)
-            continue;
-        const engine::Rect r = rect->GetRect();
-        const engine::Vec3 at = child.GetTransform().LocalPosition();
-        bounds.Min = {std::min(bounds.Min.x, at.x + r.Min.x), std::min(bounds.Min.y, at.y + r.Min.y)};
-        bounds.Max = {std::max(bounds.Max.x, at.x + r.Max.x), std::max(bounds.Max.y, at.y + r.Max.y)};
-    }
+    const engine::Rect bounds = Bounds();
     const float bottom = room.Min.y + POPUP_BOTTOM_CLEARANCE;
-    const float top = room.Max.y - POPUP_TOP_CLEARANCE;
+    const float top = room.Max.y - mTopClearance;
     const float screenTop = room.Max.y - POPUP_BOTTOM_CLEARANCE;
     const engine::Vec2 size = bounds.Size();
     float scale = 1;
@@ -98,6 +84,35 @@ void PopupPanelFit::Fit()
     mPanel->GetTransform().SetLocalScale({scale, scale});
     mPanel->SetAnchoredPosition(position);
     mPanel->Refresh();
+}
+
+void PopupPanelFit::SetPlace(engine::Vec2 position, float topClearance)
+{
+    mBuiltPosition = position;
+    mTopClearance = topClearance;
+    Fit();
+}
+
+engine::Rect PopupPanelFit::Bounds() const
+{
+    if (!mPanel)
+        return {};
+    // The card's extent around its pivot, with its direct children (a close button on the corner
+    // overhangs it), at scale 1.
+    engine::Rect bounds = mPanel->GetRect();
+    engine::SceneObject& panel = mPanel->Owner();
+    for (std::size_t i = 0; i < panel.ChildCount(); ++i)
+    {
+        engine::SceneObject& child = panel.Child(i);
+        engine::RectTransform* rect = child.GetComponent<engine::RectTransform>();
+        if (!child.ActiveSelf() || !rect)
+            continue;
+        const engine::Rect r = rect->GetRect();
+        const engine::Vec3 at = child.GetTransform().LocalPosition();
+        bounds.Min = {std::min(bounds.Min.x, at.x + r.Min.x), std::min(bounds.Min.y, at.y + r.Min.y)};
+        bounds.Max = {std::max(bounds.Max.x, at.x + r.Max.x), std::max(bounds.Max.y, at.y + r.Max.y)};
+    }
+    return bounds;
 }
 
 engine::SceneObject& PopupLayer::Root() const
@@ -123,5 +138,10 @@ engine::SceneObject& CreatePopupRoot(const PopupLayer& layer, std::string_view n
     rect.Owner().SetActive(false);
     rect.Owner().AddComponent<PopupPanelFit>();
     return rect.Owner();
+}
+
+void PopupPanelFit::References(engine::ReferenceVisitor& refs)
+{
+    refs(mPanel, mRoot);
 }
 } // namespace loopway

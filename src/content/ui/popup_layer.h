@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/behaviour.h"
+#include "engine/ui/rect_transform.h"
 
 #include <string_view>
 
@@ -53,12 +54,20 @@ class PopupPanelFit final : public engine::Cloneable<PopupPanelFit, engine::Beha
     void LateUpdate() override;
     /// Fits the card to the root's current rect at once.
     void Fit();
+    /// Moves the card's wished-for place (its built place until this is called) and the room it
+    /// leaves for the top bar (POPUP_TOP_CLEARANCE; less lets it cover the dimmed bar), and refits.
+    void SetPlace(engine::Vec2 position, float topClearance);
+    /// The card's extent around its pivot at scale 1, close button and the like included.
+    engine::Rect Bounds() const;
     /// The scale the last fit chose (1: the card fits as built).
     float Scale() const { return mScale; }
+
+    void References(engine::ReferenceVisitor& refs);
 
   private:
     engine::RectTransform* mRoot = nullptr;
     engine::Vec2 mBuiltPosition{};
+    float mTopClearance = POPUP_TOP_CLEARANCE;
     float mSmallestScale = 1;        // below this a control would be smaller than a thumb
     engine::Vec2 mFittedFor{-1, -1}; // the root size of the last fit
     float mScale = 1;

@@ -4,6 +4,7 @@
 #include "content/ui/theme.h"
 #include "engine/anim/particle_emitter.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -14,6 +15,7 @@
 #include "ui/post_game_run_screen.h"
 #include "ui/presentation/rotator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -59,6 +61,21 @@ constexpr float EFFECTS_INSET = theme::PANEL_RADIUS * 0.3f;
 // all), and the figure just above the screen's own pictures.
 constexpr int SCREEN_SORTING_ORDER = -100;
 constexpr int PLAYER_SORTING_ORDER = SCREEN_SORTING_ORDER + 20;
+
+/// Scales the stack down (never up) to the band's height: a banner at the bottom of a 3:4 screen
+/// leaves less than the stack's full height.
+class StackFit final : public engine::Cloneable<StackFit, engine::Behaviour>
+{
+  public:
+    void LateUpdate() override
+    {
+        auto* band = Owner().GetComponent<engine::RectTransform>();
+        const float height = band ? band->Size().y : STACK_HEIGHT;
+        const float scale = height > 0 ? std::min(1.0f, height / STACK_HEIGHT) : 1.0f;
+        if (scale != GetTransform().LocalScale().x)
+            GetTransform().SetLocalScale({scale, scale});
+    }
+};
 
 engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
                                 engine::Vec2 position, engine::Vec2 size)
@@ -131,6 +148,7 @@ PostRunLayout BuildPostRunScreen(engine::Canvas& canvas)
     band.SetAnchors({0.5f, 0}, {0.5f, 1});
     band.SetSizeDelta({0, -(TOP_RESERVE + BOTTOM_RESERVE)});
     band.SetAnchoredPosition({0, (BOTTOM_RESERVE - TOP_RESERVE) * 0.5f});
+    band.Owner().AddComponent<StackFit>();
 
     // The card in the first level colour.
     engine::RectTransform& mapRect = Anchored(band.Owner(), "LevelMap", {0.5f, 0.5f}, {0, CARD_Y}, CARD_SIZE);

@@ -8,8 +8,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "progression/rate_us_popup.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
+#include "ui/rate_us_popup.h"
 
 namespace loopway
 {

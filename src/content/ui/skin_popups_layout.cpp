@@ -7,8 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "ui/locked_skin_info_popup.h"
-#include "ui/popup_manager.h"
 #include "ui/skin_unlocked_popup.h"
 
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "progression/countdown_timer_controller.h"
-#include "progression/skip_level_popup.h"
-#include "ui/popup_manager.h"
+#include "ui/skip_level_popup.h"
 
 namespace loopway
 {

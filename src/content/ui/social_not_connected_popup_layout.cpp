@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "ui/popup_behaviour.h"
+#include "game/popup_behaviour.h"
 #include "ui/social_not_connected_canvas.h"
 
 namespace loopway

@@ -9,10 +9,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "progression/starter_pack.h"
-#include "progression/starter_pack_popup.h"
+#include "game/popup_manager.h"
 #include "ui/button_panel.h"
-#include "ui/popup_manager.h"
+#include "ui/starter_pack.h"
+#include "ui/starter_pack_popup.h"
 
 namespace loopway
 {
@@ -29,6 +29,7 @@ class IndicatorVisibility final : public engine::Cloneable<IndicatorVisibility, 
   public:
     StarterPackIndicator* mIndicator = nullptr;
     engine::SceneObject* mButton = nullptr;
+    void References(engine::ReferenceVisitor& refs) { refs(mIndicator, mButton); }
 
     ~IndicatorVisibility() override { Unsubscribe(); }
     void Awake() override

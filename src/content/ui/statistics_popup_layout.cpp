@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "ui/popup_manager.h"
+#include "game/popup_manager.h"
 #include "ui/statistics_popup.h"
 
 namespace loopway

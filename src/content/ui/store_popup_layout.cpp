@@ -7,9 +7,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "progression/store_popup.h"
+#include "game/popup_manager.h"
 #include "progression/timer_lock.h"
-#include "ui/popup_manager.h"
+#include "ui/store_popup.h"
 
 #include <string>
 
@@ -25,6 +25,9 @@ constexpr float ROW_WIDTH = theme::PANEL_WIDTH - 2 * theme::PADDING;
 constexpr float ROW_HEIGHT = 190;
 constexpr float ROW_GAP = 18;
 constexpr float TITLE_ROW_HEIGHT = 120;
+// The title row: the title's box in the middle, the balance pill at the left end.
+constexpr float TITLE_WIDTH = 340;
+constexpr float BALANCE_WIDTH = 230;
 constexpr float SECTION_GAP = 24;
 constexpr float RV_BUTTON_HEIGHT = theme::BUTTON_HEIGHT;
 constexpr int OFFER_ROWS = 4;
@@ -68,20 +71,27 @@ StorePopup& BuildStorePopup(const PopupLayer& layer)
         theme::MakeRoundedRect(root, "Panel", PANEL_SIZE, {0, 0}, theme::PANEL, theme::PANEL_RADIUS).Owner();
     const float top = PANEL_SIZE.y * 0.5f;
     const float titleY = top - theme::PADDING - TITLE_ROW_HEIGHT * 0.5f;
+    // The title has the middle of its row to itself: the balance pill keeps to the left end, the
+    // close button to the right corner, each clear of the title's widest word.
     theme::MakeLabel(panel, "Title", store_layout::TITLE, theme::TITLE_SIZE, theme::TEXT,
-                     {280, TITLE_ROW_HEIGHT}, {0, titleY}, true);
+                     {TITLE_WIDTH, TITLE_ROW_HEIGHT}, {0, titleY}, true);
     engine::Button& close = theme::MakeCloseButton(panel, PANEL_SIZE);
     close.OnClick.Add([&store] { store.OnCloseButtonClicked(); });
 
-    // The balance, in a pill on the title's left (the close button has its right).
-    constexpr Vec2 BALANCE_SIZE{290, 110};
+    // The balance, in a pill at the left end of the title row.
+    constexpr Vec2 BALANCE_SIZE{BALANCE_WIDTH, 100};
     engine::SceneObject& balance = theme::MakeRoundedRect(panel, "Balance", BALANCE_SIZE,
                                                           {-ROW_WIDTH * 0.5f + BALANCE_SIZE.x * 0.5f, titleY},
                                                           theme::CARD, BALANCE_SIZE.y * 0.5f)
                                        .Owner();
-    theme::MakeCoin(balance, "Coin", 76, {-90, 0});
+    constexpr float COIN = 64;
+    theme::MakeCoin(balance, "Coin", COIN, {-BALANCE_SIZE.x * 0.5f + 18 + COIN * 0.5f, 0});
+    // The number fills the rest of the pill; a large balance shrinks rather than running out.
+    constexpr float NUMBER_WIDTH = BALANCE_SIZE.x - COIN - 18 - 2 * 14;
     store.mCoinsText =
-        &theme::MakeLabel(balance, "Coins", "0", theme::HEADING_SIZE, theme::TEXT, {170, 90}, {36, 0}, true);
+        &theme::MakeLabel(balance, "Coins", "0", theme::HEADING_SIZE * 0.85f, theme::TEXT, {NUMBER_WIDTH, 80},
+                          {BALANCE_SIZE.x * 0.5f - 14 - NUMBER_WIDTH * 0.5f, 0}, true);
+    store.mCoinsText->SetWrap(false);
 
     // The offers, one row each, from the top.
     const auto rowY = [titleY](int row)

@@ -2,6 +2,8 @@
 
 #include "content/ui/hud_layout.h"
 #include "content/ui/theme.h"
+#include "engine/render/camera_component.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "ui/title_screen.h"
 
+#include <algorithm>
 #include <string>
 
 namespace loopway
@@ -40,6 +43,54 @@ constexpr float PLAY_ROW_OFFSET = -11;
 constexpr float HINT_HEIGHT = 50;
 // The play symbol's middle, above the row's middle by what the label under it takes.
 constexpr float PLAY_Y = PLAY_ROW_OFFSET + (PLAY_ROW_HEIGHT - PLAY_SIZE) * 0.5f;
+
+/// The track's diameter the anchors above were worked out for: the title's circle at the full view.
+constexpr float REFERENCE_TRACK = 540;
+
+/// Keeps the gaps even when the track is drawn smaller than the reference: the view zooms out when
+/// a banner takes room at the bottom, and the fixed anchors alone would then leave the name and the
+/// play row on the bars of a 3:4 screen. The same sums as the anchors', with the track's size as
+/// drawn; with the reference size it changes nothing.
+class TitleStackFit final : public engine::Cloneable<TitleStackFit, engine::Behaviour>
+{
+  public:
+    engine::RectTransform* mName = nullptr;
+    engine::RectTransform* mPlay = nullptr;
+    engine::RectTransform* mMap = nullptr;
+    engine::Canvas* mCanvas = nullptr;
+    engine::CameraComponent* mCamera = nullptr;
+
+    TitleStackFit() = default;
+    TitleStackFit(const TitleStackFit& other)
+        : Cloneable(other), mName(other.mName), mPlay(other.mPlay), mMap(other.mMap), mCanvas(other.mCanvas),
+          mCamera(other.mCamera)
+    {
+    }
+    void References(engine::ReferenceVisitor& refs) { refs(mName, mPlay, mMap, mCanvas, mCamera); }
+    void LateUpdate() override
+    {
+        auto* root = Owner().GetComponent<engine::RectTransform>();
+        if (!root || !mName || !mPlay || !mCanvas || !mCamera || mCamera->mCamera.OrthographicSize <= 0)
+            return;
+        const float height = root->Size().y;
+        const float unitsPerWorld = mCanvas->Size().y / (2 * mCamera->mCamera.OrthographicSize);
+        const float track = 2 * TitleScreen::TITLE_LEVEL_RADIUS * unitsPerWorld;
+        // What the smaller track gives back, shared by the four gaps; the name and the play row move
+        // toward the track by one share each.
+        const float share = std::max(0.0f, REFERENCE_TRACK - track) * 0.25f;
+        if (share == mShare && height == mHeight)
+            return;
+        mShare = share;
+        mHeight = height;
+        mName->SetAnchoredPosition({0, NAME_OFFSET - share});
+        mPlay->SetAnchoredPosition({0, PLAY_Y + share});
+        if (mMap)
+            mMap->SetAnchoredPosition({mMap->AnchoredPosition().x, PLAY_Y + share});
+    }
+
+  private:
+    float mShare = -1, mHeight = -1;
+};
 
 engine::RectTransform& Anchored(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
                                 engine::Vec2 position, engine::Vec2 size)
@@ -128,6 +179,12 @@ TitleLayout BuildTitleScreen(engine::Canvas& canvas, engine::SceneObject* world,
     screen.mWorld = world;
     screen.mCamera = camera;
     mapButton.OnClick.Add([&screen] { screen.OnLevelSelectButtonClick(); });
+    auto& fit = root.AddComponent<TitleStackFit>();
+    fit.mName = &titleRect;
+    fit.mPlay = &playRect;
+    fit.mMap = mapButton.Owner().GetComponent<engine::RectTransform>();
+    fit.mCanvas = &canvas;
+    fit.mCamera = camera;
     layout.Screen = &screen;
     return layout;
 }

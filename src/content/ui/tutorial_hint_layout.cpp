@@ -181,6 +181,7 @@ class CaptionPill : public engine::Cloneable<CaptionPill, engine::Behaviour>
   public:
     engine::Text* mLabel = nullptr;
     engine::Image* mPill = nullptr;
+    void References(engine::ReferenceVisitor& refs) { refs(mLabel, mPill); }
 
     void LateUpdate() override
     {

@@ -14,13 +14,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/popup_manager.h"
 #include "render/level_shader.h"
 #include "render/level_view.h"
 #include "render/quad.h"
 #include "tutorial/tutorial_controller.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_scripts.h"
-#include "ui/popup_manager.h"
 
 #include <string>
 

@@ -15,7 +15,7 @@
 //     Elements                TutorialElements, the factory's parent for the figures
 
 #include "engine/scene/object_ref.h"
-#include "level/factory.h"
+#include "simulation/factory.h"
 
 #include <array>
 #include <memory>

@@ -138,6 +138,32 @@ void Animator::Bind()
     mFromPose = mPose;
 }
 
+void Animator::Rewind()
+{
+    if (mController)
+    {
+        const std::vector<AnimatorParameter>& params = mController->Parameters();
+        for (std::size_t i = 0; i < mParameterValues.size() && i < params.size(); ++i)
+            mParameterValues[i] = params[i].Type == ParameterType::Integer ? params[i].DefaultValue : 0;
+    }
+    mState = 0;
+    mStateTime = 0;
+    mEventTime = -1;
+    mFadeElapsed = mFadeDuration = 0;
+    if (!mBound)
+        return;
+    for (const Bone& bone : mBones)
+    {
+        bone.Node->SetLocalPosition(bone.RestPosition);
+        bone.Node->SetLocalRotation(bone.RestRotation);
+        bone.Node->SetLocalScale(bone.RestScale);
+        if (bone.Sprite)
+            bone.Sprite->SetColor(bone.Sprite->GetColor().WithAlpha(bone.RestAlpha));
+    }
+    EvaluateState(mPose); // same sizes as at binding: no allocation
+    mFromPose = mPose;
+}
+
 // [SECTION] Stepping
 
 bool Animator::ConditionsHold(const AnimatorTransition& transition) const
@@ -336,5 +362,11 @@ void Animator::Dispatch(std::string_view name)
             continue;
         receiver->OnAnimationEvent(name);
     }
+}
+
+void Animator::References(ReferenceVisitor& refs)
+{
+    for (Bone& bone : mBones)
+        refs(bone.Node, bone.Sprite);
 }
 } // namespace loopway::engine

@@ -52,6 +52,9 @@ class Animator : public Cloneable<Animator, Behaviour>
     /// Jumps into a state at once, without a crossfade, at timeSeconds into it (markers before it do
     /// not fire), and writes its pose. Previews and tests use it.
     void Play(std::string_view state, float timeSeconds = 0);
+    /// Back to where a fresh clone starts: the first state at time 0, every parameter at its default,
+    /// the bones in their rest pose. Lets an object be used again instead of cloned; allocates nothing.
+    void Rewind();
     /// Advances by dt seconds (LateUpdate calls it with the frame time).
     void Step(float dt);
 
@@ -66,6 +69,8 @@ class Animator : public Cloneable<Animator, Behaviour>
 
     void Awake() override { Bind(); }
     void LateUpdate() override;
+
+    void References(ReferenceVisitor& refs);
 
   private:
     struct Bone

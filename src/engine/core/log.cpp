@@ -54,6 +54,11 @@ Log::Sink Log::SetSink(Sink sink)
     return previous;
 }
 
+bool Log::IsEnabled(LogLevel level)
+{
+    return level >= MinimumLevel();
+}
+
 void Log::SetMinimumLevel(LogLevel level)
 {
     MinimumLevel() = level;

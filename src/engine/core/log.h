@@ -38,6 +38,8 @@ class Log
     static Sink SetSink(Sink sink);
     /// Lines below this level are dropped (the headless runner keeps only warnings and errors).
     static void SetMinimumLevel(LogLevel level);
+    /// False when lines of this level are dropped: a caller can skip formatting them.
+    static bool IsEnabled(LogLevel level);
     static const char* LevelName(LogLevel level);
 };
 } // namespace loopway::engine

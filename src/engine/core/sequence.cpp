@@ -5,9 +5,105 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOPWAY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOPWAY_ASAN 1
+#endif
+#endif
+#if defined(LOOPWAY_ASAN)
+#include <sanitizer/asan_interface.h>
+#define LOOPWAY_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define LOOPWAY_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define LOOPWAY_POISON(p, n) ((void)(p), (void)(n))
+#define LOOPWAY_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace loopway::engine
 {
+// [SECTION] Block pool
+
+namespace
+{
+constexpr std::size_t BLOCK_GRAIN = 64;
+constexpr std::size_t BLOCK_CLASSES = 64; // up to 4 KiB; a bigger frame is rare and goes to the heap
+
+struct IdleBlock
+{
+    IdleBlock* Next;
+};
+
+struct BlockPool
+{
+    std::mutex Lock;
+    IdleBlock* Heads[BLOCK_CLASSES] = {};
+};
+
+BlockPool& Blocks()
+{
+    // Never destroyed: a runner living in a static may free its frames after every other static has
+    // gone, and the idle blocks stay reachable to the leak checker.
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+
+std::size_t BlockClass(std::size_t size)
+{
+    return (size + BLOCK_GRAIN - 1) / BLOCK_GRAIN; // 1-based; 0 only for size 0
+}
+} // namespace
+
+void* detail::AllocateBlock(std::size_t size)
+{
+    const std::size_t c = BlockClass(size);
+    if (c == 0 || c > BLOCK_CLASSES)
+        return ::operator new(size);
+    BlockPool& pool = Blocks();
+    {
+        std::lock_guard<std::mutex> lock(pool.Lock);
+        if (IdleBlock* block = pool.Heads[c - 1])
+        {
+            LOOPWAY_UNPOISON(block, c * BLOCK_GRAIN);
+            pool.Heads[c - 1] = block->Next;
+            return block;
+        }
+    }
+    return ::operator new(c* BLOCK_GRAIN);
+}
+
+void detail::FreeBlock(void* memory, std::size_t size) noexcept
+{
+    const std::size_t c = BlockClass(size);
+    if (c == 0 || c > BLOCK_CLASSES)
+    {
+        ::operator delete(memory);
+        return;
+    }
+    BlockPool& pool = Blocks();
+    std::lock_guard<std::mutex> lock(pool.Lock);
+    auto* block = static_cast<IdleBlock*>(memory);
+    block->Next = pool.Heads[c - 1];
+    pool.Heads[c - 1] = block;
+    // An idle block is off limits to the address sanitizer but for its link: a late use of a finished
+    // frame is still caught.
+    LOOPWAY_POISON(reinterpret_cast<char*>(block) + sizeof(IdleBlock), c * BLOCK_GRAIN - sizeof(IdleBlock));
+}
+
+void* Sequence::promise_type::operator new(std::size_t size)
+{
+    return detail::AllocateBlock(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept
+{
+    detail::FreeBlock(frame, size);
+}
+
 // [SECTION] Sequence
 
 void Sequence::FinalAwaiter::await_suspend(Handle finished) noexcept
@@ -256,14 +352,14 @@ void SequenceRunner::ResumeTask(detail::SequenceTask& task)
 void SequenceRunner::Sweep()
 {
     mNeedsSweep = false;
-    std::vector<std::unique_ptr<detail::SequenceTask>> finished;
     for (auto& task : mTasks)
         if (task->Done || task->Stopped)
-            finished.push_back(std::move(task));
+            mFinished.push_back(std::move(task));
     std::erase(mTasks, nullptr);
-    // Destroying frames runs their locals' destructors, which may start or stop sequences here.
+    // Destroying frames runs their locals' destructors, which may start or stop sequences here (not
+    // sweep: the depth keeps them from it, so nothing else touches mFinished meanwhile).
     ++mDepth;
-    finished.clear();
+    mFinished.clear();
     --mDepth;
     if (mNeedsSweep)
         Sweep();

@@ -31,6 +31,7 @@
 // to its next wait, then it is destroyed instead of waiting. Sequences must not throw.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -73,6 +74,11 @@ class [[nodiscard]] Sequence
 
     struct promise_type
     {
+        // Frames come from a recycling pool: a sequence started again and again (a countdown at
+        // every revive) touches the heap only the first time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         detail::SequenceTask* mTask = nullptr; // the started root this frame runs under; null until started
         std::coroutine_handle<> mContinuation; // the sequence awaiting this one; null for a root
 
@@ -120,8 +126,16 @@ enum class WaitKind : std::uint8_t
     Until,
 };
 
+/// Memory for coroutine frames and tasks: blocks of a few size classes are kept for reuse once
+/// freed; larger requests go to the heap.
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* block, std::size_t size) noexcept;
+
 struct SequenceTask
 {
+    static void* operator new(std::size_t size) { return AllocateBlock(size); }
+    static void operator delete(void* task, std::size_t size) noexcept { FreeBlock(task, size); }
+
     Sequence Root;
     std::coroutine_handle<> Leaf; // the innermost suspended frame, resumed when the wait is over
     bool Continue = false;        // Leaf goes on at once (a child started or finished), not after a wait
@@ -239,7 +253,8 @@ class SequenceRunner
     void ResumeTask(detail::SequenceTask& task);
     void Sweep();
 
-    std::vector<std::unique_ptr<detail::SequenceTask>> mTasks; // start order
+    std::vector<std::unique_ptr<detail::SequenceTask>> mTasks;    // start order
+    std::vector<std::unique_ptr<detail::SequenceTask>> mFinished; // kept between sweeps for its capacity
     std::uint32_t mNextId = 0;
     int mDepth = 0; // > 0 while this runner is starting or resuming: removals wait for the sweep
     bool mNeedsSweep = false;

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <variant>
 
 namespace loopway::engine
 {
@@ -73,7 +74,13 @@ bool Preferences::SetFloat(std::string_view key, float value)
 }
 bool Preferences::SetString(std::string_view key, std::string_view value)
 {
-    return Store().Set(key, PreferenceValue(std::string(value)));
+    // One value reused for every call: a record saved again and again (the statistics at every
+    // death) is copied into the capacity the last save left, not into a new string.
+    static thread_local PreferenceValue scratch{std::string()};
+    if (!std::holds_alternative<std::string>(scratch))
+        scratch = std::string();
+    std::get<std::string>(scratch).assign(value);
+    return Store().Set(key, scratch);
 }
 
 bool Preferences::HasKey(std::string_view key)

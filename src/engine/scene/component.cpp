@@ -27,16 +27,21 @@ World& Component::GetWorld() const
     return Owner().GetWorld();
 }
 
-SceneObject* CloneMap::Remap(SceneObject* object) const
+void ReferenceVisitor::operator()(ObjectRef& ref)
 {
-    auto it = mObjects.find(object);
-    return it == mObjects.end() ? object : it->second;
+    SceneObject* object = ref.Get();
+    if (!object)
+        return; // a dead ref stays dead
+    SceneObject* visited = VisitObject(object);
+    if (visited != object)
+        ref = visited ? visited->Ref() : ObjectRef{};
 }
 
-Transform* CloneMap::Remap(Transform* transform) const
+Transform* ReferenceVisitor::VisitTransform(Transform* transform)
 {
     if (!transform)
         return nullptr;
-    return &Remap(&transform->Owner())->GetTransform();
+    SceneObject* visited = VisitObject(&transform->Owner());
+    return visited ? &visited->GetTransform() : nullptr;
 }
 } // namespace loopway::engine

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 
 namespace loopway::engine
@@ -39,6 +40,7 @@ SceneObject& World::NewObject(std::string name, SceneObject* parent, bool isTemp
     s.Object.reset(new SceneObject(*this, std::move(name), slot, s.Generation, isTemplate));
     SceneObject& obj = *s.Object;
     ++mLiveObjects;
+    ++mObjectsMade;
     if (parent)
     {
         obj.mTransform.mParent = &parent->mTransform;
@@ -62,12 +64,66 @@ SceneObject& World::CreateTemplate(std::string name)
     return NewObject(std::move(name), nullptr, true);
 }
 
+namespace
+{
+// Template part to its clone, for the tree just cloned: two sorted tables, looked up without touching
+// the heap.
+template <typename T> class CloneTable
+{
+  public:
+    void Reserve(std::size_t count) { mPairs.reserve(count); }
+    void Add(const T* from, T* to) { mPairs.emplace_back(from, to); }
+    void Seal()
+    {
+        std::sort(mPairs.begin(), mPairs.end(),
+                  [](const auto& a, const auto& b) { return std::less<const T*>()(a.first, b.first); });
+    }
+    /// The clone of a part of the cloned tree, else null.
+    T* Find(const T* from) const
+    {
+        auto it = std::lower_bound(mPairs.begin(), mPairs.end(), from,
+                                   [](const std::pair<const T*, T*>& p, const T* key)
+                                   { return std::less<const T*>()(p.first, key); });
+        return it != mPairs.end() && it->first == from ? it->second : nullptr;
+    }
+
+  private:
+    std::vector<std::pair<const T*, T*>> mPairs;
+};
+
+// Points every listed reference that names a part of the cloned template tree at that part's clone;
+// references to anything else stay.
+class CloneRemap final : public ReferenceVisitor
+{
+  public:
+    CloneRemap(const CloneTable<SceneObject>& objects, const CloneTable<Component>& components)
+        : mObjects(objects), mComponents(components)
+    {
+    }
+
+  private:
+    SceneObject* VisitObject(SceneObject* object) override
+    {
+        SceneObject* clone = mObjects.Find(object);
+        return clone ? clone : object;
+    }
+    Component* VisitComponent(Component* component) override
+    {
+        Component* clone = mComponents.Find(component);
+        return clone ? clone : component;
+    }
+    const CloneTable<SceneObject>& mObjects;
+    const CloneTable<Component>& mComponents;
+};
+} // namespace
+
 SceneObject& World::Instantiate(const SceneObject& templ, SceneObject* parent)
 {
     LOOPWAY_ASSERT(!templ.mDestroyed, "Instantiate of a destroyed object");
     // 1. Clone the objects as a detached template tree, so no life-cycle call runs half-way.
     std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
-    CloneMap map;
+    CloneTable<SceneObject> objects;
+    std::size_t componentCount = 0;
     auto cloneTree = [&](auto& self, const SceneObject& src, SceneObject* dstParent) -> SceneObject&
     {
         SceneObject& dst = NewObject(src.mName, dstParent, true);
@@ -77,14 +133,18 @@ SceneObject& World::Instantiate(const SceneObject& templ, SceneObject* parent)
         dst.mTransform.mLocalRotation = src.mTransform.mLocalRotation;
         dst.mTransform.mLocalScale = src.mTransform.mLocalScale;
         pairs.emplace_back(&src, &dst);
-        map.mObjects[&src] = &dst;
+        objects.Add(&src, &dst);
+        componentCount += src.mComponents.size();
         for (std::size_t i = 0; i < src.ChildCount(); ++i)
             self(self, src.Child(i), &dst);
         return dst;
     };
     SceneObject& root = cloneTree(cloneTree, templ, nullptr);
+    objects.Seal();
 
     // 2. Clone the components.
+    CloneTable<Component> components;
+    components.Reserve(componentCount);
     for (auto& [src, dst] : pairs)
     {
         for (auto& component : src->mComponents)
@@ -97,14 +157,16 @@ SceneObject& World::Instantiate(const SceneObject& templ, SceneObject* parent)
                            "Clone() must return a copy of the same type (derive through Cloneable<T, Base>)");
             copy->mOwner = dst;
             copy->mTypeId = component->mTypeId;
-            map.mComponents[component.get()] = copy.get();
+            components.Add(component.get(), copy.get());
             dst->mComponents.push_back(std::move(copy));
         }
     }
-    // 3. Let the clones point at their own tree.
+    components.Seal();
+    // 3. Let the clones point at their own tree: every listed reference into the template is remapped.
+    CloneRemap remap(objects, components);
     for (auto& [src, dst] : pairs)
         for (auto& component : dst->mComponents)
-            component->RemapReferences(map);
+            component->VisitReferences(remap);
 
     // 4. Make the clones live (unless they go under a template), then hang them where asked.
     const bool asTemplate = parent && parent->mIsTemplate;

@@ -93,8 +93,9 @@ class World
     /// A new template root: a blueprint for Instantiate, never live.
     SceneObject& CreateTemplate(std::string name);
     /// Clones templ's tree (names, activation, layers, local transforms, components) under parent
-    /// (null: a root), keeping the local transform. Each component's RemapReferences is called, then
-    /// Awake/OnEnable run on the clone parent first if it is active in the hierarchy.
+    /// (null: a root), keeping the local transform. Every listed reference into templ's tree is pointed
+    /// at its clone (see References in component.h), then Awake/OnEnable run on the clone parent first
+    /// if it is active in the hierarchy.
     SceneObject& Instantiate(const SceneObject& templ, SceneObject* parent = nullptr);
     /// Destroys obj and its descendants (see the file comment). Null or already destroyed: nothing.
     void Destroy(SceneObject* obj);
@@ -112,6 +113,9 @@ class World
     SceneObject& Root(std::size_t index) const;
     /// Objects not destroyed (templates included).
     std::size_t ObjectCount() const { return mLiveObjects; }
+    /// Objects made since the world began (clones and templates included): what play that should
+    /// only reuse objects must leave unchanged.
+    std::uint64_t ObjectsMade() const { return mObjectsMade; }
 
     /// Every live component whose exact type is T, in creation order.
     template <typename T> ComponentRange<T> Components() const
@@ -168,6 +172,7 @@ class World
     std::vector<std::vector<Component*>> mComponentsByType; // by ComponentTypeId; null where destroyed
     bool mNeedsCompact = false;
     std::size_t mLiveObjects = 0;
+    std::uint64_t mObjectsMade = 0;
     FrameStage* mStages[3] = {nullptr, nullptr, nullptr};
     InputState mInput;
     LayerRegistry mLayers;

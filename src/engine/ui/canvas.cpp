@@ -20,7 +20,7 @@ Canvas::Canvas(const Canvas& other)
     : Cloneable(other), mScaleMode(other.mScaleMode), mReferenceResolution(other.mReferenceResolution),
       mMatch(other.mMatch), mScaleFactor(other.mScaleFactor), mSortingOrder(other.mSortingOrder),
       mHasSafeArea(other.mHasSafeArea), mSafeMinPixels(other.mSafeMinPixels),
-      mSafeMaxPixels(other.mSafeMaxPixels)
+      mSafeMaxPixels(other.mSafeMaxPixels), mBottomInset(other.mBottomInset)
 {
 }
 
@@ -64,6 +64,15 @@ void Canvas::SetSafeArea(Vec2 minPixels, Vec2 maxPixels)
     mSettingsChanged = true;
 }
 
+void Canvas::SetBottomInset(float units)
+{
+    units = std::max(0.0f, units);
+    if (units == mBottomInset)
+        return;
+    mBottomInset = units;
+    mSettingsChanged = true;
+}
+
 void Canvas::ClearSafeArea()
 {
     mHasSafeArea = false;
@@ -85,14 +94,16 @@ void Canvas::UpdateSafeRect()
 {
     const Vec2 half = mSize * 0.5f;
     mSafeRect = {half * -1.0f, half};
-    if (!mHasSafeArea)
-        return;
-    // Clip to the screen; an inverted or empty report leaves the whole screen usable.
-    Vec2 lo = Max(mSafeMinPixels, Vec2{0, 0});
-    Vec2 hi = Min(mSafeMaxPixels, mScreenSize);
-    if (!(hi.x > lo.x && hi.y > lo.y))
-        return;
-    mSafeRect = {lo / mScaleFactor - half, hi / mScaleFactor - half};
+    if (mHasSafeArea)
+    {
+        // Clip to the screen; an inverted or empty report leaves the whole screen usable.
+        Vec2 lo = Max(mSafeMinPixels, Vec2{0, 0});
+        Vec2 hi = Min(mSafeMaxPixels, mScreenSize);
+        if (hi.x > lo.x && hi.y > lo.y)
+            mSafeRect = {lo / mScaleFactor - half, hi / mScaleFactor - half};
+    }
+    // The banner's room, under whatever the safe area leaves, never past its top.
+    mSafeRect.Min.y = std::min(std::max(mSafeRect.Min.y, mBottomInset - half.y), mSafeRect.Max.y);
 }
 
 void Canvas::RefreshTree(SceneObject& object, RectTransform* parent)

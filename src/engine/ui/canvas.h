@@ -8,8 +8,8 @@
 // The canvas's own CameraComponent (CreateCanvas adds one) looks at its layer only, is centred on the
 // canvas and shows exactly its size, so one canvas unit is ScaleFactor screen pixels. Give every
 // object under a canvas the canvas's layer, and keep that layer out of the game's cameras.
-// Safe area: a pixel rectangle the backend reports (notches, rounded corners); children of the root
-// lay out inside it unless they ignore it.
+// Safe area: a pixel rectangle the backend reports (notches, rounded corners), less a bottom inset the
+// game keeps for a banner; children of the root lay out inside it unless they ignore it.
 // Layout runs when something asks for it: the EventSystem before it hit-tests, LateUpdate before the
 // render stage, and RefreshLayout for code that needs positions at once.
 
@@ -57,7 +57,11 @@ class Canvas : public Cloneable<Canvas, Behaviour>
     void SetSafeArea(Vec2 minPixels, Vec2 maxPixels);
     /// The whole screen is safe again.
     void ClearSafeArea();
-    /// The safe area in the canvas root's local space.
+    /// Room kept free along the bottom edge (an advertising banner), in canvas units: children of the
+    /// root lay out above it as inside the safe area. 0 (the default) keeps none; never negative.
+    void SetBottomInset(float units);
+    float BottomInset() const { return mBottomInset; }
+    /// The safe area (less the bottom inset) in the canvas root's local space.
     Rect SafeRect() const { return mSafeRect; }
     /// Size in canvas units.
     Vec2 Size() const { return mSize; }
@@ -91,6 +95,7 @@ class Canvas : public Cloneable<Canvas, Behaviour>
     int mSortingOrder = 0;
     bool mHasSafeArea = false;
     Vec2 mSafeMinPixels{}, mSafeMaxPixels{};
+    float mBottomInset = 0;
 
     Vec2 mScreenSize{};
     Vec2 mSize{};

@@ -271,4 +271,9 @@ void EventSystem::Update()
         break;
     }
 }
+
+void EventSystem::References(ReferenceVisitor& refs)
+{
+    refs(mPressed, mDragTarget, mHovered);
+}
 } // namespace loopway::engine

@@ -83,6 +83,8 @@ class EventSystem : public Cloneable<EventSystem, Behaviour>, public PointerOver
     void OnDisable() override;
     void Update() override;
 
+    void References(ReferenceVisitor& refs);
+
   private:
     void Press(const Touch& touch);
     void Move(const Touch& touch);

@@ -5,6 +5,11 @@
 
 namespace loopway::engine
 {
+void Graphic::References(ReferenceVisitor& refs)
+{
+    refs(mRect);
+}
+
 RectTransform& Graphic::GetRectTransform() const
 {
     if (!mRect)

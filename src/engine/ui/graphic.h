@@ -10,7 +10,7 @@
 
 namespace loopway::engine
 {
-class Graphic : public Renderer
+class Graphic : public ListsReferences<Graphic, Renderer>
 {
   public:
     /// Hit by the pointer-over test and the EventSystem.
@@ -29,11 +29,12 @@ class Graphic : public Renderer
 
     Vec2 BoundsMin() const override { return GetRectTransform().GetRect().Min; }
     Vec2 BoundsMax() const override { return GetRectTransform().GetRect().Max; }
+    void References(ReferenceVisitor& refs);
 
   protected:
     Graphic() = default;
     Graphic(const Graphic& other)
-        : Renderer(other), mRaycastTarget(other.mRaycastTarget), mStateTint(other.mStateTint)
+        : ListsReferences(other), mRaycastTarget(other.mRaycastTarget), mStateTint(other.mStateTint)
     {
     }
 

@@ -180,4 +180,9 @@ RectTransform& CreateUiObject(SceneObject& parent, std::string name)
     obj.SetLayer(parent.Layer());
     return obj.AddComponent<RectTransform>();
 }
+
+void RectTransform::References(ReferenceVisitor& refs)
+{
+    refs(mSeenParent);
+}
 } // namespace loopway::engine

@@ -81,6 +81,8 @@ class RectTransform : public Cloneable<RectTransform, Component>
     /// The RectTransform of the parent object, or null (a root).
     RectTransform* ParentRect() const;
 
+    void References(ReferenceVisitor& refs);
+
   private:
     Vec2 mAnchorMin{0.5f, 0.5f}, mAnchorMax{0.5f, 0.5f};
     Vec2 mPivot{0.5f, 0.5f};

@@ -67,10 +67,9 @@ void ScrollRect::SetDirections(bool horizontal, bool vertical)
     mVertical = vertical;
 }
 
-void ScrollRect::RemapReferences(const CloneMap& map)
+void ScrollRect::References(ReferenceVisitor& refs)
 {
-    mContent = map.Remap(mContent);
-    mViewport = map.Remap(mViewport);
+    refs(mContent, mViewport);
 }
 
 engine::Rect ScrollRect::ContentBounds()

@@ -68,7 +68,7 @@ class ScrollRect : public Cloneable<ScrollRect, Behaviour>, public DragHandler
     Event<Vec2> OnValueChanged;
 
     void LateUpdate() override;
-    void RemapReferences(const CloneMap& map) override;
+    void References(ReferenceVisitor& refs);
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;

@@ -78,9 +78,9 @@ void Selectable::OnDisable()
     ApplyTint();
 }
 
-void Selectable::RemapReferences(const CloneMap& map)
+void Selectable::References(ReferenceVisitor& refs)
 {
-    mTargetGraphic = map.Remap(mTargetGraphic);
+    refs(mTargetGraphic);
 }
 
 void Selectable::OnPointerDown(const PointerEvent&)

@@ -34,7 +34,7 @@ struct ColorBlock
     Color Disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
-class Selectable : public Behaviour, public PointerHandler
+class Selectable : public ListsReferences<Selectable, Behaviour>, public PointerHandler
 {
   public:
     bool IsInteractable() const { return mInteractable; }
@@ -49,7 +49,7 @@ class Selectable : public Behaviour, public PointerHandler
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapReferences(const CloneMap& map) override;
+    void References(ReferenceVisitor& refs);
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
@@ -59,7 +59,7 @@ class Selectable : public Behaviour, public PointerHandler
   protected:
     Selectable() = default;
     Selectable(const Selectable& other)
-        : Behaviour(other), mInteractable(other.mInteractable), mTargetGraphic(other.mTargetGraphic),
+        : ListsReferences(other), mInteractable(other.mInteractable), mTargetGraphic(other.mTargetGraphic),
           mColors(other.mColors)
     {
     }

@@ -36,10 +36,9 @@ void Toggle::OnEnable()
     ShowState();
 }
 
-void Toggle::RemapReferences(const CloneMap& map)
+void Toggle::References(ReferenceVisitor& refs)
 {
-    Selectable::RemapReferences(map);
-    mCheckGraphic = map.Remap(mCheckGraphic);
+    refs(mCheckGraphic);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&)

@@ -29,7 +29,7 @@ class Toggle : public Cloneable<Toggle, Selectable>
     Event<bool> OnValueChanged;
 
     void OnEnable() override;
-    void RemapReferences(const CloneMap& map) override;
+    void References(ReferenceVisitor& refs);
     void OnPointerClick(const PointerEvent& event) override;
 
   private:

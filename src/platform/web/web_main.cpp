@@ -19,13 +19,15 @@
 #include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
-#include "level/level_data.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "platform/web/local_storage.h"
 #include "platform/web/web_shell.h"
 #include "progression/profile_state.h"
 #include "render/level_colors.h"
 #include "simulation/blink_component.h"
+#include "simulation/interactive_tutorial_component.h"
 #include "simulation/kill_component.h"
 #include "simulation/level_progress.h"
 #include "simulation/movement_component.h"
@@ -33,8 +35,6 @@
 #include "simulation/player_component.h"
 #include "simulation/position_component.h"
 #include "simulation/spawner_component.h"
-#include "tutorial/interactive_tutorial_component.h"
-#include "ui/popup_manager.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -89,7 +89,7 @@ class WebLoop : public engine::Cloneable<WebLoop, engine::Behaviour>
     void Update() override
     {
         const engine::Vec2 screen = GetWorld().Input().ScreenSize();
-        Context->MainCamera().mCamera.OrthographicSize = GameContext::CameraSize(screen.x, screen.y);
+        Context->FitView(screen);
         // Canvases come and go with screens: each new one, and all on a change of the safe area.
         const engine::RectInt safe = gShell->SafeArea();
         std::size_t canvases = 0;

@@ -3,7 +3,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
-#include "progression/preference_keys.h"
+#include "game/preference_keys.h"
 #include "services/sandbox_sdk/vela_event_system.h"
 #include "services/sandbox_sdk/vela_mgr.h"
 

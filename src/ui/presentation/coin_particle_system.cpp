@@ -10,10 +10,9 @@
 
 namespace loopway
 {
-void CoinParticleSystem::RemapReferences(const engine::CloneMap& map)
+void CoinParticleSystem::References(engine::ReferenceVisitor& refs)
 {
-    mTarget = map.Remap(mTarget);
-    mParticleSystem = map.Remap(mParticleSystem);
+    refs(mTarget, mParticleSystem);
 }
 
 void CoinParticleSystem::Start()

@@ -22,6 +22,6 @@ class CoinParticleSystem : public engine::Cloneable<CoinParticleSystem, engine::
 
     /// Turns the object's up axis to the target and sets the start speed.
     void Start() override;
-    void RemapReferences(const engine::CloneMap& map) override;
+    void References(engine::ReferenceVisitor& refs);
 };
 } // namespace loopway

@@ -2,7 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/transform.h"
-#include "progression/settings.h"
+#include "game/settings.h"
 
 namespace loopway
 {

@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
-#include "level/factory.h"
+#include "simulation/factory.h"
 
 #include <gtest/gtest.h>
 

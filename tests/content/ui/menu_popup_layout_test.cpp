@@ -11,6 +11,7 @@
 #include "content/ui/notice_popup_layout.h"
 #include "content/ui/popup_layer.h"
 #include "content/ui/social_not_connected_popup_layout.h"
+#include "content/ui/theme.h"
 #include "content/ui/tutorial_popup_layout.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -21,17 +22,18 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "flow/game_context.h"
-#include "flow/game_state_manager.h"
-#include "level/level_data.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
 #include "progression/prefs_fixture.h"
 #include "tutorial/tutorial_controller.h"
-#include "ui/popup_manager.h"
 #include "ui/social_not_connected_canvas.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,30 @@ TEST_P(MenuPopupLayoutTest, EveryCardFitsTheScreenWithThumbSizedControls)
     CheckCard("not connected", *notice.Canvas, notice.Notice->mainPanelRectTransform->Owner());
     Capture("not_connected", {notice.Canvas->Owner().GetComponent<engine::CameraComponent>()});
     notice.Notice->Close();
+}
+
+TEST_P(MenuPopupLayoutTest, ButtonLabelsShareOneSizeThatReads)
+{
+    mLayer.manager->OpenPopup(Popup::Menu);
+    mBackend->RunFrames(3);
+    float size = 0;
+    for (engine::Button* button :
+         {mMenu.ResumeButton, mMenu.HomeButton, mMenu.TutorialButton, mMenu.CreditsButton, mMenu.RateUsButton,
+          mMenu.NoAdsButton, mMenu.RestoreButton, mMenu.AchievementsButton, mMenu.LoginButton})
+    {
+        engine::Text& label = *button->Owner().FindChild("Label")->GetComponent<engine::Text>();
+        SCOPED_TRACE(label.GetText());
+        if (size == 0)
+            size = label.ResolvedFontSize();
+        EXPECT_EQ(label.ResolvedFontSize(), size) << "one size for every button";
+        EXPECT_TRUE(label.Layout().Fits) << "runs out of its button";
+    }
+    // The longest label ("Restore purchases", on two lines) may not pull the others down to a
+    // size that reads small: nine tenths of the theme's button text at least.
+    EXPECT_GE(size, 0.9f * theme::BUTTON_TEXT_SIZE);
+    engine::Text& restore = *mMenu.RestoreButton->Owner().FindChild("Label")->GetComponent<engine::Text>();
+    EXPECT_EQ(restore.Layout().Lines.size(), 2u);
+    mLayer.manager->ClosePopup();
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, MenuPopupLayoutTest,

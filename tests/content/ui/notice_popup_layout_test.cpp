@@ -2,12 +2,12 @@
 
 #include "content/ui/notice_popup_layout.h"
 
-#include "analytics/ui_event_dispatcher.h"
 #include "content/ui/popup_layer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
-#include "ui/popup_behaviour.h"
-#include "ui/popup_manager.h"
+#include "game/popup_behaviour.h"
+#include "game/popup_manager.h"
+#include "game/ui_event_dispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -17,13 +17,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "flow/app_init.h"
+#include "game/popup_manager.h"
 #include "progression/mission_config.h"
 #include "progression/skin_state.h"
-#include "progression/starter_pack.h"
 #include "services/iap_service.h"
 #include "ui/back_button_handler.h"
 #include "ui/button_panel.h"
-#include "ui/popup_manager.h"
+#include "ui/starter_pack.h"
 #include "ui/title_screen.h"
 
 #include <gtest/gtest.h>

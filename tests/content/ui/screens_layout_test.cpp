@@ -5,6 +5,7 @@
 // checked, and measured: no two visible blocks overlap, none leaves the screen or covers the track,
 // buttons are thumb-sized.
 
+#include "content/runner/runner_template.h"
 #include "content/ui/hud_layout.h"
 #include "content/ui/post_run_layout.h"
 #include "content/ui/revive_popup_layout.h"
@@ -20,16 +21,18 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "flow/app_init.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/coin_config.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "gl_preview.h"
-#include "level/level_data.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/mission_config.h"
 #include "progression/mission_state.h"
@@ -38,18 +41,21 @@
 #include "progression/revive_state.h"
 #include "services/interstitial_service.h"
 #include "services/rv_service.h"
+#include "simulation/movement_component.h"
+#include "simulation/player_component.h"
+#include "simulation/position_component.h"
 #include "ui/button_panel.h"
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
 #include "ui/mission_indicator.h"
 #include "ui/mission_timer_view.h"
-#include "ui/popup_manager.h"
 #include "ui/post_game_run_screen.h"
 #include "ui/title_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -146,6 +152,7 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         mController->mCountdownLabel = &BuildReviveCountdownLabel(canvas.Owner());
         Scene& scene = mContext->GetScene();
         scene.AddObject<GameRunController>(*mController);
+        scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mRun->GetComponent<ReviveState>()->Init(scene);
 
@@ -204,8 +211,9 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         const float pixelsPerUnit = float(aspect.h) / (2 * size);
         const float radius = mContext->Shape().Radius() * pixelsPerUnit;
         // Screen pixels run up from the bottom edge, as world y does.
-        const float y =
-            float(aspect.h) * 0.5f + mContext->LevelRoot().GetTransform().LocalPosition().y * pixelsPerUnit;
+        const float cameraY = mContext->MainCamera().Owner().GetTransform().WorldPosition().y;
+        const float y = float(aspect.h) * 0.5f +
+                        (mContext->LevelRoot().GetTransform().LocalPosition().y - cameraY) * pixelsPerUnit;
         const Vec2 centre{float(aspect.w) * 0.5f, y};
         return {centre - Vec2{radius, radius}, centre + Vec2{radius, radius}};
     }
@@ -270,7 +278,8 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
         return {{"menu", &mHud.MenuButton->Owner()},
                 {"coins", &mHud.Coins->Owner()},
                 {"badge", &mHud.RunView->mCurrentLevelImage->Owner()},
-                {"panel", &mHud.Panel->Owner()}};
+                {"panel", &mHud.Panel->Owner()},
+                {"banner", mBanner}};
     }
 
     platform::SdlWindow* mWindow = nullptr;
@@ -288,10 +297,16 @@ class ScreensLayoutTest : public test::PrefsFixture, public ::testing::WithParam
     HudLayout mHud;
     TitleLayout mTitle;
     PostRunLayout mPostRun;
+    /// The strip a banner takes at the bottom, when one shows (else null).
+    engine::SceneObject* mBanner = nullptr;
+    std::string mPictureSuffix;
+
+    /// The title, a run and both post-run screens, each measured and pictured.
+    void CheckEveryScreen();
 };
 } // namespace
 
-TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
+void ScreensLayoutTest::CheckEveryScreen()
 {
     // The title.
     std::vector<std::pair<const char*, engine::SceneObject*>> title = TopBar();
@@ -307,7 +322,7 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     CheckThumbSize("title", *mTitle.MissionButton.Button);
     CheckThumbSize("title", *mTitle.LevelMapButton);
     CheckThumbSize("title", *mHud.MenuButton);
-    Capture("title");
+    Capture("title" + mPictureSuffix);
 
     // A run of the first level, a little way in.
     mController->StartLevel(0, LevelMode::New, ChallengeType::Regular, nullptr);
@@ -318,7 +333,7 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
     CheckLayout("run",
                 {{"progress", &mHud.RunView->mProgressText->Owner()}, {"menu", &mHud.MenuButton->Owner()}},
                 true);
-    Capture("run");
+    Capture("run" + mPictureSuffix);
 
     // After a success and after a failure on a difficult level, with statistics to show.
     const int difficult = []
@@ -364,8 +379,81 @@ TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
             for (std::size_t j = i + 1; j < std::size(onCard); ++j)
                 EXPECT_FALSE(Overlap(onCard[i].rect, onCard[j].rect))
                     << label << ": " << onCard[i].name << " overlaps " << onCard[j].name;
-        Capture(label);
+        Capture(label + mPictureSuffix);
     }
+}
+
+TEST_P(ScreensLayoutTest, TitleInRunAndPostRunScreensFitTheScreen)
+{
+    CheckEveryScreen();
+}
+
+// The sandbox SDK's banner strip (100 units and the 10 its background shows above it) at the bottom:
+// every screen makes room for it, and nothing stands on it.
+TEST_P(ScreensLayoutTest, EveryScreenMakesRoomForTheBanner)
+{
+    constexpr float ROOM = 110;
+    engine::Canvas& canvas = *mContext->RunCanvas();
+    engine::RectTransform& strip = engine::CreateUiObject(canvas.Owner(), "Banner");
+    strip.SetAnchors({0, 0}, {1, 0});
+    strip.SetPivot({0.5f, 0});
+    strip.SetSizeDelta({0, ROOM});
+    strip.SetIgnoreSafeArea(true);
+    mBanner = &strip.Owner();
+    engine::Canvas* const canvases[] = {&canvas};
+    MakeRoomAtTheBottom(*mContext, canvases, ROOM);
+    mPictureSuffix = "_banner";
+    mBackend->RunFrames(2);
+    CheckEveryScreen();
+}
+
+// The revive card leaves in sight what the player needs to decide: the runner where it fell and the
+// track's middle (centre cannons, the countdown afterwards), wherever on the circle the runner is.
+TEST_P(ScreensLayoutTest, TheReviveCardLeavesTheFallenRunnerAndTheTracksMiddleInSight)
+{
+    mRevivePopup.Placement->mLocate = TrackAndRunnerLocator(*mContext);
+    mController->StartLevel(1, LevelMode::New, ChallengeType::Regular, nullptr);
+    mBackend->RunFrames(5);
+    Scene& scene = mContext->GetScene();
+    auto& players = scene.GetComponent<PlayerComponent>();
+    ASSERT_EQ(players.GetCount(), 1u);
+    const Entity runner = players.GetOwner(PlayerComponent::Index{0});
+    auto& positions = scene.GetComponent<PositionComponent>();
+    auto& movement = scene.GetComponent<MovementComponent>();
+    movement.mPerimeterVelocities[movement.GetComponentIndex(runner)] = 0;
+    const Aspect column = Column(GetParam());
+    const engine::Camera& camera = mContext->MainCamera().mCamera;
+    const float height = runner::GAME_FIGURE_SCALE * 0.135f; // the figure's height in the shipped levels
+    for (const float degrees : {90.0f, 270.0f, 180.0f, 0.0f, 225.0f, 315.0f, 160.0f})
+    {
+        SCOPED_TRACE("runner at " + std::to_string(int(degrees)) + " degrees");
+        const float angle = degrees * engine::PI / 180.0f;
+        positions.mPositions[positions.GetComponentIndex(runner)] = {angle, mContext->Shape().Radius()};
+        mBackend->RunFrames(1);
+        mPopups->OpenPopup(Popup::Revive);
+        mBackend->RunFrames(2);
+        const engine::Rect card = ScreenBox("card", *mRevivePopup.Root->FindChild("Panel")).rect;
+        EXPECT_TRUE(card.Min.x >= 0 && card.Min.y >= 0 && card.Max.x <= float(column.w) &&
+                    card.Max.y <= float(column.h))
+            << "the card leaves the screen";
+        // The feet, the figure's middle and its head, from where the level puts the runner.
+        const engine::Transform& level = mContext->LevelRoot().GetTransform();
+        for (const float up : {0.0f, 0.5f, 1.0f})
+        {
+            const float r = mContext->Shape().Radius() - up * height;
+            const Vec2 at = camera.WorldToPixel(
+                level.TransformPoint({r * std::cos(angle), r * std::sin(angle)}), column.w, column.h);
+            EXPECT_FALSE(card.Contains(at)) << "the card hides the runner (" << up << " of its height)";
+        }
+        const Vec2 middle = camera.WorldToPixel(level.TransformPoint({0, 0}), column.w, column.h);
+        EXPECT_FALSE(card.Contains(middle)) << "the card hides the track's middle";
+        if (degrees == 270.0f)
+            Capture("revive_runner_below");
+        else if (degrees == 90.0f)
+            Capture("revive");
+        mPopups->ClosePopup();
+    }
+    mController->StopLevel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreensLayoutTest,

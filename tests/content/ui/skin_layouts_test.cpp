@@ -20,7 +20,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "flow/game_state_manager.h"
+#include "game/game_state_manager.h"
+#include "game/popup_manager.h"
 #include "gl_preview.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot.h"
@@ -29,7 +30,6 @@
 #include "progression/prefs_fixture.h"
 #include "progression/skin_state.h"
 #include "ui/locked_skin_info_popup.h"
-#include "ui/popup_manager.h"
 #include "ui/skin_selector.h"
 #include "ui/skin_unlocked_popup.h"
 

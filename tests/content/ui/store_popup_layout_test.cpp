@@ -8,6 +8,7 @@
 #include "content/ui/popup_layer.h"
 #include "content/ui/theme.h"
 #include "engine/core/log.h"
+#include "engine/core/screen_area.h"
 #include "engine/core/time.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/world.h"
@@ -16,17 +17,17 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/coin_config.h"
+#include "game/popup_manager.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/in_app_purchase_handler.h"
 #include "progression/prefs_fixture.h"
-#include "progression/store_popup.h"
 #include "services/iap_service.h"
 #include "services/rv_service.h"
-#include "ui/popup_manager.h"
+#include "ui/store_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace loopway;
 using engine::Vec2;
@@ -180,6 +182,46 @@ TEST_F(StorePopupLayoutTest, EveryButtonFitsInsideTheCardAtThumbSize)
         EXPECT_LE(b[2].x, p[2].x);
         EXPECT_GE(b[0].y, p[0].y);
         EXPECT_LE(b[2].y, p[2].y);
+    }
+}
+
+TEST_F(StorePopupLayoutTest, TheTitleHasItsRowsMiddleToItselfAtEveryWindowShape)
+{
+    StorePopup::Open(StoreEntryLocation::MainScreen);
+    engine::SceneObject& panel = *mStore->Owner().FindChild("Panel");
+    engine::Text& title = *panel.FindChild("Title")->GetComponent<engine::Text>();
+    const auto screenRect = [&](engine::SceneObject& object)
+    {
+        Vec2 c[4];
+        object.GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        const Vec2 a = mLayer.canvas->WorldToScreen(c[0]), b = mLayer.canvas->WorldToScreen(c[2]);
+        return engine::Rect{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                            {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    };
+    // Phones of 9:16, 3:4 and 9:21, and the portrait column of 16:9, 4:3 and square windows.
+    for (const auto& [w, h] :
+         {std::pair{1080, 1920}, {1080, 1440}, {1080, 2520}, {1920, 1080}, {1440, 1080}, {1080, 1080}})
+    {
+        const engine::ScreenArea column = engine::PortraitArea(w, h);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        mWorld->Input().SetScreen({float(column.Width), float(column.Height)}, 420);
+        mWorld->RunFrame(DT);
+        mLayer.canvas->RefreshLayout();
+        const engine::Rect box = screenRect(title.Owner());
+        const engine::Rect pill = screenRect(*panel.FindChild("Balance"));
+        const engine::Rect close = screenRect(*panel.FindChild("CloseButton"));
+        // The drawn word, centred in its box, in screen pixels.
+        const float pixelsPerUnit =
+            box.Size().x / title.Owner().GetComponent<engine::RectTransform>()->Size().x;
+        const float half = title.Layout().Width * 0.5f * pixelsPerUnit;
+        const float centre = (box.Min.x + box.Max.x) * 0.5f;
+        const float panelCentre = (screenRect(panel).Min.x + screenRect(panel).Max.x) * 0.5f;
+        EXPECT_NEAR(centre, panelCentre, 1.0f) << "the title is centred on the card";
+        ASSERT_GT(half, 0.0f);
+        // Apart by at least 4 % of the screen's width on either side: nothing crowds the word.
+        const float gap = 0.04f * float(column.Width);
+        EXPECT_GE(centre - half - pill.Max.x, gap) << "the balance pill crowds the title";
+        EXPECT_GE(close.Min.x - (centre + half), gap) << "the close button crowds the title";
     }
 }
 

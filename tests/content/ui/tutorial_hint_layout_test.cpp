@@ -21,15 +21,16 @@
 #include "engine/ui/text.h"
 #include "flow/game_context.h"
 #include "flow/game_run_controller.h"
-#include "flow/game_state_manager.h"
 #include "flow/standard_run_outcome_handler.h"
+#include "game/coin_config.h"
+#include "game/game_state_manager.h"
+#include "game/level_data.h"
+#include "game/popup_manager.h"
 #include "gl_preview.h"
-#include "level/level_data.h"
 #include "platform/gl/gles_render_device.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "progression/coin_config.h"
 #include "progression/coin_manager.h"
 #include "progression/prefs_fixture.h"
 #include "progression/revive_state.h"
@@ -39,7 +40,6 @@
 #include "ui/coins_indicator.h"
 #include "ui/game_run_view.h"
 #include "ui/hud_view.h"
-#include "ui/popup_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +117,7 @@ class TutorialHintLayoutTest : public test::PrefsFixture, public ::testing::With
         mController->mStandardRunOutcomeHandler = &handler;
         Scene& scene = mContext->GetScene();
         scene.AddObject<GameRunController>(*mController);
+        scene.AddObject<GameRun>(*mController);
         mController->Init(scene);
         mRun->GetComponent<ReviveState>()->Init(scene);
         mHud = BuildHud(canvas, &mContext->LevelRoot());

@@ -48,12 +48,7 @@ class Linker : public Cloneable<Linker>
     SceneObject* Target = nullptr;
     Recorder* TargetRecorder = nullptr;
     SceneObject* Outside = nullptr;
-    void RemapReferences(const CloneMap& map) override
-    {
-        Target = map.Remap(Target);
-        TargetRecorder = map.Remap(TargetRecorder);
-        Outside = map.Remap(Outside);
-    }
+    void References(ReferenceVisitor& refs) { refs(Target, TargetRecorder, Outside); }
 };
 
 class WorldTest : public ::testing::Test

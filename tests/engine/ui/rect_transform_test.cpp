@@ -187,3 +187,29 @@ TEST(RectTransform, EdgeAnchoredControlsStayInsideTheSafeAreaUnlessTheyIgnoreIt)
     ScreenCorners(ui, topBar, min, max);
     ExpectNear(max, {1080, 1920}, "clipped report");
 }
+
+TEST(RectTransform, ABottomInsetLiftsBottomAnchoredControlsAboveABannerOverTheSafeArea)
+{
+    UiTestWorld ui;
+    RectTransform& panel = ui.Rect({0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 150});
+    RectTransform& background = ui.Rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    background.SetIgnoreSafeArea(true);
+    struct Case
+    {
+        float inset, safeBottom, expectedBottom;
+    };
+    // The larger of the two decides; 0 gives the room back; an inset taller than the screen stops at its top.
+    for (const Case c :
+         {Case{110, 0, 110}, Case{110, 60, 110}, Case{30, 60, 60}, Case{0, 0, 0}, Case{5000, 0, 1920}})
+    {
+        SCOPED_TRACE(std::to_string(c.inset) + " over a safe bottom of " + std::to_string(c.safeBottom));
+        ui.canvas->SetSafeArea({0, c.safeBottom}, {1080, 1920});
+        ui.canvas->SetBottomInset(c.inset);
+        ui.Frame();
+        Vec2 min, max;
+        ScreenCorners(ui, panel, min, max);
+        EXPECT_NEAR(min.y, c.expectedBottom, 1e-3f);
+        ScreenCorners(ui, background, min, max);
+        ExpectNear(min, {0, 0}, "the background still fills the screen");
+    }
+}

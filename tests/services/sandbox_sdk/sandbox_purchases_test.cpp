@@ -5,10 +5,10 @@
 
 #include "engine/prefs/memory_preference_store.h"
 #include "engine/prefs/preferences.h"
+#include "game/preference_keys.h"
 #include "progression/coin_manager.h"
-#include "progression/preference_keys.h"
-#include "progression/store_popup.h"
 #include "ui/menu_popup.h"
+#include "ui/store_popup.h"
 
 namespace loopway::test
 {

@@ -5,8 +5,8 @@
 
 #include "engine/prefs/preferences.h"
 #include "flow/game_run_controller.h"
+#include "game/preference_keys.h"
 #include "progression/mission_config.h"
-#include "progression/preference_keys.h"
 #include "progression/revive_config.h"
 #include "simulation/level_progress.h"
 #include "ui/title_screen.h"

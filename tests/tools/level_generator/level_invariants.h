@@ -3,7 +3,7 @@
 // the generator and of the shipped set.
 
 #include "ecs/config.h"
-#include "level/gld.h"
+#include "game/gld.h"
 
 #include <string>
 #include <vector>

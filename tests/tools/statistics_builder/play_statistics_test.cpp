@@ -3,9 +3,15 @@
 
 #include "statistics_builder/play_statistics.h"
 
+#include "app/loopway_process.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace loopway;
@@ -112,4 +118,47 @@ TEST(PlayStatistics, TheWrittenFileReadsBackThroughTheGamesParser)
 
     ASSERT_TRUE(GlobalPlayerStatistics::Parse(WriteStatisticsFile({}), back, fault)) << fault;
     EXPECT_TRUE(back.levels.empty());
+}
+
+// The builder starts the game without a shell: an assets folder whose name holds quotes and spaces
+// is passed as it is, and a game binary that is missing is one clear message.
+TEST(StatisticsBuilder, PathsWithQuotesReachTheGameAsTheyAre)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("loopway builder " + std::to_string(getpid()));
+    const fs::path assets = root / "it's \"odd\" $(true)";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(LOOPWAY_SOURCE_ASSETS))
+        fs::copy(entry.path(), assets / entry.path().filename());
+    const std::string builder = LOOPWAY_STATISTICS_BUILDER;
+    auto quoted = [](const std::string& text)
+    {
+        std::string out = "'";
+        for (char c : text)
+            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    };
+    auto run = [&](const std::string& game)
+    {
+        const std::string command = loopway::testing::SanitizerEnvironment() + quoted(builder) +
+                                    " --loopway " + quoted(game) + " --assets " + quoted(assets.string()) +
+                                    " --levels 1 --players 1 --jobs 1 2>&1";
+        loopway::testing::ProcessResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[1024];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+            result.Output += buffer;
+        const int status = pipe ? pclose(pipe) : -1;
+        result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    };
+    const auto played = run(LOOPWAY_BINARY);
+    EXPECT_EQ(played.Code, 0) << played.Output;
+    EXPECT_EQ(played.Output.find("did not report"), std::string::npos) << played.Output;
+    EXPECT_NE(played.Output.find("users_percent_of_total"), std::string::npos) << played.Output;
+
+    const auto missing = run((root / "no-such-game").string());
+    EXPECT_EQ(missing.Code, 1) << missing.Output;
+    EXPECT_NE(missing.Output.find("cannot run"), std::string::npos) << missing.Output;
+    fs::remove_all(root);
 }

@@ -1,11 +1,11 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_emitter.h"
+#include "engine/anim/trail.h"
 #include "engine/anim/trail_renderer.h"
 #include "engine/scene/world.h"
 #include "ui/presentation/animation_event_relays.h"
 #include "ui/presentation/coin_particle_system.h"
 #include "ui/presentation/rotator.h"
-#include "ui/presentation/trail.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(TrailTest, TheTrailStartsCleanOnceItsFirstFrameHasEnded)
     World world;
     SceneObject& templ = world.CreateTemplate("Figure");
     templ.AddComponent<TrailRenderer>().SetEnabled(false);
-    templ.AddComponent<Trail>();
+    templ.AddComponent<engine::Trail>();
     SceneObject& figure = world.Instantiate(templ);
     auto& trail = *figure.GetComponent<TrailRenderer>();
     trail.Sample({1000, 1000}, 0); // where it was created, out of sight
