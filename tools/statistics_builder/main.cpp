@@ -96,6 +96,7 @@ int CountLevels(const std::string& assets)
 int RunAndRead(const std::vector<std::string>& args, std::string& output)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
