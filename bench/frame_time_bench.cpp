@@ -60,6 +60,7 @@ std::map<std::string, double> RunGame(const std::vector<std::string>& args)
         std::vector<std::string> all = {LOOPWAY_BINARY, "--data-dir", data.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(all.size() + 1);
         for (std::string& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);

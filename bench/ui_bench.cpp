@@ -40,7 +40,8 @@ struct SelectorScreen
         RectTransform& content = CreateUiObject(view.Owner(), "Contents");
         content.SetAnchors({0, 1}, {1, 1});
         content.SetPivot({0.5f, 1});
-        content.SetSizeDelta({0, 200.0f * float((buttons + 3) / 4)});
+        const int rows = (buttons + 3) / 4; // four buttons a row
+        content.SetSizeDelta({0, 200.0f * float(rows)});
         scroll.SetContent(&content);
         GridLayoutGroup& grid = content.Owner().AddComponent<GridLayoutGroup>();
         grid.SetCellSize({200, 200});

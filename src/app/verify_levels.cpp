@@ -307,10 +307,10 @@ bool ParseLevelList(const std::string& text, int levelCount, std::vector<int>& l
         size_t comma = text.find(',', pos);
         std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         // Whole numbers only, read without overflow: "7", "3-9".
-        auto number = [](std::string_view text, int& out)
+        auto number = [](std::string_view digits, int& out)
         {
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-            return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+            return ec == std::errc() && end == digits.data() + digits.size() && !digits.empty();
         };
         int a = 0, b = 0;
         const std::size_t dash = part.find('-');

@@ -154,7 +154,7 @@ int ReadShapes(const engine::SceneObject& object, WorldShape* out, int capacity)
 }
 } // namespace
 
-Bot::Bot(Scene& scene, engine::InputQueue& queue, BotConfig config)
+Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     : mScene(scene), mQueue(queue), mConfig(config), mRandomState(config.Seed)
 {
     LOOPWAY_ASSERT(config.TickSeconds > 0, "BotConfig::TickSeconds must be positive");
@@ -878,10 +878,10 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
         return false;
     for (int h = 0; h < mHoldCount; ++h)
         for (int i = 0; i < count; ++i)
-            mGrid[size_t(h * MAX_FRAMES + i)] = Simulate({from + i, mHolds[size_t(h)]});
+            mGrid[size_t(h) * MAX_FRAMES + size_t(i)] = Simulate({from + i, mHolds[size_t(h)]});
     auto safe = [&](int h, int i)
     {
-        const Outcome& o = mGrid[size_t(h * MAX_FRAMES + i)];
+        const Outcome& o = mGrid[size_t(h) * MAX_FRAMES + size_t(i)];
         return o.Valid && o.HitFrame < 0 && o.Tier < 2;
     };
     int bestMargin = -1;
@@ -899,9 +899,10 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
             while (right < HUMAN_MARGIN_TICKS && i + right + 1 < count && safe(h, i + right + 1))
                 ++right;
             const int margin = std::min(left, right);
-            const Outcome& o = mGrid[size_t(h * MAX_FRAMES + i)];
-            const bool better = margin > bestMargin || (margin == bestMargin && bestH >= 0 &&
-                                                        Better(o, mGrid[size_t(bestH * MAX_FRAMES + bestI)]));
+            const Outcome& o = mGrid[size_t(h) * MAX_FRAMES + size_t(i)];
+            const bool better =
+                margin > bestMargin || (margin == bestMargin && bestH >= 0 &&
+                                        Better(o, mGrid[size_t(bestH) * MAX_FRAMES + size_t(bestI)]));
             if (better)
             {
                 bestMargin = margin;
@@ -915,7 +916,7 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
         if (d > mReactionTicks)
         {
             // The press wanted is still to come.
-            best = mGrid[size_t(bestH * MAX_FRAMES + bestI)];
+            best = mGrid[size_t(bestH) * MAX_FRAMES + size_t(bestI)];
             bestPlan = {d, mHolds[size_t(bestH)]};
             return true;
         }
@@ -928,7 +929,7 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
             }
         if (h < mHoldCount)
         {
-            best = mGrid[size_t(h * MAX_FRAMES + now)];
+            best = mGrid[size_t(h) * MAX_FRAMES + size_t(now)];
             bestPlan = {mReactionTicks, mHolds[size_t(h)]};
             return true;
         }
@@ -938,7 +939,7 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
     int chosen = -1;
     for (int h = 0; h < mHoldCount; ++h)
     {
-        const Outcome& o = mGrid[size_t(h * MAX_FRAMES + now)];
+        const Outcome& o = mGrid[size_t(h) * MAX_FRAMES + size_t(now)];
         if (o.Valid && Better(o, best))
         {
             best = o;

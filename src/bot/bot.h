@@ -103,7 +103,7 @@ class Bot
     /// Longest prediction, ticks.
     static constexpr int MAX_FRAMES = 480;
 
-    Bot(Scene& scene, engine::InputQueue& queue, BotConfig config = {});
+    Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config = {});
     /// A finger still down is lifted (the queue must outlive the bot).
     ~Bot();
     Bot(const Bot&) = delete;

@@ -30,7 +30,8 @@ TimeSpan TimeSpan::FromSeconds(double totalSeconds)
     // NaN and negative durations are the zero span; absurdly long ones saturate instead of overflowing.
     if (!(totalSeconds > 0))
         return {};
-    constexpr double LIMIT = double(std::numeric_limits<std::int64_t>::max() / 2);
+    constexpr std::int64_t HALF_RANGE = std::numeric_limits<std::int64_t>::max() / 2;
+    constexpr double LIMIT = double(HALF_RANGE);
     return SpanOfWholeSeconds(std::int64_t(std::min(std::floor(totalSeconds), LIMIT)));
 }
 

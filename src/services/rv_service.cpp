@@ -93,7 +93,7 @@ void RvService::ShowRv(RvInfo rvInfo, RvCallback callback)
             }
             pending->done = true;
             // Taken before anything else runs, so the caller's callback can never run twice.
-            RvCallback callback = std::move(pending->callback);
+            RvCallback onEnd = std::move(pending->callback);
             pending->callback = nullptr;
             if (isSuccess)
             {
@@ -101,8 +101,8 @@ void RvService::ShowRv(RvInfo rvInfo, RvCallback callback)
                 service.SetUsedRvCount(service.UsedRvCount() + 1);
                 OnRvWatch.Raise(pending->info);
             }
-            if (callback)
-                callback(isSuccess);
+            if (onEnd)
+                onEnd(isSuccess);
         });
 }
 

@@ -29,6 +29,7 @@
 #include "tutorial/tutorial_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace loopway
@@ -77,8 +78,8 @@ engine::Vec2 TutorialController::GetRequiredOffscreenTextureSize() const
 engine::RenderTargetHandle TutorialController::CreateOffscreenTexture(engine::Vec2 size) const
 {
     // At least one texel: a panel laid out to nothing still gets a valid (tiny) target.
-    const int width = std::max(1, int(size.x + 0.5f));
-    const int height = std::max(1, int(size.y + 0.5f));
+    const int width = std::max(1, int(std::lround(size.x)));
+    const int height = std::max(1, int(std::lround(size.y)));
     return mLevelView->Device().CreateRenderTarget(width, height, engine::TextureFilter::Point, true);
 }
 

@@ -94,7 +94,8 @@ void GridLayout::BringElementIntoFocus(int elementIndex)
     // Everything fits: the list rests at its top.
     const float step = hidden > 1e-4f ? 1 / hidden : 0;
     const float half = std::floor(rowsPerPage * 0.5f);
-    const float rowsAbove = std::max(0.0f, float(elementIndex / mColumnCount) - half);
+    const int row = elementIndex / mColumnCount;
+    const float rowsAbove = std::max(0.0f, float(row) - half);
     const float t = std::min(1.0f, step * rowsAbove);
     mScrollView->SetVerticalNormalizedPosition(1 - t);
 }

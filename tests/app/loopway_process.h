@@ -27,7 +27,7 @@ struct ProcessResult
 /// options, with an exit code (and, for UBSan, a stop at the first error) added when missing.
 inline std::string SanitizerEnvironment()
 {
-    auto with = [](const char* name, std::string extra)
+    auto with = [](const char* name, const std::string& extra)
     {
         const char* current = std::getenv(name);
         std::string value = current ? current : "";

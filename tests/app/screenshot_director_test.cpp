@@ -25,7 +25,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct Result
+struct Result // NOLINT(bugprone-exception-escape): its moves are noexcept; the analyser follows json's checks
 {
     int code = -1;
     nlohmann::json report; // the last stdout line that is JSON
@@ -177,8 +177,8 @@ TEST_P(ShowScreen, ReachesTheScreenAsAPlayerWouldWithoutTouchingThePlayersData)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ShowScreen, ::testing::ValuesIn(ScreenCases()),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info)
-                         { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& testInfo)
+                         { return std::string(testInfo.param.Name); });
 
 TEST(ScreenshotDirector, AnUnknownScreenIsRefusedWithTheNamesThereAre)
 {

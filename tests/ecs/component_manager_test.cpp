@@ -113,6 +113,7 @@ TEST_F(ComponentManagerTest, DestroyingAMiddleComponentMovesTheLastIntoTheHole)
 TEST_F(ComponentManagerTest, FullStoreReturnsInvalidAndChangesNothing)
 {
     std::vector<Entity> owners;
+    owners.reserve(ProbeComponent::CAPACITY);
     for (int i = 0; i < ProbeComponent::CAPACITY; ++i)
         owners.push_back(Add(i));
     store.mCalls.clear();

@@ -14,6 +14,7 @@ namespace
 std::vector<int> CreateIds(EntityManager& manager, int count)
 {
     std::vector<int> ids;
+    ids.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         ids.push_back(manager.CreateEntity().Id);
     return ids;
@@ -65,6 +66,7 @@ TEST(EntityManager, FreshManagerHandsOutEveryIdInOrderThenInvalid)
 {
     EntityManager manager;
     std::vector<int> expected;
+    expected.reserve(Config::MAX_ENTITIES);
     for (int i = 0; i < Config::MAX_ENTITIES; ++i)
         expected.push_back(i);
     EXPECT_EQ(CreateIds(manager, Config::MAX_ENTITIES), expected);
@@ -108,6 +110,7 @@ TEST(EntityManager, EmptiedAndRefilledManagerKeepsTheDestructionOrder)
     CreateIds(manager, Config::MAX_ENTITIES);
     // Destroy in an arbitrary order down to zero live entities and refill: ids return in that order.
     std::vector<int> order;
+    order.reserve(Config::MAX_ENTITIES);
     for (int i = 0; i < Config::MAX_ENTITIES; ++i)
         order.push_back((i * 37 + 11) % Config::MAX_ENTITIES); // 37 is coprime with 64: a permutation
     for (int id : order)

@@ -35,6 +35,7 @@
 #include "simulation/reappearance_component.h"
 #include "ui/presentation/animation_event_relays.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -192,7 +193,7 @@ class RunFixture : public PrefsFixture
         for (int i = 0; i < count; ++i)
             Frame();
     }
-    void Seconds(float seconds) { Frames(int(seconds * 120.0f + 0.5f)); }
+    void Seconds(float seconds) { Frames(int(std::lround(seconds * 120.0f))); }
     /// Frames until the predicate holds; false after the limit.
     bool RunUntil(const std::function<bool()>& done, float limitSeconds = 30)
     {

@@ -347,6 +347,6 @@ TEST_P(RunHashTest, TheWholeGameEndsInTheSameState)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RunHashTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HashCase>& info)
-                         { return "Level" + std::to_string(info.param.Level); });
+                         [](const ::testing::TestParamInfo<HashCase>& testInfo)
+                         { return "Level" + std::to_string(testInfo.param.Level); });
 } // namespace loopway::test

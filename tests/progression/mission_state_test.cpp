@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <memory>
@@ -95,7 +96,7 @@ class MissionStateTest : public PrefsFixture
     /// Frames of the world while the clock moves with them.
     void Run(double seconds)
     {
-        for (int i = 0; i < int(seconds * 120.0 + 0.5); ++i)
+        for (int i = 0; i < int(std::lround(seconds * 120.0)); ++i)
         {
             mClock.Advance(DT);
             mWorld->RunFrame(DT);

@@ -100,7 +100,7 @@ class StoreFixture : public PrefsFixture
         mConnections += StorePopup::OnStoreEntered.Add([this](StoreEntryLocation l)
                                                        { mEvents.push_back("entered " + Text(l)); });
         mConnections +=
-            StorePopup::OnStoreItemClicked.Add([this](std::string item, StoreEntryLocation l)
+            StorePopup::OnStoreItemClicked.Add([this](const std::string& item, StoreEntryLocation l)
                                                { mEvents.push_back("item " + item + " " + Text(l)); });
         mConnections += UiEventDispatcher::OnClick.Add(
             [this](const ClickInfo& c) { mEvents.push_back("click " + c.location + " " + c.buttonName); });

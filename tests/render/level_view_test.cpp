@@ -113,7 +113,8 @@ TEST(LevelView, ProgressUploadsTheOutlineOnceAndRendersOnlyTheArcRectangle)
     EXPECT_FLOAT_EQ(vertices[3].y * 2, box.max.y);
 
     auto pixels = f.device.TexturePixels(f.View().OutlineTexture());
-    const int first = int(4.71f / TWO_PI * 16384 + 0.5f), last = int(4.80f / TWO_PI * 16384 + 0.5f);
+    const int first = int(std::lround(4.71f / TWO_PI * 16384)),
+              last = int(std::lround(4.80f / TWO_PI * 16384));
     EXPECT_EQ(CountSet(pixels), last - first);
     EXPECT_EQ(pixels[size_t(first)], 255);
     EXPECT_EQ(pixels[size_t(first - 1)], 0);
@@ -133,9 +134,11 @@ TEST(LevelView, SlicesSetByAnArc)
         {0.0f, 0.0003834952f, 0, 1},           // exactly one slice: byte 0 only
         {2.1f * slice, 2.4f * slice, -1, 0},   // shorter than half a slice inside one slice
         {10.6f * slice, 12.6f * slice, 11, 2}, // rounds to the nearest slice boundary
-        {6.25f, TWO_PI, int(6.25f / TWO_PI * 16384 + 0.5f), 16384 - int(6.25f / TWO_PI * 16384 + 0.5f)},
+        {6.25f, TWO_PI, int(std::lround(6.25f / TWO_PI * 16384)),
+         16384 - int(std::lround(6.25f / TWO_PI * 16384))},
         {-0.5f, 0.0001f, -1, 0}, // out of range angles are clamped, not written past
-        {6.0f, 7.0f, int(6.0f / TWO_PI * 16384 + 0.5f), 16384 - int(6.0f / TWO_PI * 16384 + 0.5f)},
+        {6.0f, 7.0f, int(std::lround(6.0f / TWO_PI * 16384)),
+         16384 - int(std::lround(6.0f / TWO_PI * 16384))},
     };
     for (const Case& c : cases)
     {

@@ -308,7 +308,7 @@ TYPED_TEST(StoreTest, NewComponentInAReusedSlotGetsTheDefaults)
 
 TYPED_TEST(StoreTest, SwapRemoveCarriesEveryField)
 {
-    using Values = typename TestFixture::Values;
+    using StoredValues = typename TestFixture::Values;
     if constexpr (TestFixture::Case::CAPACITY < 3)
     {
         // Single-slot stores never move; a destroyed component just empties the store.
@@ -329,8 +329,8 @@ TYPED_TEST(StoreTest, SwapRemoveCarriesEveryField)
 
         this->store.DestroyComponent(a); // c moves from index 2 into index 0
         ASSERT_EQ(this->store.GetComponentIndex(c).Id, 0);
-        EXPECT_TRUE(this->Read(c) == SeededValues<Values>(4));
-        EXPECT_TRUE(this->Read(b) == SeededValues<Values>(2));
+        EXPECT_TRUE(this->Read(c) == SeededValues<StoredValues>(4));
+        EXPECT_TRUE(this->Read(b) == SeededValues<StoredValues>(2));
     }
 }
 

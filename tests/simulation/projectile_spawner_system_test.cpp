@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace loopway;
@@ -93,7 +94,7 @@ TEST(ProjectileSpawnerSystem, MuzzleAndLifetimeFollowTheSizesAndTheFacing)
             sim.Frame();
             ++frames;
         }
-        EXPECT_NEAR(frames, int(c.lifetime * 120.0f + 0.5f), 2);
+        EXPECT_NEAR(frames, int(std::lround(c.lifetime * 120.0f)), 2);
         const float rim = c.facing == Facing::OUTWARDS ? 5.0f - 0.2f : -(5.0f - 0.2f);
         EXPECT_NEAR(last, rim, 4.0f / 60.0f);
     }

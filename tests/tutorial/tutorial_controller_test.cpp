@@ -139,8 +139,8 @@ TEST_F(TutorialControllerTest, OpeningSetsEachPanelUpWithTexturesInScreenPixels)
             mDevice.GetTextureDesc(mDevice.GetRenderTargetTexture(panel.CompleteTexture()));
         const engine::TextureDesc& track =
             mDevice.GetTextureDesc(mDevice.GetRenderTargetTexture(panel.LevelShapeTexture()));
-        EXPECT_EQ(complete.Width, int(pixels.x + 0.5f));
-        EXPECT_EQ(complete.Height, int(pixels.y + 0.5f));
+        EXPECT_EQ(complete.Width, int(std::lround(pixels.x)));
+        EXPECT_EQ(complete.Height, int(std::lround(pixels.y)));
         EXPECT_EQ(track.Width, std::min(complete.Width, complete.Height));
         EXPECT_EQ(track.Width, track.Height);
         EXPECT_EQ(complete.Filter, engine::TextureFilter::Point);

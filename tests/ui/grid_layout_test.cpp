@@ -111,8 +111,9 @@ TEST(GridLayout, ApplyLayoutSizesCellsAndContentsAndFillsRowsLeftToRight)
         EXPECT_NEAR(cell.Size().x, 200, 1e-3f);
         EXPECT_NEAR(cell.Size().y, h, 1e-3f);
         const Vec2 centre = GridWorld::WorldCentre(cell);
-        EXPECT_NEAR(centre.x - viewLeft, (float(i % 4) + 0.5f) * 200, 1e-2f) << "cell " << i;
-        EXPECT_NEAR(viewTop - centre.y, (float(i / 4) + 0.5f) * h, 1e-2f) << "cell " << i;
+        const int column = i % 4, row = i / 4;
+        EXPECT_NEAR(centre.x - viewLeft, (float(column) + 0.5f) * 200, 1e-2f) << "cell " << i;
+        EXPECT_NEAR(viewTop - centre.y, (float(row) + 0.5f) * h, 1e-2f) << "cell " << i;
     }
     // The marker sits on the centre of the cell it is put on.
     for (int i : {0, 6, 9})
@@ -151,8 +152,8 @@ TEST(GridLayout, BringElementIntoFocusCentresItsRowAndClampsAtTheEnds)
         const float scrolled = ui.contents->AnchoredPosition().y;
         EXPECT_NEAR(scrolled / h, c.firstVisibleRow, 1e-3f) << "element " << c.element;
         const float rowTop = GridWorld::WorldTop(*ui.cells[std::size_t(c.element)]);
-        EXPECT_NEAR((GridWorld::WorldTop(*ui.view) - rowTop) / h, float(c.element / 4) - c.firstVisibleRow,
-                    1e-3f)
+        const int row = c.element / 4;
+        EXPECT_NEAR((GridWorld::WorldTop(*ui.view) - rowTop) / h, float(row) - c.firstVisibleRow, 1e-3f)
             << "element " << c.element;
     }
 }

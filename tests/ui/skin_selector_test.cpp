@@ -62,6 +62,7 @@ TEST_F(SkinSelectorTest, BuiltOnFirstShowingInDisplayOrderWithPicturesAndTheFram
     Open();
     EXPECT_TRUE(mSelection.Root->ActiveSelf());
     std::vector<std::string> expected;
+    expected.reserve(SkinUtils::SKIN_ORDER.size());
     for (Skin s : SkinUtils::SKIN_ORDER)
         expected.emplace_back(SkinUtils::SkinNameFromSkin(s));
     EXPECT_EQ(CellNames(), expected);

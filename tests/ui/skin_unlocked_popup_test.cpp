@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace loopway;
 
 namespace
@@ -58,7 +60,7 @@ TEST_F(SkinUnlockedPopupTest, TheLatestUnlockIsShownAndItsCloseButtonAppearsAfte
 
     // Hidden through the first 1.5 s of frames, shown on the frame that completes them.
     engine::SceneObject& close = mPopups.CloseButton->Owner();
-    const int frames = int(SkinUnlockedPopup::CLOSE_BUTTON_DELAY / DT + 0.5f);
+    const int frames = int(std::lround(SkinUnlockedPopup::CLOSE_BUTTON_DELAY / DT));
     for (int i = 1; i < frames; ++i)
     {
         mWorld->RunFrame(DT);

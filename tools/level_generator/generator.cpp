@@ -331,7 +331,8 @@ ojson LevelInfoJson(const LevelContext& c)
     const Curve& curve = c.curve;
     const int p = int(curve.palettes.size());
     const Palette& palette = curve.palettes[size_t((c.number - 1) % p)];
-    const double shift = curve.hueShiftPerCycle * double((c.number - 1) / p);
+    const int paletteRound = (c.number - 1) / p; // whole rounds of the palettes
+    const double shift = curve.hueShiftPerCycle * double(paletteRound);
 
     const int n = int(curve.narratives.size());
     std::string narrative = curve.narratives[size_t((c.number - 1) % n)];
@@ -363,7 +364,7 @@ std::string ShiftHue(const std::string& color, double degrees)
 {
     double rgb[3];
     for (int i = 0; i < 3; ++i)
-        rgb[i] = (HexValue(color[size_t(1 + 2 * i)]) * 16 + HexValue(color[size_t(2 + 2 * i)])) / 255.0;
+        rgb[i] = (HexValue(color[size_t(i) * 2 + 1]) * 16 + HexValue(color[size_t(i) * 2 + 2])) / 255.0;
     double mx = std::max({rgb[0], rgb[1], rgb[2]}), mn = std::min({rgb[0], rgb[1], rgb[2]});
     double delta = mx - mn, hue = 0;
     if (delta > 0)

@@ -8,11 +8,13 @@
 // it, and the leak checker's tracer dies at exit ("Tracer caught signal 11") in a process that leaked
 // nothing. Whether a run hits it depends only on heap layout, so any change to allocations can expose
 // it. Without the interceptor the checker skips the dynamic TLS of loaded libraries (the GL driver's).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks this hook up by name
 extern "C" const char* __asan_default_options()
 {
     return "exitcode=86:intercept_tls_get_addr=0";
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks this hook up by name
 extern "C" const char* __ubsan_default_options()
 {
     return "exitcode=87:halt_on_error=1:print_stacktrace=1";

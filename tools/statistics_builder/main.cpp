@@ -96,6 +96,7 @@ int CountLevels(const std::string& assets)
 int RunAndRead(const std::vector<std::string>& args, std::string& output)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -205,6 +206,7 @@ bool RecordPlays(const Options& options, std::vector<RecordedPlay>& plays)
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(std::size_t(options.jobs));
     for (int i = 0; i < options.jobs; ++i)
         threads.emplace_back(worker);
     for (std::thread& thread : threads)

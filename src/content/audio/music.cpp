@@ -97,7 +97,7 @@ const Mono& BrassN(Song& s, float note, float held)
     return s.Cached(BRASS, note, held, 0, 0, [&] { return Brass(note, held); });
 }
 
-AudioClip ToClip(const std::string& name, Stereo bus)
+AudioClip ToClip(const std::string& name, const Stereo& bus)
 {
     return AudioClip(name, 2, Interleave(bus));
 }

@@ -11,7 +11,7 @@ Song::Song(float bpm, int frames, bool loop)
 Song Song::Loop(float bpm, int bars)
 {
     // Tempos are chosen so a beat is a whole number of frames: the loop is exactly its bars.
-    return Song(bpm, int(float(bars) * 4.0f * 60.0f / bpm * SR + 0.5f), true);
+    return Song(bpm, int(std::lround(float(bars) * 4.0f * 60.0f / bpm * SR)), true);
 }
 
 Song Song::OneShot(float bpm, float seconds)

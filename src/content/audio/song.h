@@ -26,7 +26,7 @@ class Song
     static Song OneShot(float bpm, float seconds);
 
     float BeatSeconds() const { return 60.0f / mBpm; }
-    int FrameAt(float beat) const { return int(beat * BeatSeconds() * SR + 0.5f); }
+    int FrameAt(float beat) const { return int(std::lround(beat * BeatSeconds() * SR)); }
     float Seconds(float beats) const { return beats * BeatSeconds(); }
 
     /// Places a sound; reverb and echo are send levels.

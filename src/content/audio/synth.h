@@ -7,6 +7,7 @@
 // Loops are rendered into a circular buffer: a note that rings past the end continues at the
 // start, and the effects are warmed up with the loop's own end, so a loop ends where it starts.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,7 @@ constexpr float TAU = 6.28318530718f;
 /// Frames of t seconds.
 inline int Frames(float seconds)
 {
-    return int(seconds * SR + 0.5f);
+    return int(std::lround(seconds * SR));
 }
 namespace detail
 {

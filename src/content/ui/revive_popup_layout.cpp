@@ -57,7 +57,7 @@ engine::RectTransform& Place(engine::SceneObject& parent, std::string name, engi
     return rect;
 }
 
-engine::Text& Label(engine::SceneObject& parent, std::string name, std::string text, float size,
+engine::Text& Label(engine::SceneObject& parent, std::string name, const std::string& text, float size,
                     engine::Color color, engine::Vec2 position, engine::Vec2 box)
 {
     engine::RectTransform& rect = Place(parent, std::move(name), position, box);
@@ -70,7 +70,7 @@ engine::Text& Label(engine::SceneObject& parent, std::string name, std::string t
     return label;
 }
 
-engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string text,
+engine::Button& MakeButton(engine::SceneObject& parent, const std::string& name, const std::string& text,
                            engine::Color color, engine::Color textColor, engine::Vec2 position,
                            engine::Vec2 size)
 {
@@ -81,7 +81,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
     background.SetColor(color);
     engine::Button& button = rect.Owner().AddComponent<engine::Button>();
     button.SetTargetGraphic(&background);
-    Label(rect.Owner(), name + "Label", std::move(text), 58, textColor, {0, 0}, {size.x - 70, size.y - 16});
+    Label(rect.Owner(), name + "Label", text, 58, textColor, {0, 0}, {size.x - 70, size.y - 16});
     return button;
 }
 } // namespace

@@ -70,7 +70,7 @@ std::optional<LocalDateTime> LocalDateTime::FromCivil(int yearValue, int monthVa
     if (!date.ok())
         return std::nullopt;
     std::int64_t dayNumber = sys_days{date}.time_since_epoch().count() - EPOCH_DAY_OFFSET;
-    std::int64_t seconds = std::int64_t(hour) * 3600 + minute * 60 + second;
+    std::int64_t seconds = std::int64_t(hour) * 3600 + std::int64_t(minute) * 60 + second;
     return LocalDateTime(dayNumber * TICKS_PER_DAY + seconds * TICKS_PER_SECOND + microsecond);
 }
 
@@ -139,7 +139,8 @@ double LocalDateTime::SecondsSince(LocalDateTime earlier) const
 {
     std::int64_t delta = mTicks - earlier.mTicks;
     // Whole seconds and the remainder separately, so whole-second spans stay exact.
-    return double(delta / TICKS_PER_SECOND) + double(delta % TICKS_PER_SECOND) / double(TICKS_PER_SECOND);
+    const std::int64_t wholeSeconds = delta / TICKS_PER_SECOND;
+    return double(wholeSeconds) + double(delta % TICKS_PER_SECOND) / double(TICKS_PER_SECOND);
 }
 
 std::string LocalDateTime::ToString() const

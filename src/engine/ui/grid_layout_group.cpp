@@ -92,13 +92,14 @@ Rect GridLayoutGroup::CellRect(int index, int cellCount)
     if (mStartCorner == GridCorner::LowerLeft || mStartCorner == GridCorner::LowerRight)
         row = usedY - 1 - row;
 
-    const Vec2 block{usedX * mCellSize.x + (usedX - 1) * mSpacing.x,
-                     usedY * mCellSize.y + (usedY - 1) * mSpacing.y};
+    const Vec2 block{float(usedX) * mCellSize.x + float(usedX - 1) * mSpacing.x,
+                     float(usedY) * mCellSize.y + float(usedY - 1) * mSpacing.y};
     const Vec2 available{rect.Size().x - mPadding.Left - mPadding.Right,
                          rect.Size().y - mPadding.Top - mPadding.Bottom};
     const int a = int(mChildAlignment);
-    const float alignX = float(a % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
-    const float alignY = float(a / 3) * 0.5f; // 0 top, 0.5 middle, 1 bottom
+    const int alignColumn = a % 3, alignRow = a / 3;
+    const float alignX = float(alignColumn) * 0.5f; // 0 left, 0.5 centre, 1 right
+    const float alignY = float(alignRow) * 0.5f;    // 0 top, 0.5 middle, 1 bottom
     const float left = rect.Min.x + mPadding.Left + (available.x - block.x) * alignX;
     const float top = rect.Max.y - mPadding.Top - (available.y - block.y) * alignY;
     const float x = left + float(col) * (mCellSize.x + mSpacing.x);

@@ -449,9 +449,11 @@ void GlesRenderDevice::DoDraw(const DrawCommand& command)
             continue; // the shader does not read it
         wanted |= 1u << location;
         const bool bytes = a.Type == AttributeType::UnsignedByteNormalized;
+        // NOLINTBEGIN(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
         glVertexAttribPointer(GLuint(location), a.Components, bytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
                               bytes ? GL_TRUE : GL_FALSE, command.Layout->Stride,
                               reinterpret_cast<const void*>(std::uintptr_t(a.Offset)));
+        // NOLINTEND(performance-no-int-to-ptr)
     }
     for (int location = 0; location < mMaxAttributes; ++location)
     {
@@ -463,6 +465,7 @@ void GlesRenderDevice::DoDraw(const DrawCommand& command)
     }
     mEnabledAttributes = wanted;
     glDrawElements(GL_TRIANGLES, command.IndexCount, GL_UNSIGNED_SHORT,
+                   // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
                    reinterpret_cast<const void*>(std::uintptr_t(command.FirstIndex) * sizeof(std::uint16_t)));
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -370,8 +371,8 @@ int SdlApp::Run(const GameHooks& hooks)
             // Formatting allocates: only when the counter is on screen.
             if (mConfig.ShowFps)
                 mFpsText = Format("{0} fps  {1} ticks/s",
-                                  int(double(mLoop->RefreshesDrawn() - fpsRefreshes) / span + 0.5),
-                                  int(double(mLoop->TicksRun() - fpsTicks) / span + 0.5));
+                                  int(std::lround(double(mLoop->RefreshesDrawn() - fpsRefreshes) / span)),
+                                  int(std::lround(double(mLoop->TicksRun() - fpsTicks) / span)));
             fpsRefreshes = mLoop->RefreshesDrawn();
             fpsTicks = mLoop->TicksRun();
             fpsStart = nowSeconds;

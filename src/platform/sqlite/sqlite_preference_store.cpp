@@ -571,7 +571,7 @@ int SqlitePreferenceStore::Write(std::string_view key, const std::optional<Prefe
     }
     else
     {
-        const std::string& s = std::get<std::string>(*value);
+        const std::string& s = *std::get_if<std::string>(&*value);
         sqlite3_bind_int(mUpsert, 2, KIND_STRING);
         sqlite3_bind_text(mUpsert, 3, s.data(), int(s.size()), SQLITE_STATIC);
     }

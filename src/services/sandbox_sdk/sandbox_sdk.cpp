@@ -281,7 +281,7 @@ void SandboxSdk::SaveStore()
 
 // [SECTION] Screens
 
-void SandboxSdk::ShowScreen(Screen screen, std::string title, std::string body)
+void SandboxSdk::ShowScreen(Screen screen, const std::string& title, const std::string& body)
 {
     mScreen = screen;
     mScreenSeconds = 0;
@@ -851,7 +851,7 @@ bool SandboxSdk::StartEngagement(const std::string& decisionPoint)
             variant = name->get<std::string>();
     const nlohmann::json cached{
         {"eventParams", {{"responseVariantName", variant}, {"isCachedResponse", true}}}};
-    const auto answer = [this, decisionPoint](nlohmann::json response)
+    const auto answer = [this, decisionPoint](const nlohmann::json& response)
     {
         return [this, decisionPoint, response] {
             Send("OnRequestEngagementCompleteEvent",

@@ -189,7 +189,7 @@ class SandboxSdk
     void SaveStore();
     bool AdsRemoved() const;
 
-    void ShowScreen(Screen screen, std::string title = {}, std::string body = {});
+    void ShowScreen(Screen screen, const std::string& title = {}, const std::string& body = {});
     void CloseScreen();
     void RefreshOverlay();
 

@@ -180,7 +180,7 @@ TEST_F(AudioClipsTest, SynthesisIsDeterministic)
     for (std::size_t i = 0; i < a.size(); ++i)
     {
         ASSERT_EQ(a[i].clip->Frames(), b[i].clip->Frames()) << a[i].clip->Name();
-        std::size_t n = std::size_t(a[i].clip->Frames() * a[i].clip->Channels());
+        std::size_t n = std::size_t(a[i].clip->Frames()) * std::size_t(a[i].clip->Channels());
         EXPECT_TRUE(std::equal(a[i].clip->Data(), a[i].clip->Data() + n, b[i].clip->Data()))
             << a[i].clip->Name();
     }

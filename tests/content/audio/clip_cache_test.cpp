@@ -134,10 +134,10 @@ TEST_F(ClipCacheTest, AFileThatIsNotExactlyWhatWasWrittenIsRefused)
         const char* what;
         std::function<std::string(std::string)> damage;
     } cases[] = {
-        {"empty", [](std::string) { return std::string(); }},
-        {"cut inside the header", [](std::string s) { return s.substr(0, 20); }},
-        {"cut inside the samples", [](std::string s) { return s.substr(0, s.size() - 1); }},
-        {"one more byte", [](std::string s) { return s + "x"; }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"cut inside the header", [](const std::string& s) { return s.substr(0, 20); }},
+        {"cut inside the samples", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+        {"one more byte", [](const std::string& s) { return s + "x"; }},
         {"a flipped sample bit",
          [](std::string s)
          {
@@ -156,8 +156,8 @@ TEST_F(ClipCacheTest, AFileThatIsNotExactlyWhatWasWrittenIsRefused)
              s[16 + 5] = 0x01;
              return s;
          }},
-        {"text instead", [](std::string) { return std::string(100, 'a'); }},
-        {"the header alone", [header](std::string s) { return s.substr(0, header); }},
+        {"text instead", [](const std::string&) { return std::string(100, 'a'); }},
+        {"the header alone", [](const std::string& s) { return s.substr(0, header); }},
     };
     for (const auto& c : cases)
     {

@@ -283,5 +283,6 @@ TEST_P(MenuPopupLayoutTest, ButtonLabelsShareOneSizeThatReads)
 
 INSTANTIATE_TEST_SUITE_P(Aspects, MenuPopupLayoutTest,
                          ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
-                         [](const ::testing::TestParamInfo<Aspect>& info)
-                         { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const ::testing::TestParamInfo<Aspect>& testInfo) {
+                             return std::to_string(testInfo.param.w) + "x" + std::to_string(testInfo.param.h);
+                         });

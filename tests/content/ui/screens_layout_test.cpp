@@ -459,5 +459,6 @@ TEST_P(ScreensLayoutTest, TheReviveCardLeavesTheFallenRunnerAndTheTracksMiddleIn
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreensLayoutTest,
                          ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520},
                                            Aspect{1920, 1080}, Aspect{1440, 1080}, Aspect{1080, 1080}),
-                         [](const ::testing::TestParamInfo<Aspect>& info)
-                         { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const ::testing::TestParamInfo<Aspect>& testInfo) {
+                             return std::to_string(testInfo.param.w) + "x" + std::to_string(testInfo.param.h);
+                         });

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ bool Near(const std::uint8_t* px, engine::Color c, int tolerance = 14)
 {
     const float rgb[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i)
-        if (std::abs(int(px[i]) - int(rgb[i] * 255.0f + 0.5f)) > tolerance)
+        if (std::abs(int(px[i]) - int(std::lround(rgb[i] * 255.0f))) > tolerance)
             return false;
     return true;
 }
@@ -152,7 +153,7 @@ class SkinLayoutsTest : public test::PrefsFixture, public ::testing::WithParamIn
     }
 
     /// Draws the canvases into a screen-sized target; returns the pixels (top row first).
-    std::vector<std::uint8_t> Capture(const std::string& name, std::vector<engine::Canvas*> canvases)
+    std::vector<std::uint8_t> Capture(const std::string& name, const std::vector<engine::Canvas*>& canvases)
     {
         const Aspect aspect = GetParam();
         engine::RenderTargetHandle target = mDevice->CreateRenderTarget(aspect.w, aspect.h);
@@ -287,5 +288,6 @@ TEST_P(SkinLayoutsTest, SelectionScreenAndSkinPopupsFitAndLookFinished)
 
 INSTANTIATE_TEST_SUITE_P(Aspects, SkinLayoutsTest,
                          ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
-                         [](const ::testing::TestParamInfo<Aspect>& info)
-                         { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const ::testing::TestParamInfo<Aspect>& testInfo) {
+                             return std::to_string(testInfo.param.w) + "x" + std::to_string(testInfo.param.h);
+                         });

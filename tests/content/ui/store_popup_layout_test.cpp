@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -232,7 +233,7 @@ bool Near(const std::uint8_t* px, engine::Color c, int tolerance = 12)
 {
     const float rgb[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i)
-        if (std::abs(int(px[i]) - int(rgb[i] * 255.0f + 0.5f)) > tolerance)
+        if (std::abs(int(px[i]) - int(std::lround(rgb[i] * 255.0f))) > tolerance)
             return false;
     return true;
 }

@@ -307,8 +307,9 @@ TEST_P(TutorialHintLayoutTest, EachLessonsFrozenFrameShowsItsCaptionAndHand)
 
 INSTANTIATE_TEST_SUITE_P(Aspects, TutorialHintLayoutTest,
                          ::testing::Values(Aspect{1080, 1920}, Aspect{1080, 1440}, Aspect{1080, 2520}),
-                         [](const ::testing::TestParamInfo<Aspect>& info)
-                         { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const ::testing::TestParamInfo<Aspect>& testInfo) {
+                             return std::to_string(testInfo.param.w) + "x" + std::to_string(testInfo.param.h);
+                         });
 
 namespace
 {

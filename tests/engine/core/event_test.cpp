@@ -110,7 +110,7 @@ TEST(EventConnection, MovesKeepOneSubscriptionAndAssigningEndsTheOldOne)
     int heardFirst = 0, heardSecond = 0;
     EventConnection a = first.Add([&] { ++heardFirst; });
     EventConnection b = std::move(a);
-    EXPECT_FALSE(a.IsConnected());
+    EXPECT_FALSE(a.IsConnected()); // NOLINT(bugprone-use-after-move): the moved-from state is what is tested
     first.Raise();
     EXPECT_EQ(heardFirst, 1);
     b = second.Add([&] { ++heardSecond; }); // ends the subscription to `first`

@@ -148,7 +148,7 @@ class SequenceTest : public ::testing::Test
   protected:
     void SetUp() override { Time::Reset(); }
     // A stepper that starts `make()` in its Update of frame 1.
-    Stepper& StartInFrameOne(std::function<Sequence()> make)
+    Stepper& StartInFrameOne(const std::function<Sequence()>& make)
     {
         world.SetStage(StageSlot::Render, &render);
         Stepper& s = world.CreateObject("s").AddComponent<Stepper>(&marks);

@@ -59,7 +59,7 @@ struct Image
     Color At(int x, int row) const
     {
         const unsigned char* p = &Rgba[(std::size_t(row) * std::size_t(Width) + std::size_t(x)) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+        return {float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f, float(p[3]) / 255.0f};
     }
 };
 

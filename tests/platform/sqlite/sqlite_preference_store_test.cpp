@@ -188,7 +188,8 @@ TEST(SqlitePreferenceStore, AFileThatIsNotAUsableStoreIsMovedAsideOnceAndReplace
     };
     const Case cases[] = {
         {"garbage bytes", [](const auto& f) { WriteFile(f, std::string(4096, '\x5a')); }},
-        {"truncated header", [](const auto& f) { WriteFile(f, std::string("SQLite format 3\0\x10\0", 19)); }},
+        {"truncated header",
+         [](const auto& f) { WriteFile(f, std::string("SQLite format 3\0\x10\0\0", 19)); }},
         {"another program's database",
          [](const auto& f) {
              RunSql(f,

@@ -64,7 +64,7 @@ TEST_F(SandboxSocialTest, SignInSucceedsOrFailsAsTheScenarioSaysAndOnlySuccessIs
 
 TEST_F(SandboxSocialTest, AnAchievementIsKeptLocallyOnlyWhenTheSdkRecordedIt)
 {
-    const std::string key = SocialAchievementsController::achievementPrefKeys[0];
+    const std::string& key = SocialAchievementsController::achievementPrefKeys[0];
     for (const bool signedIn : {false, true})
     {
         SCOPED_TRACE(signedIn);
