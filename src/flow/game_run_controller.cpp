@@ -53,8 +53,8 @@ void GameRunController::SubscribePopups()
     PopupManager* popups = PopupManager::TryInstance();
     if (mPopupOpenedConnection.IsConnected() || !popups)
         return;
-    mPopupOpenedConnection = popups->OnPopupOpened.Connect([this](Popup popup) { OnPopupOpened(popup); });
-    mAllPopupsClosedConnection = popups->OnAllPopupsClosed.Connect([this] { OnAllPopupsClosed(); });
+    mPopupOpenedConnection = popups->OnPopupOpened.Add([this](Popup popup) { OnPopupOpened(popup); });
+    mAllPopupsClosedConnection = popups->OnAllPopupsClosed.Add([this] { OnAllPopupsClosed(); });
 }
 
 void GameRunController::Init(Scene& scene)
@@ -82,15 +82,15 @@ void GameRunController::Init(Scene& scene)
     }
 
     auto& jumps = scene.GetSystem<JumpSystem>();
-    mJumpConnection = jumps.OnJump.Connect([this](Entity e) { OnEntityJumped(e); });
-    mGroundedConnection = jumps.OnGrounded.Connect([this](Entity e) { OnEntityGrounded(e); });
-    mCompleteConnection = mLevelProgress->OnComplete.Connect([this] { OnLevelComplete(); });
+    mJumpConnection = jumps.OnJump.Add([this](Entity e) { OnEntityJumped(e); });
+    mGroundedConnection = jumps.OnGrounded.Add([this](Entity e) { OnEntityGrounded(e); });
+    mCompleteConnection = mLevelProgress->OnComplete.Add([this] { OnLevelComplete(); });
     mInteractionReachedConnection =
-        mInteractionPointNotifier->OnInteractionPointReached.Connect([this] { OnInteractionPointReached(); });
-    mInteractionCompletedConnection = mInteractionPointNotifier->OnUserInteractionCompleted.Connect(
-        [this] { OnUserInteractionCompleted(); });
-    mKilledConnection = scene.GetSystem<KillSystem>().OnPlayerKilled.Connect(
-        [this](const PlayerDeathInfo& info) { OnPlayerKilled(info); });
+        mInteractionPointNotifier->OnInteractionPointReached.Add([this] { OnInteractionPointReached(); });
+    mInteractionCompletedConnection =
+        mInteractionPointNotifier->OnUserInteractionCompleted.Add([this] { OnUserInteractionCompleted(); });
+    mKilledConnection = scene.GetSystem<KillSystem>().OnPlayerKilled.Add([this](const PlayerDeathInfo& info)
+                                                                         { OnPlayerKilled(info); });
     // The popup manager normally exists before the controller is created; otherwise it is found now.
     SubscribePopups();
 

@@ -78,10 +78,9 @@ bool GameRunController::IsTransitionAllowed(RunPhase from, RunPhase to)
 {
     switch (to)
     {
-    case RunPhase::Idle:
-        return true; // a cancel in any phase; otherwise after the run left or could not be built
-    case RunPhase::Starting:
-        return true; // a start replaces whatever went on
+    case RunPhase::Idle:     // a cancel in any phase; otherwise after the run left or could not be built
+    case RunPhase::Starting: // a start replaces whatever went on
+        return true;
     case RunPhase::Playing:
         return from == RunPhase::Starting || from == RunPhase::Reviving;
     case RunPhase::Dying:
@@ -262,7 +261,7 @@ void GameRunController::OnPlayerKilled(const PlayerDeathInfo& info)
 
     // The runner's death animation ends the phase; the connection ends with the phase.
     mAnimationCompleteConnection =
-        AnimationCompletionEvent::OnAnimationComplete.Connect([this] { OnAnimationComplete(); });
+        AnimationCompletionEvent::OnAnimationComplete.Add([this] { OnAnimationComplete(); });
 }
 
 void GameRunController::OnAnimationComplete()

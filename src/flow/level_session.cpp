@@ -42,8 +42,8 @@ void LevelSession::Init(GameContext& context)
 {
     Unsubscribe();
     mContext = &context;
-    mCompleteConnection = context.Progress().OnComplete.Connect([this] { End(SessionOutcome::Won); });
-    mKilledConnection = context.GetScene().GetSystem<KillSystem>().OnPlayerKilled.Connect(
+    mCompleteConnection = context.Progress().OnComplete.Add([this] { End(SessionOutcome::Won); });
+    mKilledConnection = context.GetScene().GetSystem<KillSystem>().OnPlayerKilled.Add(
         [this](const PlayerDeathInfo&) { End(SessionOutcome::Died); });
 }
 

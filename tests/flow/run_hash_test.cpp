@@ -239,21 +239,21 @@ class RunHashTest : public AppFixture, public ::testing::WithParamInterface<Hash
         mApp->Coins().SetTotalCoins(1000);
         GameRunController& controller = mApp->Controller();
         int starts = 0, wins = 0, gameOvers = 0;
-        auto started = controller.OnLevelStarted.Connect(
+        auto started = controller.OnLevelStarted.Add(
             [&](LevelMode mode, ChallengeType)
             {
                 ++starts;
                 log.push_back(std::string("started:") + LevelModeName(mode));
             });
-        auto won = controller.OnLevelSuccessful.Connect(
+        auto won = controller.OnLevelSuccessful.Add(
             [&](ChallengeType, int)
             {
                 ++wins;
                 log.push_back("won");
             });
-        auto over = controller.OnGameOver.Connect([&] { ++gameOvers; });
+        auto over = controller.OnGameOver.Add([&] { ++gameOvers; });
         int kills = 0;
-        auto killed = mApp->Context().GetScene().GetSystem<KillSystem>().OnPlayerKilled.Connect(
+        auto killed = mApp->Context().GetScene().GetSystem<KillSystem>().OnPlayerKilled.Add(
             [&](const PlayerDeathInfo&)
             {
                 ++kills;

@@ -6,7 +6,6 @@
 //    reassigned or disconnected. It is safe in either order: an event destroyed first leaves its
 //    connections disconnected, and destroying them afterwards does nothing. A subscriber keeps its
 //    connections as members (EventConnections for several), so it cannot outlive its subscriptions.
-//    Connect is the same call under the older name.
 //  - During a raise (also a nested one) it is safe to Add and disconnect:
 //      * a listener disconnected during a raise is not called afterwards in that raise;
 //      * a listener added during a raise is first called by the next raise.
@@ -173,7 +172,6 @@ template <typename... Args> class Event
         std::uint32_t id = GetCore().Add(std::move(listener));
         return EventConnection(std::weak_ptr<detail::EventCoreBase>(mCore), id);
     }
-    [[nodiscard]] EventConnection Connect(Listener listener) { return Add(std::move(listener)); }
 
     /// True when `connection` is a live subscription to this event.
     bool IsConnectedTo(const EventConnection& connection) const

@@ -97,7 +97,7 @@ TEST(EventConnection, EndsTheSubscriptionWhenItGoesAndSurvivesTheEventGoingFirst
 
     // The event goes first: the connection learns it, and its own end touches nothing.
     auto shortLived = std::make_unique<Event<int>>();
-    EventConnection outliving = shortLived->Connect([&](int) { calls.push_back("never"); });
+    EventConnection outliving = shortLived->Add([&](int) { calls.push_back("never"); });
     shortLived.reset();
     EXPECT_FALSE(outliving.IsConnected());
     outliving.Disconnect();
@@ -149,13 +149,13 @@ TEST(EventConnection, ListenersMayDisconnectOthersOrDestroyTheEventDuringARaise)
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 
     auto owned = std::make_unique<Event<>>();
-    EventConnection destroyer = owned->Connect(
+    EventConnection destroyer = owned->Add(
         [&]
         {
             calls.push_back("destroyer");
             owned.reset(); // the raise ends after this call, without touching freed memory
         });
-    EventConnection after = owned->Connect([&] { calls.push_back("after"); });
+    EventConnection after = owned->Add([&] { calls.push_back("after"); });
     owned->Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "destroyer"}));
     EXPECT_FALSE(destroyer.IsConnected());
