@@ -94,12 +94,18 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 
     void Update() override
     {
-        if (LoadClips && ++Updates >= 2)
+        if (Updates < 4)
+            ++Updates;
+        if (LoadClips && Updates >= 2)
         {
             LoadClips = false;
             PendingClips = StartLoadingAudioClips();
-            if (Init)
-                Init->DrawSkinPictures();
+        }
+        // A little later, so that a quit right at the start does not wait for them.
+        if (Init && Updates >= 4)
+        {
+            Init->DrawSkinPictures();
+            Init = nullptr;
         }
         if (PendingClips && PendingClips->Ready.load(std::memory_order_acquire))
         {

@@ -395,9 +395,15 @@ int SdlApp::Run(const GameHooks& hooks)
         {
             mFirstFramePresented = true;
             ReportFirstFrame();
-            // A quit asked for already is not held back by the probing.
-            if (mConfig.Audio && !mLoop->QuitRequested() && mAudio.Open() && mLoop->IsPaused())
-                mAudio.SetPaused(true); // silent without a device; Open logged why
+        }
+        // A few ticks after the first frame, so that a quit right at the start (a script, the
+        // start-up benchmark) is not held back by the probing.
+        if (mConfig.Audio && !mAudioTried && mLoop->TicksRun() >= AUDIO_AFTER_TICKS &&
+            !mLoop->QuitRequested())
+        {
+            mAudioTried = true;
+            if (mAudio.Open() && mLoop->IsPaused()) // silent without a device; Open logged why
+                mAudio.SetPaused(true);
         }
 
         if (!mVsync)

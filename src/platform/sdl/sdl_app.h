@@ -135,6 +135,8 @@ class SdlApp
     bool mHidden = false;
     bool mScreenshotRequested = false;
     bool mFirstFramePresented = false;
+    static constexpr std::uint64_t AUDIO_AFTER_TICKS = 4;
+    bool mAudioTried = false;
     void ReportFirstFrame();
 };
 } // namespace loopway::platform
