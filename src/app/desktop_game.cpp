@@ -79,7 +79,7 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 
     DesktopLoop() = default;
     // A copy (a clone) shares the game it drives but not the clips being made.
-    DesktopLoop(const DesktopLoop& other) : Cloneable(other), Context(other.Context) {}
+    DesktopLoop(const DesktopLoop& other) : Cloneable(other), Context(other.Context), Init(other.Init) {}
 
     /// Clips are read from the cache (or synthesised, the first time) on a worker at start-up so the
     /// window opens at once; they are handed over here, on the main thread.
@@ -88,14 +88,24 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     /// worker would otherwise compete with the renderer's threads for the first frame.
     bool LoadClips = false;
     int Updates = 0;
+    /// Draws the skins' pictures at the same moment (the title shows none of them).
+    AppInit* Init = nullptr;
     std::unique_ptr<AudioClips> Clips;
 
     void Update() override
     {
-        if (LoadClips && ++Updates >= 2)
+        if (Updates < 4)
+            ++Updates;
+        if (LoadClips && Updates >= 2)
         {
             LoadClips = false;
             PendingClips = StartLoadingAudioClips();
+        }
+        // A little later, so that a quit right at the start does not wait for them.
+        if (Init && Updates >= 4)
+        {
+            Init->DrawSkinPictures();
+            Init = nullptr;
         }
         if (PendingClips && PendingClips->Ready.load(std::memory_order_acquire))
         {
@@ -230,12 +240,15 @@ struct DesktopGame::State
         options.OpenUrl = [](const std::string& url) { platform::OpenUrl(url); };
         if (!Shot)
             options.Vibrate = [this] { Rumble.Vibrate(); };
+        // Screens drawn for screenshots may show the pictures at once.
+        options.DeferSkinPictures = !Shot;
         Game = std::make_unique<AppInit>(world, std::move(options));
 
         engine::SceneObject& driver = world.CreateObject("DesktopLoop");
         Driver = &driver;
         auto& loop = driver.AddComponent<DesktopLoop>();
         loop.Context = &Game->Context();
+        loop.Init = Game.get();
         if (!Shot)
             loop.LoadClips = true;
         LevelStarted = false;

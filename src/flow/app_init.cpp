@@ -102,7 +102,7 @@ AppInit::AppInit(engine::World& world, AppInitOptions options) : mWorld(world)
     }
     mScreensCanvas = &engine::CreateCanvas(world, "Screens", uiLayer);
     mPopupLayer = BuildPopupLayer(world, uiLayer);
-    RenderSkinPictures(options.SceneRenderer);
+    RenderSkinPictures(options.SceneRenderer, options.DeferSkinPictures);
 
     BuildPopups(options);
     BuildRunBehaviours(options.Mixer);
@@ -140,18 +140,29 @@ AppInit::~AppInit()
     mContext.reset();
 }
 
-void AppInit::RenderSkinPictures(engine::SceneRenderer* renderer)
+void AppInit::RenderSkinPictures(engine::SceneRenderer* renderer, bool deferred)
 {
     if (!renderer)
         return;
     // Big enough for the announcement's picture; the grid's cells are smaller.
     constexpr int THUMBNAIL_SIZE = 384;
     engine::Renderer2D& renderer2D = renderer->Renderer();
-    mSkinTargets = RenderSkinThumbnails(renderer2D, THUMBNAIL_SIZE);
+    mSkinTargets = CreateSkinThumbnailTargets(renderer2D.Device(), THUMBNAIL_SIZE);
     mSkinTargetsDevice = &renderer2D.Device();
+    mSkinPicturesPending = &renderer2D;
+    if (!deferred)
+        DrawSkinPictures();
     for (engine::RenderTargetHandle target : mSkinTargets.UnlockedThumbnails)
         mSkinPictures.UnlockedThumbnails.push_back(mSkinTargetsDevice->GetRenderTargetTexture(target));
     mSkinPictures.LockedThumbnail = mSkinTargetsDevice->GetRenderTargetTexture(mSkinTargets.LockedThumbnail);
+}
+
+void AppInit::DrawSkinPictures()
+{
+    if (!mSkinPicturesPending)
+        return;
+    DrawSkinThumbnails(*mSkinPicturesPending, mSkinTargets);
+    mSkinPicturesPending = nullptr;
 }
 
 void AppInit::ApplyConfigs()

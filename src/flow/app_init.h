@@ -114,6 +114,9 @@ struct AppInitOptions
     std::function<void()> Vibrate;
     /// Legal pages and game-services identifiers.
     AppSettings Settings;
+    /// The skins' pictures are drawn by DrawSkinPictures, not during start-up: the title shows
+    /// none of them, and a window's first frame need not wait for 27 pictures.
+    bool DeferSkinPictures = false;
 };
 
 class AppInit
@@ -158,6 +161,8 @@ class AppInit
     SkinUnlockController& SkinUnlocks() { return *mSkinUnlockController; }
     /// The skins' pictures; empty handles when built without a renderer.
     const SkinThumbnailTextures& SkinPictures() const { return mSkinPictures; }
+    /// Draws the skins' pictures when start-up left them to be drawn (DeferSkinPictures); once.
+    void DrawSkinPictures();
     MissionState& Missions() { return *mMissionState; }
     HarmlessSpreeMission& HarmlessSpree() { return *mHarmlessSpree; }
     const MissionAnnouncementLayout& MissionAnnouncementView() const { return mMissionAnnouncement; }
@@ -198,7 +203,7 @@ class AppInit
     void BuildMissions();
     void BuildScreens();
     /// Draws every skin's picture for the skin screens (with a renderer only).
-    void RenderSkinPictures(engine::SceneRenderer* renderer);
+    void RenderSkinPictures(engine::SceneRenderer* renderer, bool deferred);
     void InitSubsystems();
     void WireSubsystems();
     /// The menu's Home: the run is cancelled and the title shown.
@@ -221,6 +226,7 @@ class AppInit
     StarterPackIndicatorLayout mStarterPackIndicator;
     SkinThumbnails mSkinTargets;
     engine::RenderDevice* mSkinTargetsDevice = nullptr;
+    engine::Renderer2D* mSkinPicturesPending = nullptr; // the renderer to draw them with, while deferred
     SkinThumbnailTextures mSkinPictures;
     SkinPopupsLayout mSkinPopups;
     CreditsPopupLayout mCredits;

@@ -114,8 +114,14 @@ const char* FragmentSource()
     return FRAGMENT_SHADER;
 }
 
+engine::ShaderSource Source()
+{
+    return {"level", VertexSource(), FragmentSource()};
+}
+
 engine::ShaderHandle Create(engine::RenderDevice& device)
 {
-    return device.CreateShader("level", VertexSource(), FragmentSource());
+    const engine::ShaderSource source = Source();
+    return device.CreateShader(source.Name, source.Vertex, source.Fragment);
 }
 } // namespace loopway::LevelShader

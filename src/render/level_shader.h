@@ -29,6 +29,8 @@ constexpr float UNCOVERED_HINT = 0.18f;
 const char* VertexSource();
 /// Fragment stage.
 const char* FragmentSource();
+/// The program as "level", for RenderDevice::PrepareShaders.
+engine::ShaderSource Source();
 /// Compiles the program as "level"; the invalid handle when it fails (the device logged why).
 engine::ShaderHandle Create(engine::RenderDevice& device);
 } // namespace LevelShader

@@ -141,17 +141,27 @@ engine::RenderTargetHandle RenderSkinThumbnail(engine::Renderer2D& renderer, Ski
     return target;
 }
 
-SkinThumbnails RenderSkinThumbnails(engine::Renderer2D& renderer, int size)
+SkinThumbnails CreateSkinThumbnailTargets(engine::RenderDevice& device, int size)
 {
-    SkinThumbnailStage stage(renderer);
     SkinThumbnails thumbnails;
     for (int i = 0; i < SkinUtils::SKIN_COUNT; ++i)
-    {
-        thumbnails.UnlockedThumbnails.push_back(renderer.Device().CreateRenderTarget(size, size));
-        stage.Draw(Skin(i), thumbnails.UnlockedThumbnails.back());
-    }
-    thumbnails.LockedThumbnail = renderer.Device().CreateRenderTarget(size, size);
+        thumbnails.UnlockedThumbnails.push_back(device.CreateRenderTarget(size, size));
+    thumbnails.LockedThumbnail = device.CreateRenderTarget(size, size);
+    return thumbnails;
+}
+
+void DrawSkinThumbnails(engine::Renderer2D& renderer, const SkinThumbnails& thumbnails)
+{
+    SkinThumbnailStage stage(renderer);
+    for (std::size_t i = 0; i < thumbnails.UnlockedThumbnails.size(); ++i)
+        stage.Draw(Skin(int(i)), thumbnails.UnlockedThumbnails[i]);
     stage.DrawLocked(thumbnails.LockedThumbnail);
+}
+
+SkinThumbnails RenderSkinThumbnails(engine::Renderer2D& renderer, int size)
+{
+    SkinThumbnails thumbnails = CreateSkinThumbnailTargets(renderer.Device(), size);
+    DrawSkinThumbnails(renderer, thumbnails);
     return thumbnails;
 }
 

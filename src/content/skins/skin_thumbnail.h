@@ -56,6 +56,10 @@ class SkinThumbnailStage
 engine::RenderTargetHandle RenderSkinThumbnail(engine::Renderer2D& renderer, Skin skin, int size);
 /// Every skin's picture and the locked one, size × size each.
 SkinThumbnails RenderSkinThumbnails(engine::Renderer2D& renderer, int size);
+/// The targets of RenderSkinThumbnails, still transparent: the pictures can be drawn later
+/// (DrawSkinThumbnails), after the first frame, while the handles are already given out.
+SkinThumbnails CreateSkinThumbnailTargets(engine::RenderDevice& device, int size);
+void DrawSkinThumbnails(engine::Renderer2D& renderer, const SkinThumbnails& thumbnails);
 /// The pictures of skins side by side, `columns` to a row (first skin top left); a last cell with the
 /// locked picture when withLocked. Empty when the device keeps no pixels.
 runner::PreviewImage RenderSkinSheet(engine::Renderer2D& renderer, std::span<const Skin> skins, int cellSize,

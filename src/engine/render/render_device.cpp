@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/assert.h"
 
@@ -121,11 +122,58 @@ void RenderDevice::SetDefaultFramebufferSize(int width, int height)
 ShaderHandle RenderDevice::CreateShader(std::string_view name, std::string_view vertexSource,
                                         std::string_view fragmentSource)
 {
+    for (auto it = mPrepared.begin(); it != mPrepared.end(); ++it)
+        if (it->Name == name && it->Vertex == vertexSource && it->Fragment == fragmentSource)
+        {
+            const ShaderHandle handle = it->Handle;
+            mPrepared.erase(it);
+            return handle;
+        }
     const auto id = std::uint32_t(mShaders.size());
+    CountShaderBuilds(1);
     if (!DoCreateShader(id, name, vertexSource, fragmentSource))
         return {};
     mShaders.push_back(true);
     return {id};
+}
+
+void RenderDevice::PrepareShaders(std::span<const ShaderSource> sources)
+{
+    if (sources.empty())
+        return;
+    // Ids are given in order; a program that fails leaves its slot dead, as a destroyed one would.
+    std::vector<std::uint32_t> ids(sources.size());
+    std::unique_ptr<bool[]> ok(new bool[sources.size()]());
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        ids[i] = std::uint32_t(mShaders.size());
+        mShaders.push_back(false);
+    }
+    CountShaderBuilds(sources.size());
+    DoCreateShaders(ids, sources, {ok.get(), sources.size()});
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        if (!ok[i])
+            continue;
+        mShaders[ids[i]] = true;
+        mPrepared.push_back({std::string(sources[i].Name),
+                             std::string(sources[i].Vertex),
+                             std::string(sources[i].Fragment),
+                             {ids[i]}});
+    }
+}
+
+void RenderDevice::DoCreateShaders(std::span<const std::uint32_t> ids, std::span<const ShaderSource> sources,
+                                   std::span<bool> ok)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        ok[i] = DoCreateShader(ids[i], sources[i].Name, sources[i].Vertex, sources[i].Fragment);
+}
+
+void RenderDevice::CountShaderBuilds(std::uint64_t count)
+{
+    mFrameStats.ShaderBuilds += count;
+    mTotalStats.ShaderBuilds += count;
 }
 
 void RenderDevice::DestroyShader(ShaderHandle shader)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct DrawCommand
     int IndexCount = 0;
     int VertexCount = 0; // vertices the indices reach, for the counters
     Mat4 ViewProjection; // bound to the uniform "uViewProjection" when declared
+};
+
+/// A program's GLSL ES 1.00 sources.
+struct ShaderSource
+{
+    std::string_view Name, Vertex, Fragment;
 };
 
 class RenderDevice
@@ -76,6 +83,11 @@ class RenderDevice
     ShaderHandle CreateShader(std::string_view name, std::string_view vertexSource,
                               std::string_view fragmentSource);
     void DestroyShader(ShaderHandle shader);
+    /// Builds the programs the game will ask for in one batch, right after the context exists
+    /// (every compile, then every link, then the checks, so a driver can overlap the work instead of
+    /// building each at the moment it is first wanted). CreateShader with the same name and sources
+    /// then hands a prepared program out, once per preparation. A failure is logged as by CreateShader.
+    void PrepareShaders(std::span<const ShaderSource> sources);
     BufferHandle CreateBuffer(BufferKind kind);
     /// Replaces the buffer's contents (it grows as needed).
     void WriteBuffer(BufferHandle buffer, std::span<const std::byte> data);
@@ -120,6 +132,9 @@ class RenderDevice
     virtual bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
                                 std::string_view fs) = 0;
     virtual void DoDestroyShader(std::uint32_t id) = 0;
+    /// Builds sources[i] as program ids[i]; ok[i] says whether it built. By default one after another.
+    virtual void DoCreateShaders(std::span<const std::uint32_t> ids, std::span<const ShaderSource> sources,
+                                 std::span<bool> ok);
     virtual void DoCreateBuffer(std::uint32_t id, BufferKind kind) = 0;
     virtual void DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data) = 0;
     virtual void DoDestroyBuffer(std::uint32_t id) = 0;
@@ -132,6 +147,11 @@ class RenderDevice
 
     /// Backends call this from their destructor so textures etc. are released while they still can.
     void ReleaseAll();
+    /// True for the colour texture of a render target (DoCreateRenderTarget clears it right after).
+    bool IsRenderTargetTexture(std::uint32_t id) const
+    {
+        return id < mTextures.size() && mTextures[id].OwnedByTarget;
+    }
 
   private:
     struct TextureSlot
@@ -151,6 +171,13 @@ class RenderDevice
     std::vector<TextureSlot> mTextures{1}; // slot 0 is the invalid handle
     std::vector<TargetSlot> mTargets{1};
     std::vector<bool> mShaders{false};
+    struct PreparedShader
+    {
+        std::string Name, Vertex, Fragment;
+        ShaderHandle Handle;
+    };
+    std::vector<PreparedShader> mPrepared; // built by PrepareShaders, not handed out yet
+    void CountShaderBuilds(std::uint64_t count);
     std::vector<bool> mBuffers{false};
     RenderTargetHandle mCurrentTarget;
     int mDefaultWidth = 0, mDefaultHeight = 0;

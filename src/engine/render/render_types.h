@@ -158,6 +158,7 @@ struct RenderStats
     std::uint64_t Vertices = 0; // vertices referenced by draw calls
     std::uint64_t Indices = 0;
     std::uint64_t Clears = 0;
+    std::uint64_t ShaderBuilds = 0; // programs compiled and linked
     /// Pixels covered by clears and triangles, overdraw included; counted only while the device
     /// measures fill (RenderDevice::SetMeasureFill).
     std::uint64_t FilledPixels = 0;

@@ -62,11 +62,18 @@ const char* Renderer2D::DefaultVertexShader()
     return VERTEX_SHADER;
 }
 
+std::array<ShaderSource, 2> Renderer2D::BuiltInShaders()
+{
+    return {{{"renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER},
+             {"renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER}}};
+}
+
 Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 {
-    mShapeMaterial = Material(mDevice.CreateShader("renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER));
+    const std::array<ShaderSource, 2> shaders = BuiltInShaders();
+    mShapeMaterial = Material(mDevice.CreateShader(shaders[0].Name, shaders[0].Vertex, shaders[0].Fragment));
     mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
-    mMaskMaterial = Material(mDevice.CreateShader("renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER));
+    mMaskMaterial = Material(mDevice.CreateShader(shaders[1].Name, shaders[1].Vertex, shaders[1].Fragment));
     for (std::size_t i = 0; i < BUFFER_RING; ++i)
     {
         mVertexBuffers[i] = mDevice.CreateBuffer(BufferKind::Vertex);

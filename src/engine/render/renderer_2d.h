@@ -108,6 +108,8 @@ class Renderer2D
     /// GLSL ES 1.00 vertex shader of the built-in materials ("aPosition", "aTexCoord", "aColor",
     /// "uViewProjection"); custom materials may reuse it.
     static const char* DefaultVertexShader();
+    /// The programs the constructor asks for (RenderDevice::PrepareShaders can build them ahead).
+    static std::array<ShaderSource, 2> BuiltInShaders();
 
   private:
     struct Command

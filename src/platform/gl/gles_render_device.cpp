@@ -97,7 +97,8 @@ void GlesRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     const GLenum format = GlFormat(desc.Format);
     const void* data = pixels.data();
-    if (pixels.empty())
+    // A render target's texture is cleared through its framebuffer at once: no zeros to upload.
+    if (pixels.empty() && !IsRenderTargetTexture(id))
     {
         // GLES leaves a texture created without data undefined; start it at zero.
         mZeros.assign(size_t(desc.Width) * size_t(desc.Height) * size_t(BytesPerPixel(desc.Format)), 0);
@@ -106,7 +107,7 @@ void GlesRenderDevice::DoCreateTexture(std::uint32_t id, const TextureDesc& desc
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), desc.Width, desc.Height, 0, format, GL_UNSIGNED_BYTE, data);
     At(mTextures, id) = texture;
     At(mTextureFormats, id) = desc.Format;
-    if (pixels.empty())
+    if (!mZeros.empty())
     {
         mZeros.clear();
         mZeros.shrink_to_fit();
@@ -183,47 +184,79 @@ void GlesRenderDevice::DoSetRenderTarget(std::uint32_t id)
 
 // --- Shaders and buffers ----------------------------------------------------------------------
 
-GLuint GlesRenderDevice::Compile(GLenum stage, std::string_view source, std::string_view name)
+GLuint GlesRenderDevice::StartCompile(GLenum stage, std::string_view source)
 {
     GLuint shader = glCreateShader(stage);
     const GLchar* text = source.data();
     const GLint length = GLint(source.size());
     glShaderSource(shader, 1, &text, &length);
     glCompileShader(shader);
+    return shader;
+}
+
+bool GlesRenderDevice::CompiledOrLogged(GLuint shader, GLenum stage, std::string_view name)
+{
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        GLint logLength = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
-        std::string log(size_t(std::max(logLength, 1)), '\0');
-        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-        log.resize(std::strlen(log.c_str()));
-        Log::Error(LOG_SOURCE, Format("shader '{0}': the {1} stage does not compile: {2}", name,
-                                      stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (ok)
+        return true;
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    std::string log(size_t(std::max(logLength, 1)), '\0');
+    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    Log::Error(LOG_SOURCE, Format("shader '{0}': the {1} stage does not compile: {2}", name,
+                                  stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
+    return false;
 }
 
 bool GlesRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
                                       std::string_view fs)
 {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, vs, name);
-    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fs, name) : 0;
-    if (!vertex || !fragment)
+    const engine::ShaderSource source{name, vs, fs};
+    bool ok = false;
+    DoCreateShaders({&id, 1}, {&source, 1}, {&ok, 1});
+    return ok;
+}
+
+void GlesRenderDevice::DoCreateShaders(std::span<const std::uint32_t> ids,
+                                       std::span<const engine::ShaderSource> sources, std::span<bool> ok)
+{
+    // Every compile, then every link, then the status queries: a query makes the driver finish that
+    // piece of work at once, so asking after each step would build the programs one by one.
+    struct Build
     {
-        if (vertex)
-            glDeleteShader(vertex);
-        return false;
+        GLuint Vertex = 0, Fragment = 0, Program = 0;
+    };
+    std::vector<Build> builds(sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        builds[i].Vertex = StartCompile(GL_VERTEX_SHADER, sources[i].Vertex);
+        builds[i].Fragment = StartCompile(GL_FRAGMENT_SHADER, sources[i].Fragment);
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    for (Build& b : builds)
+    {
+        b.Program = glCreateProgram();
+        glAttachShader(b.Program, b.Vertex);
+        glAttachShader(b.Program, b.Fragment);
+        glLinkProgram(b.Program);
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        const Build& b = builds[i];
+        const std::string_view name = sources[i].Name;
+        const bool compiled = CompiledOrLogged(b.Vertex, GL_VERTEX_SHADER, name) &&
+                              CompiledOrLogged(b.Fragment, GL_FRAGMENT_SHADER, name);
+        glDeleteShader(b.Vertex);
+        glDeleteShader(b.Fragment);
+        ok[i] = compiled && AdoptIfLinked(ids[i], name, b.Program);
+        if (!ok[i])
+            glDeleteProgram(b.Program);
+    }
+}
+
+bool GlesRenderDevice::AdoptIfLinked(std::uint32_t id, std::string_view name, GLuint program)
+{
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok)
@@ -234,7 +267,6 @@ bool GlesRenderDevice::DoCreateShader(std::uint32_t id, std::string_view name, s
         glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
         log.resize(std::strlen(log.c_str()));
         Log::Error(LOG_SOURCE, Format("shader '{0}' does not link: {1}", name, log));
-        glDeleteProgram(program);
         return false;
     }
 

@@ -36,6 +36,8 @@ class GlesRenderDevice final : public engine::RenderDevice
     void DoSetRenderTarget(std::uint32_t id) override;
     bool DoCreateShader(std::uint32_t id, std::string_view name, std::string_view vs,
                         std::string_view fs) override;
+    void DoCreateShaders(std::span<const std::uint32_t> ids, std::span<const engine::ShaderSource> sources,
+                         std::span<bool> ok) override;
     void DoDestroyShader(std::uint32_t id) override;
     void DoCreateBuffer(std::uint32_t id, engine::BufferKind kind) override;
     void DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data) override;
@@ -84,7 +86,10 @@ class GlesRenderDevice final : public engine::RenderDevice
         return v[id];
     }
     void ApplyBlend(engine::BlendMode blend);
-    GLuint Compile(GLenum stage, std::string_view source, std::string_view name);
+    static GLuint StartCompile(GLenum stage, std::string_view source);
+    static bool CompiledOrLogged(GLuint shader, GLenum stage, std::string_view name);
+    /// Checks the link and records the program's uniforms and attributes as shader id.
+    bool AdoptIfLinked(std::uint32_t id, std::string_view name, GLuint program);
 
     std::vector<GLuint> mTextures;
     std::vector<engine::TextureFormat> mTextureFormats;

@@ -95,6 +95,10 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
     app->mWindow->DrawableSize(w, h);
     app->mDevice = std::make_unique<GlesRenderDevice>(w, h);
     Log::Info(LOG_SOURCE, Format("{0}, {1}x{2} pixels", app->mDevice->Description(), w, h));
+    std::vector<engine::ShaderSource> shaders = config.Shaders;
+    for (const engine::ShaderSource& s : engine::Renderer2D::BuiltInShaders())
+        shaders.push_back(s);
+    app->mDevice->PrepareShaders(shaders);
     app->mRenderer = std::make_unique<engine::Renderer2D>(*app->mDevice);
     if (!app->mRenderer->IsReady())
     {
@@ -110,8 +114,8 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
     app->mLoop = std::make_unique<AppLoop>(loop, *app->mDevice, *app->mScene, app->mMixer);
     app->mInput = std::make_unique<SdlInput>(app->mLoop->Queue());
     app->UpdateScreen();
-    if (config.Audio)
-        app->mAudio.Open(); // silent without a device; Open logged why
+    // The audio device is opened after the first frame (Run): finding one costs a sound server's
+    // or ALSA's probing, over 100 ms with none, and the title needs no sound to appear.
 
     if (config.ShowFps)
     {
@@ -392,6 +396,15 @@ int SdlApp::Run(const GameHooks& hooks)
         {
             mFirstFramePresented = true;
             ReportFirstFrame();
+        }
+        // A few ticks after the first frame, so that a quit right at the start (a script, the
+        // start-up benchmark) is not held back by the probing.
+        if (mConfig.Audio && !mAudioTried && mLoop->TicksRun() >= AUDIO_AFTER_TICKS &&
+            !mLoop->QuitRequested())
+        {
+            mAudioTried = true;
+            if (mAudio.Open() && mLoop->IsPaused()) // silent without a device; Open logged why
+                mAudio.SetPaused(true);
         }
 
         if (!mVsync)

@@ -46,6 +46,8 @@ struct SdlAppConfig
     bool ShowFps = false;
     bool Audio = true;
     std::optional<std::uint64_t> TickLimit; // Run quits after this many ticks
+    /// The game's own programs, built with the renderer's in one batch as soon as the context exists.
+    std::vector<engine::ShaderSource> Shaders;
 };
 
 class SdlApp
@@ -133,6 +135,8 @@ class SdlApp
     bool mHidden = false;
     bool mScreenshotRequested = false;
     bool mFirstFramePresented = false;
+    static constexpr std::uint64_t AUDIO_AFTER_TICKS = 4;
+    bool mAudioTried = false;
     void ReportFirstFrame();
 };
 } // namespace loopway::platform

@@ -82,3 +82,42 @@ TEST(NullRenderDeviceDeathTest, MisuseFailsLoudly)
         device.UpdateTexture(device.GetRenderTargetTexture(target), {0, 0, 1, 1}, std::span(bytes).first(4)),
         "render target");
 }
+
+TEST(NullRenderDevice, PreparedShadersAreHandedOutOnceEachWithoutBeingBuiltAgain)
+{
+    NullRenderDevice device(64, 32);
+    const ShaderSource sources[] = {{"a", "vs", "fs a"}, {"b", "vs", "fs b"}, {"broken", "vs", ""}};
+    device.PrepareShaders(sources);
+    EXPECT_EQ(device.TotalStats().ShaderBuilds, 3u) << "one batch builds every program asked for";
+
+    struct Case
+    {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        bool valid;
+        std::uint64_t builds; // ShaderBuilds after the call
+        const char* what;
+    };
+    const Case cases[] = {
+        {"a", "vs", "fs a", true, 3, "a prepared program"},
+        {"a", "vs", "fs a", true, 4, "the same again: the preparation was used up, so it is built"},
+        {"b", "vs", "fs other", true, 5, "other sources under a prepared name are built"},
+        {"b", "vs", "fs b", true, 5, "the prepared one is still there"},
+        {"broken", "vs", "", false, 6, "a program that failed in the batch is not handed out"},
+    };
+    std::vector<ShaderHandle> handles;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ShaderHandle shader = device.CreateShader(c.name, c.vertex, c.fragment);
+        EXPECT_EQ(shader.IsValid(), c.valid);
+        EXPECT_EQ(device.TotalStats().ShaderBuilds, c.builds);
+        if (!shader.IsValid())
+            continue;
+        EXPECT_EQ(device.ShaderName(shader), c.name);
+        for (ShaderHandle other : handles)
+            EXPECT_NE(shader.Id, other.Id) << "every caller gets a program of its own";
+        handles.push_back(shader);
+    }
+}

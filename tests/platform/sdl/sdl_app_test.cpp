@@ -205,6 +205,17 @@ TEST_F(SdlAppTest, TheWindowIsClearedOnceWhenACameraClearsItAndOnceWithoutOne)
     EXPECT_EQ(mApp->Device().FrameStats().Clears, 1u) << "without one the window is cleared to black";
 }
 
+TEST_F(SdlAppTest, TheRenderersProgramsAreBuiltOnceInTheStartUpBatchAndDrawWithoutAnotherBuild)
+{
+    EXPECT_EQ(mApp->Device().TotalStats().ShaderBuilds, Renderer2D::BuiltInShaders().size())
+        << "the renderer took the prepared programs instead of building its own";
+    GameHooks hooks = Scene(0.0f);
+    ASSERT_TRUE(mApp->Build(hooks));
+    mApp->RunRefresh(hooks, 1);
+    EXPECT_GT(mApp->Device().FrameStats().DrawCalls, 0u);
+    EXPECT_EQ(mApp->Device().TotalStats().ShaderBuilds, Renderer2D::BuiltInShaders().size());
+}
+
 TEST_F(SdlAppTest, FocusLossPausesTheWorldAndFocusGainResumesIt)
 {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
