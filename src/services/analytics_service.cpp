@@ -127,8 +127,10 @@ void NullAnalyticsService::LogEvent(const std::string& eventName, const EventPar
     // Headless runs keep only warnings: an event nobody will read is not formatted.
     if (!engine::Log::IsEnabled(engine::LogLevel::Info))
         return;
-    engine::Log::Info("AnalyticsService",
-                      engine::Format("{0} - {1}", eventName, JsonUtils::ToJsonString(eventParameters)));
+    mLine.assign(eventName);
+    mLine += " - ";
+    JsonUtils::AppendJsonString(mLine, eventParameters);
+    engine::Log::Info("AnalyticsService", mLine);
 }
 
 // --- FileAnalyticsService ----------------------------------------------------------------------------

@@ -32,6 +32,9 @@ class NullAnalyticsService final : public AnalyticsService
 {
   public:
     void LogEvent(const std::string& eventName, const EventParameters& eventParameters) override;
+
+  private:
+    std::string mLine; // kept: formatting the next line reuses its storage
 };
 
 /// One event as the file service wrote it.

@@ -214,9 +214,15 @@ TEST_F(DeathAndReviveTest, DeathsRevivesAndRetriesCloneNothingAndPlayBetweenThem
     const int coins = mApp->Coins().TotalCoins();
     const std::uint64_t objectsMade = mWorld->ObjectsMade();
 
+    // The game's log lines (analytics events at the information level among them) are counted,
+    // not kept: the fixture's recording of them would allocate.
+    long logLines = 0;
+    engine::Log::Sink recording = engine::Log::SetSink(
+        [&logLines](engine::LogLevel, std::string_view, std::string_view) { ++logLines; });
     test_support::AllocationCounter whole;
     DieReviveDieAndRetry();
     const long wholeRun = whole.Stop();
+    engine::Log::SetSink(std::move(recording));
     mCountQuiet = true;
     DieReviveDieAndRetry();
 

@@ -1,5 +1,6 @@
 #include "services/analytics_service.h"
 
+#include "allocation_counter.h"
 #include "engine/core/local_clock.h"
 #include "progression/prefs_fixture.h"
 #include "services/json_utils.h"
@@ -48,6 +49,56 @@ TEST_F(AnalyticsServiceTest, AddingAKeyAgainKeepsItsPlace)
     EventParameters parameters;
     parameters.Add("a", 1).Add("b", std::string("two")).Add("a", 3);
     EXPECT_EQ(JsonUtils::ToJsonString(parameters), R"({ "a": "3", "b": "two" })");
+}
+
+// The game makes every event in one kept map: filled again after Clear, with other keys, kinds and
+// orders in between, it equals a map made new, its copies hold only what is in use, and once each
+// event was made once, making them again allocates nothing.
+TEST_F(AnalyticsServiceTest, AMapFilledAgainAfterClearEqualsANewOneAndAllocatesNothing)
+{
+    const auto first = [](EventParameters& p)
+    {
+        p.Add("missionID", "12").Add("hardCurrencyBalance", 1234).Add("isTutorial", false);
+        p.Add("missionName", std::string_view("A narrative far longer than any small string"));
+        p.AddText("levelUpName").append("mission_").append("12").append("_completed");
+    };
+    const auto second = [](EventParameters& p)
+    {
+        p.Add("UIName", "continueCoinsButtonOfTheRevivePopup")
+            .Add("hardCurrencyBalance", true)
+            .Add("missionID", 7);
+    };
+    EventParameters newFirst, newSecond, reused;
+    first(newFirst);
+    second(newSecond);
+    reused.Clear();
+    first(reused);
+    reused.Clear();
+    second(reused);
+
+    bool same = true;
+    test_support::AllocationCounter counter;
+    for (int round = 0; round < 3; ++round)
+    {
+        reused.Clear();
+        first(reused);
+        same = same && reused == newFirst;
+        reused.Clear();
+        second(reused);
+        same = same && reused == newSecond;
+    }
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_TRUE(same);
+
+    const EventParameters copy = reused;
+    EXPECT_EQ(copy.size(), 3u);
+    EXPECT_EQ(
+        JsonUtils::ToJsonString(copy),
+        R"({ "UIName": "continueCoinsButtonOfTheRevivePopup", "hardCurrencyBalance": "true", "missionID": "7" })");
+    reused.Clear();
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(reused.Find("UIName"), nullptr) << "a kept entry is not found";
+    EXPECT_EQ(JsonUtils::ToJsonString(reused), "{  }");
 }
 
 TEST_F(AnalyticsServiceTest, NullServiceWritesNameAndParametersToTheLog)
