@@ -321,8 +321,7 @@ TEST_F(FileAnalyticsServiceTest, ALineIsByteForByteWhatTheJsonLibraryWrites)
         "\xff\xfe",
         "\xc3",
         "\xc3(",
-        "a\xe2\x82"
-        "b",
+        std::string("a\xe2\x82") + "b", // cut short before a character
         "\xe2\x82\xac\xe2\x82",
         "\xf0\x9d\x84",
         "\xf0\x9d\x84\x9e\xf0\x9d",
