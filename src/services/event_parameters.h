@@ -32,8 +32,21 @@ class EventParameters
     /// Copies hold only the entries in use, not the kept storage.
     EventParameters(const EventParameters& other);
     EventParameters& operator=(const EventParameters& other);
-    EventParameters(EventParameters&&) noexcept = default;
-    EventParameters& operator=(EventParameters&&) noexcept = default;
+    /// A map moved from is empty.
+    EventParameters(EventParameters&& other) noexcept
+        : mEntries(std::move(other.mEntries)), mCount(std::exchange(other.mCount, 0))
+    {
+    }
+    EventParameters& operator=(EventParameters&& other) noexcept
+    {
+        if (this != &other)
+        {
+            mEntries = std::move(other.mEntries);
+            mCount = std::exchange(other.mCount, 0);
+            other.mEntries.clear();
+        }
+        return *this;
+    }
     ~EventParameters() = default;
 
     /// Appends the entry; a key already present keeps its place and takes the new value.

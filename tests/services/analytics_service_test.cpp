@@ -96,6 +96,10 @@ TEST_F(AnalyticsServiceTest, AMapFilledAgainAfterClearEqualsANewOneAndAllocatesN
     EXPECT_EQ(
         JsonUtils::ToJsonString(copy),
         R"({ "UIName": "continueCoinsButtonOfTheRevivePopup", "hardCurrencyBalance": "true", "missionID": "7" })");
+    EventParameters moved = std::move(reused);
+    EXPECT_EQ(moved, copy);
+    EXPECT_TRUE(reused.empty()) << "a map moved from is empty"; // NOLINT(bugprone-use-after-move)
+    reused = std::move(moved);
     reused.Clear();
     EXPECT_TRUE(reused.empty());
     EXPECT_EQ(reused.Find("UIName"), nullptr) << "a kept entry is not found";
