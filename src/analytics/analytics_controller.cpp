@@ -9,7 +9,6 @@
 #include "ecs/entity_utils.h"
 #include "ecs/scene.h"
 #include "engine/core/assert.h"
-#include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/prefs/preferences.h"
 #include "game/game_run.h"
@@ -25,15 +24,23 @@
 #include "ui/store_popup.h"
 #include "ui/title_screen.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace loopway
 {
 namespace
 {
-std::string LevelNumberText(int levelIndex)
+void AppendNumber(std::string& out, int number)
 {
-    return std::to_string(levelIndex + 1);
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// The level's number as players see it (index 0 is "1").
+void AddLevelNumber(EventParameters& parameters, std::string_view key, int levelIndex)
+{
+    AppendNumber(parameters.AddText(key), levelIndex + 1);
 }
 
 int HardCurrencyBalance()
@@ -42,21 +49,16 @@ int HardCurrencyBalance()
     return coins ? coins->TotalCoins() : 0;
 }
 
-std::string CurrentSkinName()
+std::string_view CurrentSkinName()
 {
-    return std::string(SkinUtils::SkinNameFromSkin(SkinState::CurrentSkin()));
+    return SkinUtils::SkinNameFromSkin(SkinState::CurrentSkin());
 }
 
-void Send(const char* eventName, const EventParameters& parameters)
-{
-    AnalyticsService::Instance().LogEvent(eventName, parameters);
-}
-
-template <typename Table, typename Enum> std::string TableText(const Table& table, Enum value)
+template <typename Table, typename Enum> std::string_view TableText(const Table& table, Enum value)
 {
     const auto index = std::size_t(value);
     LOOPWAY_ASSERT(index < table.size(), "AnalyticsController: a value outside its enumeration has no text");
-    return std::string(table[index]);
+    return table[index];
 }
 } // namespace
 
@@ -91,13 +93,18 @@ void AnalyticsController::Init(const AnalyticsSources& sources)
         s += sources.OnTutorialStepReached->Add([this](const TutorialStepInfo& info)
                                                 { OnTutorialStepReached(info); });
     s += StarterPackPopup::OnStarterPackEntered.Add(
-        [this] { Send("shopEntered", CreateStarterPackEventParameters()); });
+        [this]
+        {
+            AddStarterPackParameters(Begin());
+            Send("shopEntered");
+        });
     s += StarterPackPopup::OnStarterPackItemClicked.Add(
         [this]
         {
-            EventParameters parameters = CreateStarterPackEventParameters();
+            EventParameters& parameters = Begin();
+            AddStarterPackParameters(parameters);
             parameters.Add("itemName", "starterPack");
-            Send("shopClicked", parameters);
+            Send("shopClicked");
         });
 
     s += sources.OnTitleScreenActivated.Add([this] { OnTitleScreenActivated(); });
@@ -165,28 +172,38 @@ int AnalyticsController::TakeMissionPlayTime()
     return RoundHalfToEven(mMissionPlayTime + mPreRevivePlayTime);
 }
 
-EventParameters AnalyticsController::CreateMissionEventParameters(int levelIndex) const
+EventParameters& AnalyticsController::Begin()
 {
-    EventParameters parameters;
-    parameters.Add("isTutorial", EventValue(false));
-    parameters.Add("missionID", LevelNumberText(levelIndex));
+    mParameters.Clear();
+    return mParameters;
+}
+
+void AnalyticsController::Send(std::string_view eventName)
+{
+    mEventName.assign(eventName);
+    AnalyticsService::Instance().LogEvent(mEventName, mParameters);
+}
+
+void AnalyticsController::AddMissionParameters(EventParameters& parameters, int levelIndex) const
+{
+    parameters.Add("isTutorial", false);
+    AddLevelNumber(parameters, "missionID", levelIndex);
     // The current level's narrative, also where levelIndex is another level. A level without one
     // reports empty text, so every mission event carries the same keys.
-    parameters.Add(
-        "missionName",
-        LevelData::Instance().GetNarrativeForLevelIndex(ProfileState::CurrentLevel()).value_or(""));
+    const std::optional<std::string>& narrative =
+        LevelData::Instance().GetLevelInfo(ProfileState::CurrentLevel()).narrative;
+    parameters.Add("missionName", narrative ? std::string_view(*narrative) : std::string_view());
     parameters.Add("missionStartedType", TableText(LEVEL_MODES, mCurrentLevelMode));
     parameters.Add("userScore", UserScore());
     parameters.Add("userLevel", mUserLevelOfLastRun);
-    parameters.Add("missionEntryType",
-                   engine::Format("{0}{1}", TableText(MISSION_ENTRY_SCREEN, mMissionEntryType),
-                                  TableText(MISSION_CONTINUATION, mMissionEntryTypeState)));
+    parameters.AddText("missionEntryType")
+        .append(TableText(MISSION_ENTRY_SCREEN, mMissionEntryType))
+        .append(TableText(MISSION_CONTINUATION, mMissionEntryTypeState));
     parameters.Add("skinName", CurrentSkinName());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
     parameters.Add("missionType", mChallengeType != ChallengeType::Regular ? "Challenge" : "Regular");
     if (mChallengeType == ChallengeType::Mission)
         AddChallengeParameters(parameters, true);
-    return parameters;
 }
 
 void AnalyticsController::AddChallengeParameters(EventParameters& parameters, bool levelFirst)
@@ -208,31 +225,27 @@ void AnalyticsController::AddChallengeParameters(EventParameters& parameters, bo
     }
 }
 
-EventParameters AnalyticsController::CreateStarterPackEventParameters() const
+void AnalyticsController::AddStarterPackParameters(EventParameters& parameters) const
 {
-    EventParameters parameters;
     parameters.Add("shopName", "StarterPack");
-    parameters.Add("missionID", LevelNumberText(ProfileState::CurrentLevel()));
+    AddLevelNumber(parameters, "missionID", ProfileState::CurrentLevel());
     parameters.Add("shopEntryType", "mainScreen");
     parameters.Add("userLevel", ProfileState::BestLevel());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
-    return parameters;
 }
 
-EventParameters AnalyticsController::CreateShopEventParameters(StoreEntryLocation location) const
+void AnalyticsController::AddShopParameters(EventParameters& parameters, StoreEntryLocation location) const
 {
-    EventParameters parameters;
     parameters.Add("shopName", "Store");
-    parameters.Add("missionID", LevelNumberText(ProfileState::CurrentLevel()));
+    AddLevelNumber(parameters, "missionID", ProfileState::CurrentLevel());
     parameters.Add("shopEntryType", ShopUtils::GetShopEntryTypeString(location));
     parameters.Add("userLevel", ProfileState::BestLevel());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
-    return parameters;
 }
 
-EventParameters AnalyticsController::CreateRvEventParameters(const RvInfo& info, RvEventType type) const
+void AnalyticsController::AddRvParameters(EventParameters& parameters, const RvInfo& info,
+                                          RvEventType type) const
 {
-    EventParameters parameters;
     parameters.Add("location", info.location);
     parameters.Add("rvOrigin", info.origin);
     parameters.Add("rvType", info.type);
@@ -246,27 +259,29 @@ EventParameters AnalyticsController::CreateRvEventParameters(const RvInfo& info,
     if (info.missionType)
         parameters.Add("missionType", *info.missionType);
     AddChallengeParameters(parameters, false);
-    return parameters;
 }
 
-void AnalyticsController::LogUiInteractionEvent(EventParameters parameters)
+void AnalyticsController::LogUiInteractionEvent()
 {
-    parameters.Add("userLevel", ProfileState::BestLevel());
-    parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
-    AddChallengeParameters(parameters, true);
-    Send("uiInteraction", parameters);
+    mParameters.Add("userLevel", ProfileState::BestLevel());
+    mParameters.Add("hardCurrencyBalance", HardCurrencyBalance());
+    AddChallengeParameters(mParameters, true);
+    Send("uiInteraction");
 }
 
 void AnalyticsController::LogLevelUpEvent(int completedLevelNumber)
 {
     const int bestLevel = ProfileState::BestLevel();
-    EventParameters parameters;
-    parameters.Add("levelUpName", engine::Format("mission_{0}_completed", completedLevelNumber));
+    EventParameters& parameters = Begin();
+    std::string& name = parameters.AddText("levelUpName");
+    name.append("mission_");
+    AppendNumber(name, completedLevelNumber);
+    name.append("_completed");
     parameters.Add("userLevel", completedLevelNumber == bestLevel + 1 ? bestLevel + 1 : bestLevel);
     parameters.Add("userScore", UserScore());
     parameters.Add("skinName", CurrentSkinName());
     parameters.Add("hardCurrencyBalance", HardCurrencyBalance());
-    Send("levelUp", parameters);
+    Send("levelUp");
 }
 
 // --- Handlers ----------------------------------------------------------------------------------------
@@ -274,9 +289,8 @@ void AnalyticsController::LogLevelUpEvent(int completedLevelNumber)
 void AnalyticsController::OnTitleScreenActivated()
 {
     const bool isFirst = engine::Preferences::GetInt(IS_FIRST_TITLE_SCREEN_ACTIVATION_KEY, 1) != 0;
-    EventParameters parameters;
-    parameters.Add("firstScreen", isFirst ? 1 : 0);
-    Send("mainScreen", parameters);
+    Begin().Add("firstScreen", isFirst ? 1 : 0);
+    Send("mainScreen");
     engine::Preferences::SetInt(IS_FIRST_TITLE_SCREEN_ACTIVATION_KEY, 0);
     mMissionEntryType = MissionEntryScreen::Gameplay;
     mMissionEntryTypeState = MissionContinuation::None;
@@ -288,11 +302,12 @@ void AnalyticsController::OnLevelStarted(LevelMode levelMode, ChallengeType chal
     mChallengeType = challengeType;
     mUserLevelOfLastRun = ProfileState::BestLevel();
 
-    EventParameters parameters = CreateMissionEventParameters(ProfileState::CurrentLevel());
+    EventParameters& parameters = Begin();
+    AddMissionParameters(parameters, ProfileState::CurrentLevel());
     const ReviveState* revives = ReviveState::TryInstance();
     parameters.Add("hardCurrencySpent",
                    levelMode == LevelMode::CoinsRevive && revives ? revives->RequiredCoins() : 0);
-    Send("missionStarted", parameters);
+    Send("missionStarted");
 
     // A revive continues the run: the segment reported last is carried over (only that one).
     const double now = engine::Time::TimeSinceStartup();
@@ -305,45 +320,52 @@ void AnalyticsController::OnLevelStarted(LevelMode levelMode, ChallengeType chal
 
 void AnalyticsController::OnGameCancelled()
 {
-    EventParameters parameters = CreateMissionEventParameters(ProfileState::CurrentLevel());
+    EventParameters& parameters = Begin();
+    AddMissionParameters(parameters, ProfileState::CurrentLevel());
     parameters.Add("abandonType", "backToMainMenu");
     parameters.Add("missionPlayTime", TakeMissionPlayTime());
-    Send("missionAbandoned", parameters);
+    Send("missionAbandoned");
 }
 
 void AnalyticsController::OnLevelSuccessful(ChallengeType /*challengeType*/, int levelIndex)
 {
     LogLevelUpEvent(levelIndex + 1);
-    EventParameters parameters = CreateMissionEventParameters(levelIndex);
+    EventParameters& parameters = Begin();
+    AddMissionParameters(parameters, levelIndex);
     parameters.Add("missionPlayTime", TakeMissionPlayTime());
-    Send("missionCompleted", parameters);
+    Send("missionCompleted");
     mMissionEntryTypeState = MissionContinuation::AutoContinue;
 }
 
 void AnalyticsController::OnLevelSkipped(int levelIndex)
 {
     // No "levelUp", and the continuation stays as it is.
-    EventParameters parameters = CreateMissionEventParameters(levelIndex);
+    EventParameters& parameters = Begin();
+    AddMissionParameters(parameters, levelIndex);
     parameters.Add("missionPlayTime", TakeMissionPlayTime());
     parameters.Add("missionCompletedType", "skip");
-    Send("missionCompleted", parameters);
+    Send("missionCompleted");
 }
 
 void AnalyticsController::OnPlayerKilled(const PlayerDeathInfo& info)
 {
     // Reported with the next "missionFailed".
-    mLastTerminationReason = std::string(EntityUtils::GetEntityTypeString(info.obstacleType));
+    mLastTerminationReason.assign(EntityUtils::GetEntityTypeString(info.obstacleType));
     if (info.obstacleIndex != -1)
-        mLastTerminationReason += engine::Format("_{0}", info.obstacleIndex);
+    {
+        mLastTerminationReason += '_';
+        AppendNumber(mLastTerminationReason, info.obstacleIndex);
+    }
 }
 
 void AnalyticsController::OnRevivePointReached(ReviveStatus status)
 {
-    EventParameters parameters = CreateMissionEventParameters(ProfileState::CurrentLevel());
+    EventParameters& parameters = Begin();
+    AddMissionParameters(parameters, ProfileState::CurrentLevel());
     parameters.Add("reviveOffered", TableText(REVIVE_STATES, status));
     parameters.Add("terminationReason", mLastTerminationReason);
     parameters.Add("missionPlayTime", TakeMissionPlayTime());
-    Send("missionFailed", parameters);
+    Send("missionFailed");
 }
 
 void AnalyticsController::OnClick(const ClickInfo& info)
@@ -355,7 +377,7 @@ void AnalyticsController::OnClick(const ClickInfo& info)
         mMissionEntryType = MissionEntryScreen::LevelSelection;
         mMissionEntryTypeState = MissionContinuation::None;
     }
-    EventParameters parameters;
+    EventParameters& parameters = Begin();
     parameters.Add("UIAction", "Click");
     parameters.Add("UILocation", info.location);
     parameters.Add("UIName", info.buttonName);
@@ -364,29 +386,31 @@ void AnalyticsController::OnClick(const ClickInfo& info)
         parameters.Add("missionType", *info.missionType);
     if (info.missionId)
         parameters.Add("missionID", *info.missionId);
-    LogUiInteractionEvent(std::move(parameters));
+    LogUiInteractionEvent();
 }
 
 void AnalyticsController::OnPopup(const PopupInfo& info)
 {
-    EventParameters parameters;
+    EventParameters& parameters = Begin();
     parameters.Add("UIAction", info.openMode == PopupOpenMode::Click ? "Click" : "Auto");
     parameters.Add("UILocation", info.location);
     parameters.Add("UIName", info.location);
     parameters.Add("UIType", "Impression");
     if (info.missionType)
         parameters.Add("missionType", *info.missionType);
-    LogUiInteractionEvent(std::move(parameters));
+    LogUiInteractionEvent();
 }
 
 void AnalyticsController::OnRvImpression(const RvInfo& info)
 {
-    Send("rvImpression", CreateRvEventParameters(info, RvEventType::Impression));
+    AddRvParameters(Begin(), info, RvEventType::Impression);
+    Send("rvImpression");
 }
 
 void AnalyticsController::OnRvWatch(const RvInfo& info)
 {
-    Send("rvWatched", CreateRvEventParameters(info, RvEventType::Watch));
+    AddRvParameters(Begin(), info, RvEventType::Watch);
+    Send("rvWatched");
 }
 
 void AnalyticsController::OnGameStateChanged(GameState state)
@@ -399,39 +423,40 @@ void AnalyticsController::OnGameStateChanged(GameState state)
 
 void AnalyticsController::OnSkinUnlocked(Skin skin)
 {
-    EventParameters parameters;
-    parameters.Add("skinName", SkinUtils::SkinNameFromSkin(skin));
-    Send("achievement", parameters);
+    Begin().Add("skinName", SkinUtils::SkinNameFromSkin(skin));
+    Send("achievement");
 }
 
 void AnalyticsController::OnStoreEntered(StoreEntryLocation location)
 {
-    Send("shopEntered", CreateShopEventParameters(location));
+    AddShopParameters(Begin(), location);
+    Send("shopEntered");
 }
 
 void AnalyticsController::OnStoreItemClicked(const std::string& itemName, StoreEntryLocation location)
 {
-    EventParameters parameters = CreateShopEventParameters(location);
+    EventParameters& parameters = Begin();
+    AddShopParameters(parameters, location);
     parameters.Add("itemName", itemName);
-    Send("shopClicked", parameters);
+    Send("shopClicked");
 }
 
 void AnalyticsController::OnTutorialStepReached(const TutorialStepInfo& info)
 {
-    EventParameters parameters;
+    EventParameters& parameters = Begin();
     parameters.Add("stepType", "mandatory");
     parameters.Add("tutorialName", "FTUE");
     parameters.Add("tutorialStepID", info.stepId);
     parameters.Add("tutorialStepName", info.stepName);
     parameters.Add("userScore", info.score);
-    Send("tutorialStep", parameters);
+    Send("tutorialStep");
 }
 
 void AnalyticsController::LogEngageResponseStatus(int timeOut, const std::string& groupName)
 {
-    EventParameters parameters;
+    EventParameters& parameters = Begin();
     parameters.Add("timedOut", timeOut);
     parameters.Add("groupName", groupName);
-    Send("engageResponseStatus", parameters);
+    Send("engageResponseStatus");
 }
 } // namespace loopway

@@ -135,13 +135,18 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     void OnTutorialStepReached(const TutorialStepInfo& info);
     /// challengeLevel and challengeStep of the active mission, in the order given; nothing without one.
     static void AddChallengeParameters(EventParameters& parameters, bool levelFirst);
-    EventParameters CreateStarterPackEventParameters() const;
 
-    // Parameter builders.
-    EventParameters CreateMissionEventParameters(int levelIndex) const;
-    EventParameters CreateShopEventParameters(StoreEntryLocation location) const;
-    EventParameters CreateRvEventParameters(const RvInfo& info, RvEventType type) const;
-    void LogUiInteractionEvent(EventParameters parameters);
+    // Every event is made in one kept map and sent under a kept name, so making one allocates
+    // nothing once the game has sent each kind (the services never raise the game's events, so
+    // no second event starts while one is being made).
+    EventParameters& Begin();
+    void Send(std::string_view eventName);
+    void AddMissionParameters(EventParameters& parameters, int levelIndex) const;
+    void AddStarterPackParameters(EventParameters& parameters) const;
+    void AddShopParameters(EventParameters& parameters, StoreEntryLocation location) const;
+    void AddRvParameters(EventParameters& parameters, const RvInfo& info, RvEventType type) const;
+    /// Adds the player's level, balance and challenge to the map begun by the caller and sends it.
+    void LogUiInteractionEvent();
     void LogLevelUpEvent(int completedLevelNumber);
 
     int UserScore() const;
@@ -162,6 +167,9 @@ class AnalyticsController final : public engine::Cloneable<AnalyticsController, 
     bool mIsSegmentRunning = false;
     // Seconds of play carried into the current segment from before a revive.
     double mPreRevivePlayTime = 0.0;
+
+    EventParameters mParameters;
+    std::string mEventName;
 
     engine::EventConnections mSubscriptions;
     bool mIsInitialised = false;

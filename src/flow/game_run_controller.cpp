@@ -116,7 +116,7 @@ void GameRunController::Unsubscribe()
     mInteractionReachedConnection.Disconnect();
     mInteractionCompletedConnection.Disconnect();
     mKilledConnection.Disconnect();
-    mAlive.reset(); // late callbacks find the controller gone
+    mAlive.Release(); // late callbacks find the controller gone
 }
 
 // --- Every frame --------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 
 #include "ecs/entity.h"
 #include "engine/core/event.h"
+#include "engine/core/live_token.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object_ref.h"
@@ -202,9 +203,19 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     engine::Sequence CountdownAndResume();
 
     /// Wraps a callback so it runs at most once, and only while this controller lives and the run
-    /// is still in the phase entry it was made in.
+    /// is still in the phase entry it was made in. The callback waits here, in the slot of its kind;
+    /// what the handler gets holds only handles, small enough for the std::function's own storage,
+    /// so a guard allocates nothing (as long as the callback is small too). Every guard is made just
+    /// after a change of phase, so one slot per kind is enough: a newer guard voids an older one.
     template <typename... Args>
     std::function<void(Args...)> Guard(std::type_identity_t<std::function<void(Args...)>> callback);
+    template <typename... Args> struct GuardSlot
+    {
+        std::function<void(Args...)> callback;
+        std::uint32_t ticket = 0; // of the guard that may take it; 0: none
+        std::uint32_t entry = 0;  // the phase entry it answers in
+    };
+    template <typename... Args> GuardSlot<Args...>& GuardSlotOf();
 
     Scene* mScene = nullptr;
     LevelProgress* mLevelProgress = nullptr;
@@ -240,8 +251,20 @@ class GameRunController final : public engine::Cloneable<GameRunController, engi
     };
     FocusHold mFocusHold = FocusHold::None;
 
-    // Expires with the controller, so a late callback never reaches a destroyed one.
-    std::shared_ptr<GameRunController*> mAlive = std::make_shared<GameRunController*>(this);
+    // Released with the controller, so a late callback never reaches a destroyed one.
+    engine::LiveToken mAlive{this};
+    std::uint32_t mNextGuardTicket = 0;
+    GuardSlot<> mDoneGuard;
+    GuardSlot<ReviveResult> mReviveGuard;
+    // The start a new run's interstitial waits for.
+    struct PendingStart
+    {
+        int levelIndex = 0;
+        LevelMode levelMode = LevelMode::New;
+        ChallengeType challengeType = ChallengeType::Regular;
+        PlayerInfo playerInfo;
+    };
+    PendingStart mPendingStart;
 
     std::vector<engine::SpriteRenderer*> mFadingSprites;
     std::vector<engine::ObjectRef> mFadingOwners; // parallel to mFadingSprites

@@ -119,20 +119,39 @@ bool GameRunController::Transition(RunPhase to)
     return true;
 }
 
+template <> GameRunController::GuardSlot<>& GameRunController::GuardSlotOf<>()
+{
+    return mDoneGuard;
+}
+
+template <> GameRunController::GuardSlot<ReviveResult>& GameRunController::GuardSlotOf<ReviveResult>()
+{
+    return mReviveGuard;
+}
+
 template <typename... Args>
 std::function<void(Args...)>
 GameRunController::Guard(std::type_identity_t<std::function<void(Args...)>> callback)
 {
-    std::weak_ptr<GameRunController*> alive = mAlive;
-    const std::uint32_t entry = mPhaseEntry;
-    auto pending = std::make_shared<std::function<void(Args...)>>(std::move(callback));
-    return [alive, entry, pending](Args... args)
+    GuardSlot<Args...>& slot = GuardSlotOf<Args...>();
+    if (++mNextGuardTicket == 0) // wrapped: 0 is no guard
+        ++mNextGuardTicket;
+    slot.callback = std::move(callback);
+    slot.ticket = mNextGuardTicket;
+    slot.entry = mPhaseEntry;
+    const engine::LiveToken::Handle alive = mAlive.Get();
+    const std::uint32_t ticket = mNextGuardTicket;
+    return [alive, ticket](Args... args)
     {
-        std::shared_ptr<GameRunController*> self = alive.lock();
-        if (!self || (*self)->mPhaseEntry != entry || !*pending)
+        auto* self = engine::LiveToken::Find<GameRunController>(alive);
+        if (!self)
             return;
-        std::function<void(Args...)> taken = std::move(*pending);
-        *pending = nullptr;
+        GuardSlot<Args...>& pending = self->GuardSlotOf<Args...>();
+        if (pending.ticket != ticket || pending.entry != self->mPhaseEntry || !pending.callback)
+            return;
+        std::function<void(Args...)> taken = std::move(pending.callback);
+        pending.callback = nullptr;
+        pending.ticket = 0;
         taken(args...);
     };
 }
@@ -156,10 +175,15 @@ void GameRunController::StartLevel(int levelIndex, LevelMode levelMode, Challeng
     mLastChallengeType = challengeType;
     if (levelMode == LevelMode::New)
     {
+        mPendingStart = {levelIndex, levelMode, challengeType, playerInfo};
         InterstitialService::Instance().ShowInterstitial(
-            PRE_LEVEL_LOCATION,
-            Guard<>([this, levelIndex, levelMode, challengeType, playerInfo]
-                    { StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo); }));
+            PRE_LEVEL_LOCATION, Guard<>(
+                                    [this]
+                                    {
+                                        const PendingStart start = mPendingStart;
+                                        StartLevelImpl(start.levelIndex, start.levelMode, start.challengeType,
+                                                       start.playerInfo);
+                                    }));
         return;
     }
     StartLevelImpl(levelIndex, levelMode, challengeType, playerInfo);

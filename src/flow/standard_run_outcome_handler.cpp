@@ -91,12 +91,19 @@ void StandardRunOutcomeHandler::Init(Scene& scene)
 
 void StandardRunOutcomeHandler::ShowPendingNotifications(std::function<void()> completion)
 {
+    // The completion waits here, not in the queue's callback, which stays small enough for the
+    // std::function's own storage. A new pass abandons the old one, so one waiting is enough.
+    mPassCompletion = std::move(completion);
     const std::uint32_t generation = mPassGeneration;
     mNotificationQueue->ShowPendingNotifications(
-        [this, generation, completion = std::move(completion)]
+        [this, generation]
         {
-            if (generation == mPassGeneration)
-                completion();
+            if (generation != mPassGeneration)
+                return;
+            std::function<void()> taken = std::move(mPassCompletion);
+            mPassCompletion = nullptr;
+            if (taken)
+                taken();
         });
 }
 
@@ -224,6 +231,7 @@ void StandardRunOutcomeHandler::OnGameCancelled()
     ApplyOwedAdvance();
     // The controller has stopped waiting: what was pending is never invoked.
     ++mPassGeneration;
+    mPassCompletion = nullptr;
     mSuccessfulRunCallback = nullptr;
     mFailedRunCallback = nullptr;
 }

@@ -98,5 +98,6 @@ class StandardRunOutcomeHandler final
     engine::EventConnection mReviveResultConnection, mTransitionConnection;
     // Bumped on cancel: a queue pass of the cancelled run that completes later does nothing.
     std::uint32_t mPassGeneration = 0;
+    std::function<void()> mPassCompletion; // what the running queue pass ends with
 };
 } // namespace loopway

@@ -15,7 +15,8 @@ struct NotificationQueue::State
     bool showing = false;      // a pass has started and not yet called back
     std::uint32_t awaited = 0; // ticket of the entry callback we wait for; 0: none
     std::uint32_t nextTicket = 0;
-    bool inShow = false; // inside an entry's Show
+    bool inShow = false;             // inside an entry's Show
+    engine::LiveToken::Handle queue; // the queue, while it lives
 };
 
 void NotificationQueue::OnEntryDone(const std::shared_ptr<State>& state, std::uint32_t ticket)
@@ -42,13 +43,16 @@ void NotificationQueue::ShowNext(const std::shared_ptr<State>& state)
         NotificationController* controller = state->controllers[state->index++];
         const std::uint32_t ticket = ++state->nextTicket;
         state->awaited = ticket;
-        std::weak_ptr<State> weak = state;
         state->inShow = true;
+        // Handles only, so the callback fits inside the std::function: handing it out allocates nothing.
         const bool shown = controller->Show(
-            [weak, ticket]
+            [queue = state->queue, ticket]
             {
-                if (auto locked = weak.lock())
-                    OnEntryDone(locked, ticket);
+                if (auto* alive = engine::LiveToken::Find<NotificationQueue>(queue))
+                {
+                    const std::shared_ptr<State> held = alive->mState;
+                    OnEntryDone(held, ticket);
+                }
             });
         state->inShow = false;
         if (shown)
@@ -64,8 +68,9 @@ void NotificationQueue::ShowNext(const std::shared_ptr<State>& state)
 }
 
 NotificationQueue::NotificationQueue(std::vector<NotificationController*> controllers)
-    : mState(std::make_shared<State>())
+    : mState(std::make_shared<State>()), mAlive(this)
 {
+    mState->queue = mAlive.Get();
     for (NotificationController* controller : controllers)
         LOOPWAY_ASSERT(controller != nullptr, "NotificationQueue built with a null NotificationController");
     mState->controllers = std::move(controllers);

@@ -10,8 +10,9 @@
 // is dropped, and a late call back from its entry is ignored).
 //
 // The queue does not own its controllers; they must outlive it. A controller calling back after the
-// queue was destroyed is harmless.
+// queue was destroyed is harmless (the call is ignored).
 
+#include "engine/core/live_token.h"
 #include "game/notification_controller.h"
 
 #include <cstddef>
@@ -44,6 +45,7 @@ class NotificationQueue
     struct State;
     static void ShowNext(const std::shared_ptr<State>& state);
     static void OnEntryDone(const std::shared_ptr<State>& state, std::uint32_t ticket);
-    std::shared_ptr<State> mState; // shared with the callbacks handed to the entries
+    std::shared_ptr<State> mState; // held by a walk, so a queue destroyed by a callback does not end it
+    engine::LiveToken mAlive;      // what the entries' callbacks find the queue by
 };
 } // namespace loopway

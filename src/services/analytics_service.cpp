@@ -8,7 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -23,23 +27,141 @@ std::unique_ptr<AnalyticsService>& Slot()
     return service;
 }
 
-nlohmann::ordered_json ToJson(const EventParameters& parameters)
+// The line is written by hand into a kept buffer, byte for byte as the JSON library dumps it
+// compactly (the reader parses it with that library): escapes for the quote, the backslash and the
+// control characters (\b \t \n \f \r, the rest \u00xx), other text as it is, and every byte that is
+// not part of well-formed UTF-8 replaced by U+FFFD, so text from anywhere never costs the event.
+
+// The length of the well-formed UTF-8 sequence starting at text[i] (1 to 4), or 0 when it is not one;
+// `taken` is how many of its bytes fit before the first that does not (at least 1).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::size_t& taken)
 {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    taken = 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    }
+    else
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+    {
+        if (i + k >= text.size())
+            return 0;
+        const unsigned char next = byte(i + k);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+        ++taken;
+    }
+    return length;
+}
+
+void AppendJsonText(std::string& out, std::string_view text)
+{
+    static constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();)
+    {
+        std::size_t taken = 0;
+        const std::size_t length = Utf8SequenceLength(text, i, taken);
+        if (length == 0)
+        {
+            // A bad lead byte goes with its replacement; a sequence broken off keeps the byte that
+            // broke it, which may start the next character.
+            out += REPLACEMENT;
+            i += taken;
+            continue;
+        }
+        if (length > 1)
+        {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const char c = text[i++];
+        switch (c)
+        {
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) <= 0x1F)
+            {
+                out += "\\u00";
+                out += HEX[static_cast<unsigned char>(c) >> 4];
+                out += HEX[static_cast<unsigned char>(c) & 0xF];
+            }
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendJsonObject(std::string& out, const EventParameters& parameters)
+{
+    out += '{';
+    bool first = true;
     for (const auto& [key, value] : parameters)
     {
+        if (!first)
+            out += ',';
+        first = false;
+        AppendJsonText(out, key);
+        out += ':';
         if (const auto* text = std::get_if<std::string>(&value))
-            object[key] = *text;
+            AppendJsonText(out, *text);
         else if (const auto* number = std::get_if<std::int32_t>(&value))
-            object[key] = *number;
+        {
+            char digits[16];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+        }
         else if (const auto* flag = std::get_if<bool>(&value))
-            object[key] = *flag;
+            out += *flag ? "true" : "false";
         else if (const auto& nested = std::get<std::shared_ptr<const EventParameters>>(value))
-            object[key] = ToJson(*nested);
+            AppendJsonObject(out, *nested);
         else
-            object[key] = nullptr;
+            out += "null";
     }
-    return object;
+    out += '}';
 }
 
 // False when a value is of no kind an event can hold (a float, a list, a number beyond 32 bits).
@@ -91,10 +213,14 @@ std::optional<LoggedAnalyticsEvent> ParseLine(const std::string& line)
     return event;
 }
 
-std::string Now()
+// Local "YYYY-MM-DDTHH:MM:SS.mmm", into a buffer of the caller's.
+std::string_view Now(std::array<char, 48>& text)
 {
     const engine::LocalDateTime now = engine::LocalClock::Now();
-    return engine::Format("{0}.{1:D3}", now.ToString(), now.Microsecond() / 1000);
+    const int written =
+        std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03d", now.Year(), now.Month(),
+                      now.Day(), now.Hour(), now.Minute(), now.Second(), now.Microsecond() / 1000);
+    return {text.data(), std::size_t(std::clamp(written, 0, int(text.size()) - 1))};
 }
 
 // True when the file exists, is not empty and its last byte is not a newline: a crash cut off the
@@ -127,8 +253,10 @@ void NullAnalyticsService::LogEvent(const std::string& eventName, const EventPar
     // Headless runs keep only warnings: an event nobody will read is not formatted.
     if (!engine::Log::IsEnabled(engine::LogLevel::Info))
         return;
-    engine::Log::Info("AnalyticsService",
-                      engine::Format("{0} - {1}", eventName, JsonUtils::ToJsonString(eventParameters)));
+    mLine.assign(eventName);
+    mLine += " - ";
+    JsonUtils::AppendJsonString(mLine, eventParameters);
+    engine::Log::Info("AnalyticsService", mLine);
 }
 
 // --- FileAnalyticsService ----------------------------------------------------------------------------
@@ -166,18 +294,30 @@ FileAnalyticsService::~FileAnalyticsService()
 std::string FileAnalyticsService::FormatLine(const std::string& time, const std::string& eventName,
                                              const EventParameters& eventParameters)
 {
-    nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["time"] = time;
-    line["name"] = eventName;
-    line["parameters"] = ToJson(eventParameters);
-    // Text that is not UTF-8 must not cost the event: such bytes are replaced, never thrown on.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string line;
+    AppendLine(line, time, eventName, eventParameters);
+    return line;
+}
+
+void FileAnalyticsService::AppendLine(std::string& out, std::string_view time, std::string_view eventName,
+                                      const EventParameters& eventParameters)
+{
+    out += "{\"time\":";
+    AppendJsonText(out, time);
+    out += ",\"name\":";
+    AppendJsonText(out, eventName);
+    out += ",\"parameters\":";
+    AppendJsonObject(out, eventParameters);
+    out += '}';
 }
 
 void FileAnalyticsService::LogEvent(const std::string& eventName, const EventParameters& eventParameters)
 {
-    const std::string line = FormatLine(Now(), eventName, eventParameters) + "\n";
-    const bool written = std::fwrite(line.data(), 1, line.size(), mFile) == line.size();
+    std::array<char, 48> time{};
+    mLine.clear();
+    AppendLine(mLine, Now(time), eventName, eventParameters);
+    mLine += '\n';
+    const bool written = std::fwrite(mLine.data(), 1, mLine.size(), mFile) == mLine.size();
     const bool failed = !written || std::fflush(mFile) != 0;
     if (failed)
         smAnyWriteFailed = true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace loopway
@@ -32,6 +33,9 @@ class NullAnalyticsService final : public AnalyticsService
 {
   public:
     void LogEvent(const std::string& eventName, const EventParameters& eventParameters) override;
+
+  private:
+    std::string mLine; // kept: formatting the next line reuses its storage
 };
 
 /// One event as the file service wrote it.
@@ -64,6 +68,9 @@ class FileAnalyticsService final : public AnalyticsService
     /// The line LogEvent writes for an event at `time`, without its newline.
     static std::string FormatLine(const std::string& time, const std::string& eventName,
                                   const EventParameters& eventParameters);
+    /// The same line appended to `out`.
+    static void AppendLine(std::string& out, std::string_view time, std::string_view eventName,
+                           const EventParameters& eventParameters);
     /// Reads a file written by this service. A line that is not a whole event (the one a crash cut
     /// off) is skipped with one warning naming the file and the line; nullopt with one error when
     /// the file cannot be read.
@@ -81,6 +88,7 @@ class FileAnalyticsService final : public AnalyticsService
 
     std::string mPath;
     std::FILE* mFile = nullptr;
+    std::string mLine; // kept: the next line reuses its storage
     bool mHasReportedWriteFailure = false;
 };
 } // namespace loopway

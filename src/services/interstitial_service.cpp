@@ -36,8 +36,11 @@ bool InterstitialService::IsLocationAllowed(std::string_view location)
 
 void NullInterstitialService::ShowInterstitial(const std::string& location, InterstitialCallback callback)
 {
-    if (IsLocationAllowed(location))
-        engine::Log::Info("InterstitialService", "Showing interstitial: " + location);
+    if (IsLocationAllowed(location) && engine::Log::IsEnabled(engine::LogLevel::Info))
+    {
+        mLine.assign("Showing interstitial: ").append(location);
+        engine::Log::Info("InterstitialService", mLine);
+    }
     // Taken and cleared before the call, so it runs once even if it re-enters.
     InterstitialCallback pending = std::move(callback);
     callback = nullptr;

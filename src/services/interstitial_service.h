@@ -40,5 +40,8 @@ class NullInterstitialService final : public InterstitialService
 {
   public:
     void ShowInterstitial(const std::string& location, InterstitialCallback callback) override;
+
+  private:
+    std::string mLine; // kept: the next log line reuses its storage
 };
 } // namespace loopway

@@ -1,10 +1,10 @@
 #include "services/json_utils.h"
 
+#include <charconv>
+
 namespace loopway
 {
-namespace
-{
-void Append(std::string& out, const EventParameters& parameters)
+void JsonUtils::AppendJsonString(std::string& out, const EventParameters& parameters)
 {
     out += "{ ";
     bool first = true;
@@ -19,7 +19,7 @@ void Append(std::string& out, const EventParameters& parameters)
         if (auto* nested = std::get_if<std::shared_ptr<const EventParameters>>(&value))
         {
             if (*nested)
-                Append(out, **nested);
+                AppendJsonString(out, **nested);
             else
                 out += "\"\"";
             continue;
@@ -28,19 +28,21 @@ void Append(std::string& out, const EventParameters& parameters)
         if (auto* text = std::get_if<std::string>(&value))
             out += *text;
         else if (auto* number = std::get_if<std::int32_t>(&value))
-            out += std::to_string(*number);
+        {
+            char digits[16];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+        }
         else
             out += std::get<bool>(value) ? "true" : "false";
         out += '"';
     }
     out += " }";
 }
-} // namespace
 
 std::string JsonUtils::ToJsonString(const EventParameters& parameters)
 {
     std::string out;
-    Append(out, parameters);
+    AppendJsonString(out, parameters);
     return out;
 }
 } // namespace loopway

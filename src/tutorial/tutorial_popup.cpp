@@ -12,6 +12,6 @@ void TutorialPopup::OnCloseButtonClicked()
 {
     ButtonSound::Play();
     PopupManager::Instance().ClosePopup();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "closeButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton");
 }
 } // namespace loopway

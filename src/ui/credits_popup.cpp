@@ -124,6 +124,6 @@ void CreditsPopup::OnCloseButtonClicked()
 {
     ButtonSound::Play();
     PopupManager::Instance().ClosePopup();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "closeButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton");
 }
 } // namespace loopway

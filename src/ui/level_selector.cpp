@@ -281,8 +281,7 @@ void LevelSelector::OnLevelButtonClicked(int levelIndex)
     ProfileState::SetCurrentLevel(levelIndex);
     ButtonSound::Play();
     GameStateManager::PopState();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION),
-                                         engine::Format("levelButton_{0}", levelIndex + 1));
+    UiEventDispatcher::NotifyButtonClick(LOCATION, engine::Format("levelButton_{0}", levelIndex + 1));
 }
 
 void LevelSelector::OnCloseButtonClicked()
@@ -291,6 +290,6 @@ void LevelSelector::OnCloseButtonClicked()
         return;
     ButtonSound::Play();
     GameStateManager::PopState();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "closeButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton");
 }
 } // namespace loopway

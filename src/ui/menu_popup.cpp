@@ -106,7 +106,7 @@ void MenuPopup::SetPrivacyMode(PrivacyMode mode)
 
 void MenuPopup::Report(std::string_view buttonName)
 {
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), std::string(buttonName));
+    UiEventDispatcher::NotifyButtonClick(LOCATION, buttonName);
 }
 
 void MenuPopup::OpenUrl(const std::string& url) const

@@ -139,7 +139,7 @@ void SkinSelector::OnCloseButtonClicked()
 {
     ButtonSound::Play();
     GameStateManager::PopState();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "closeButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton");
 }
 
 engine::SceneObject* SkinSelector::ButtonCell(Skin skin) const

@@ -90,7 +90,7 @@ void StorePopup::OnNoAdsClicked()
 void StorePopup::OnRvButtonClicked()
 {
     ButtonSound::Play();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "rvButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "rvButton");
     RvService& rv = RvService::Instance();
     if (!rv.IsRvAvailable())
         return;
@@ -112,7 +112,7 @@ void StorePopup::OnRvButtonClicked()
 
 void StorePopup::OnCloseButtonClicked()
 {
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), "closeButton");
+    UiEventDispatcher::NotifyButtonClick(LOCATION, "closeButton");
     ButtonSound::Play();
     Close();
 }
@@ -168,7 +168,7 @@ void StorePopup::RefreshRvButton()
 void StorePopup::Purchase(IapItem item, std::string_view buttonName, std::string_view itemName)
 {
     ButtonSound::Play();
-    UiEventDispatcher::NotifyButtonClick(std::string(LOCATION), std::string(buttonName));
+    UiEventDispatcher::NotifyButtonClick(LOCATION, buttonName);
     IapService::Instance().InitiatePurchase(item);
     OnStoreItemClicked.Raise(std::string(itemName), smStoreEntryLocation);
 }

@@ -7,6 +7,8 @@
 
 #include "allocation_counter.h"
 
+#include "engine/core/log.h"
+
 #include "game/level_data.h"
 #include "game/popup_manager.h"
 #include "level/level_builder.h"
@@ -20,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -214,9 +215,16 @@ TEST_F(DeathAndReviveTest, DeathsRevivesAndRetriesCloneNothingAndPlayBetweenThem
     const int coins = mApp->Coins().TotalCoins();
     const std::uint64_t objectsMade = mWorld->ObjectsMade();
 
+    // The game's log lines (analytics events at the information level among them) are counted,
+    // not kept: the fixture's recording of them would allocate.
+    long analyticsLines = 0;
+    engine::Log::Sink recording =
+        engine::Log::SetSink([&analyticsLines](engine::LogLevel, std::string_view source, std::string_view)
+                             { analyticsLines += source == "AnalyticsService"; });
     test_support::AllocationCounter whole;
     DieReviveDieAndRetry();
     const long wholeRun = whole.Stop();
+    engine::Log::SetSink(std::move(recording));
     mCountQuiet = true;
     DieReviveDieAndRetry();
 
@@ -225,9 +233,11 @@ TEST_F(DeathAndReviveTest, DeathsRevivesAndRetriesCloneNothingAndPlayBetweenThem
     EXPECT_EQ(mQuietAllocations, 0) << "the countdown, the runs after a revive and a retry, or the failure "
                                        "screen allocate";
     EXPECT_EQ(mApp->Coins().TotalCoins(), coins - 2 * ReviveState::REQUIRED_COINS[0]) << "two paid revives";
-    // What the taps, deaths and offers of one run still allocate (analytics events, callbacks).
-    RecordProperty("allocations_per_run", std::to_string(wholeRun));
-    std::printf("allocations in one whole run after the first three: %ld\n", wholeRun);
+    // The taps, the deaths, the offers, their analytics events and log lines, the callbacks of the
+    // run controller, the outcome handler and the notification queue: none allocates once seen.
+    EXPECT_EQ(wholeRun, 0) << "a whole run of death, revive, death, failure and retry allocates";
+    // Two deaths ("missionFailed"), a revive and a retry ("missionStarted"), the taps and popups.
+    EXPECT_GE(analyticsLines, 4) << "the run's analytics events were formatted for the log";
 }
 
 TEST_F(DeathAndReviveTest, RebuildingTheLevelForAReviveOrARetryAllocatesNothing)

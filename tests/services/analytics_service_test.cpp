@@ -1,10 +1,12 @@
 #include "services/analytics_service.h"
 
+#include "allocation_counter.h"
 #include "engine/core/local_clock.h"
 #include "progression/prefs_fixture.h"
 #include "services/json_utils.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <unistd.h>
@@ -48,6 +50,60 @@ TEST_F(AnalyticsServiceTest, AddingAKeyAgainKeepsItsPlace)
     EventParameters parameters;
     parameters.Add("a", 1).Add("b", std::string("two")).Add("a", 3);
     EXPECT_EQ(JsonUtils::ToJsonString(parameters), R"({ "a": "3", "b": "two" })");
+}
+
+// The game makes every event in one kept map: filled again after Clear, with other keys, kinds and
+// orders in between, it equals a map made new, its copies hold only what is in use, and once each
+// event was made once, making them again allocates nothing.
+TEST_F(AnalyticsServiceTest, AMapFilledAgainAfterClearEqualsANewOneAndAllocatesNothing)
+{
+    const auto first = [](EventParameters& p)
+    {
+        p.Add("missionID", "12").Add("hardCurrencyBalance", 1234).Add("isTutorial", false);
+        p.Add("missionName", std::string_view("A narrative far longer than any small string"));
+        p.AddText("levelUpName").append("mission_").append("12").append("_completed");
+    };
+    const auto second = [](EventParameters& p)
+    {
+        p.Add("UIName", "continueCoinsButtonOfTheRevivePopup")
+            .Add("hardCurrencyBalance", true)
+            .Add("missionID", 7);
+    };
+    EventParameters newFirst, newSecond, reused;
+    first(newFirst);
+    second(newSecond);
+    reused.Clear();
+    first(reused);
+    reused.Clear();
+    second(reused);
+
+    bool same = true;
+    test_support::AllocationCounter counter;
+    for (int round = 0; round < 3; ++round)
+    {
+        reused.Clear();
+        first(reused);
+        same = same && reused == newFirst;
+        reused.Clear();
+        second(reused);
+        same = same && reused == newSecond;
+    }
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_TRUE(same);
+
+    const EventParameters copy = reused;
+    EXPECT_EQ(copy.size(), 3u);
+    EXPECT_EQ(
+        JsonUtils::ToJsonString(copy),
+        R"({ "UIName": "continueCoinsButtonOfTheRevivePopup", "hardCurrencyBalance": "true", "missionID": "7" })");
+    EventParameters moved = std::move(reused);
+    EXPECT_EQ(moved, copy);
+    EXPECT_TRUE(reused.empty()) << "a map moved from is empty"; // NOLINT(bugprone-use-after-move)
+    reused = std::move(moved);
+    reused.Clear();
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(reused.Find("UIName"), nullptr) << "a kept entry is not found";
+    EXPECT_EQ(JsonUtils::ToJsonString(reused), "{  }");
 }
 
 TEST_F(AnalyticsServiceTest, NullServiceWritesNameAndParametersToTheLog)
@@ -206,4 +262,102 @@ TEST_F(FileAnalyticsServiceTest, TextThatIsNotUtf8IsWrittenReplacedRatherThanLos
     ASSERT_EQ(read->size(), 1u);
     const std::string replaced = std::string("bad") + "\xef\xbf\xbd" + "byte"; // U+FFFD
     EXPECT_EQ((*read)[0].parameters, (EventParameters{{"UIName", replaced}}));
+}
+
+namespace
+{
+// The line as the JSON library writes it: what the reader parses, and what the file held before the
+// service wrote its lines itself.
+nlohmann::ordered_json LibraryObject(const EventParameters& parameters)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : parameters)
+    {
+        if (const auto* text = std::get_if<std::string>(&value))
+            object[key] = *text;
+        else if (const auto* number = std::get_if<std::int32_t>(&value))
+            object[key] = *number;
+        else if (const auto* flag = std::get_if<bool>(&value))
+            object[key] = *flag;
+        else if (const auto& nested = std::get<std::shared_ptr<const EventParameters>>(value))
+            object[key] = LibraryObject(*nested);
+        else
+            object[key] = nullptr;
+    }
+    return object;
+}
+
+std::string LibraryLine(const std::string& time, const std::string& name, const EventParameters& parameters)
+{
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["time"] = time;
+    line["name"] = name;
+    line["parameters"] = LibraryObject(parameters);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+} // namespace
+
+TEST_F(FileAnalyticsServiceTest, ALineIsByteForByteWhatTheJsonLibraryWrites)
+{
+    // Escapes, every control character, well-formed text of each length, and the ways UTF-8 breaks:
+    // a stray continuation byte, overlong forms, surrogates, past U+10FFFF, sequences cut short in the
+    // middle and at the end, bytes that never start one.
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c)
+        controls += char(c);
+    controls += "\x7f";
+    const std::string texts[] = {
+        "",
+        "plain",
+        R"("quoted" \ back / slash)",
+        controls,
+        "ünï € 𝄞",
+        "\x80",
+        "\xc0\xaf",
+        "\xc1\xbf",
+        "\xe0\x80\x80",
+        "\xe0\x9f\xbf",
+        "\xed\xa0\x80",
+        "\xed\x9f\xbf",
+        "\xf0\x8f\xbf\xbf",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "\xff\xfe",
+        "\xc3",
+        "\xc3(",
+        std::string("a\xe2\x82") + "b", // cut short before a character
+        "\xe2\x82\xac\xe2\x82",
+        "\xf0\x9d\x84",
+        "\xf0\x9d\x84\x9e\xf0\x9d",
+        "x\xf0\x9d\x84\"y",
+    };
+    for (const std::string& text : texts)
+    {
+        auto nested = std::make_shared<EventParameters>(EventParameters{{"inner", text}, {text, -1}});
+        const EventParameters parameters{
+            {text, text},   {"min", -2147483647 - 1}, {"on", true},
+            {"off", false}, {"nested", nested},       {"none", std::shared_ptr<const EventParameters>()}};
+        EXPECT_EQ(FileAnalyticsService::FormatLine(text, text, parameters),
+                  LibraryLine(text, text, parameters))
+            << ::testing::PrintToString(text);
+    }
+    EXPECT_EQ(FileAnalyticsService::FormatLine("t", "e", {}), LibraryLine("t", "e", {}));
+}
+
+TEST_F(FileAnalyticsServiceTest, LoggingAnEventAgainAllocatesNothing)
+{
+    auto service = FileAnalyticsService::Open(mPath);
+    ASSERT_TRUE(service);
+    const std::string name = "missionFailedOnTheLongestLevel";
+    const EventParameters parameters{{"missionName", "A narrative longer than a small string"},
+                                     {"userLevel", 12}};
+    service->LogEvent(name, parameters);
+    test_support::AllocationCounter counter;
+    for (int i = 0; i < 3; ++i)
+        service->LogEvent(name, parameters);
+    EXPECT_EQ(counter.Stop(), 0);
+    const auto read = FileAnalyticsService::ReadLog(mPath);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 4u);
+    EXPECT_EQ(read->back().parameters, parameters);
 }

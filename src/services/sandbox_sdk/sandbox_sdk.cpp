@@ -824,9 +824,12 @@ void VelaAnalytics::LogEvent(int targets, const std::string& eventName, const Ev
     (void)timed;
     if (mSdk.mOptions.AnalyticsSink)
         mSdk.mOptions.AnalyticsSink(eventName, parameters);
-    else
-        engine::Log::Info(LOG_SOURCE, engine::Format("analytics {0} - {1}", eventName,
-                                                     JsonUtils::ToJsonString(parameters)));
+    else if (engine::Log::IsEnabled(engine::LogLevel::Info))
+    {
+        mLine.assign("analytics ").append(eventName).append(" - ");
+        JsonUtils::AppendJsonString(mLine, parameters);
+        engine::Log::Info(LOG_SOURCE, mLine);
+    }
 }
 
 bool VelaAnalytics::RequestEngagement(const std::string& decisionPoint, const EventParameters& parameters)

@@ -102,6 +102,7 @@ class VelaAnalytics
     friend class SandboxSdk;
     explicit VelaAnalytics(SandboxSdk& sdk) : mSdk(sdk) {}
     SandboxSdk& mSdk;
+    std::string mLine; // kept: the next log line reuses its storage
 };
 
 class VelaSocial
