@@ -61,6 +61,14 @@ constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max()
 
 constexpr float TWO_PI = 6.2831855f;
 
+// Math::Wrap into [0, 2π), without its division and floor for the common case: a value already
+// strictly inside the range comes back from Wrap as it is (checked over every such float).
+float WrapAngle(float value)
+{
+    return value > 0.0f && value < utils::Math::TWO_PI ? value
+                                                       : utils::Math::Wrap(value, utils::Math::TWO_PI);
+}
+
 // Angle difference folded into [0, π]. The angles are wrapped ones (give or take a half turn), so
 // a few subtractions do what a remainder would, at a fraction of its cost.
 float AngleDistance(float a, float b)
@@ -520,7 +528,7 @@ void Bot::PredictObstacle(int index)
         // The lifetime system runs first in a frame: a projectile at or below 0 is gone before it moves.
         if (life.IsValid())
             lifetime -= dt;
-        angle = utils::Math::Wrap(angle + omega * dt, utils::Math::TWO_PI);
+        angle = WrapAngle(angle + omega * dt);
         radius += radialVelocity * dt;
         poses[f] = {angle, radius, !life.IsValid() || lifetime > 0};
     }
@@ -619,7 +627,7 @@ void Bot::Step(RunnerState& s, bool held, const RunnerConstants& k)
     float speedFactor = 1.0f;
     if (s.Radius > MIN_SPEED_UP_RADIUS)
         speedFactor = (k.TrackRadius / s.Radius - 1.0f) * k.SpeedIncrease + 1.0f;
-    s.Angle = utils::Math::Wrap(s.Angle + speedFactor * s.Omega * k.Dt, utils::Math::TWO_PI);
+    s.Angle = WrapAngle(s.Angle + speedFactor * s.Omega * k.Dt);
 
     const float gravity = s.Velocity <= -k.TerminationVelocity ? k.RaiseGravity : k.FallGravity;
     s.Velocity += gravity * k.Dt;
@@ -731,8 +739,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             airborne = true;
             ++airFrames;
             const float arc = AngleDistance(s.Angle, before);
-            if (!IsPainted(
-                    utils::Math::Wrap(before + AngleDelta(s.Angle, before) * 0.5f, utils::Math::TWO_PI)))
+            if (!IsPainted(WrapAngle(before + AngleDelta(s.Angle, before) * 0.5f)))
                 out.Cost += arc;
         }
         else if (airborne && landedFrame < 0)
