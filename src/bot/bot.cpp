@@ -180,6 +180,7 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     mPoses.resize(size_t(MAX_OBSTACLES) * MAX_FRAMES);
     mGrid.resize(size_t(8) * MAX_FRAMES);
     mIdleStates.resize(MAX_FRAMES);
+    mMovedIndex.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
     mReactionTicks = DrawReactionTicks();
 }
 
@@ -391,6 +392,7 @@ bool Bot::ReadRunner()
     Vec2 centre;
     Bound(&mRunnerShapes[2], 1, centre, mRunnerBoundRadius);
     const Vec2 ray{std::cos(mRunner.Angle), std::sin(mRunner.Angle)};
+    mRunnerRay = ray;
     mRunnerBoundCentre = Dot(centre, ray);
     mRunnerBoundRadius += std::fabs(Cross(ray, centre));
     return true;
@@ -419,6 +421,7 @@ bool Bot::AddObstacle(ObstacleKind kind, int entityId)
     Vec2 centre;
     Bound(o.Shapes.data(), o.ShapeCount, centre, o.BoundRadius);
     const Vec2 ray{std::cos(o.Angle0), std::sin(o.Angle0)};
+    o.Ray = ray;
     o.BoundCentre = Dot(centre, ray);
     o.BoundRadius += std::fabs(Cross(ray, centre));
     PredictObstacle(mObstacleCount);
@@ -429,6 +432,9 @@ bool Bot::AddObstacle(ObstacleKind kind, int entityId)
 void Bot::ReadObstacles()
 {
     mObstacleCount = 0;
+    // Shapes moved for the last reading belong to it.
+    ++mStamp;
+    mMovedShapes.clear();
     auto& kills = mScene.GetComponent<KillComponent>();
     for (auto i = KillComponent::Index{0}; i < kills.GetComponentCount(); ++i)
         AddObstacle(ObstacleKind::Killer, kills.GetOwner(i).Id);
@@ -625,8 +631,11 @@ void Bot::Step(RunnerState& s, bool held, const RunnerConstants& k)
     s.WasRequested = held;
 
     float speedFactor = 1.0f;
+    // On the ground the ratio is exactly 1: the same sum without the division.
     if (s.Radius > MIN_SPEED_UP_RADIUS)
-        speedFactor = (k.TrackRadius / s.Radius - 1.0f) * k.SpeedIncrease + 1.0f;
+        speedFactor = s.Radius == k.TrackRadius && std::isfinite(s.Radius)
+                          ? 0.0f * k.SpeedIncrease + 1.0f
+                          : (k.TrackRadius / s.Radius - 1.0f) * k.SpeedIncrease + 1.0f;
     s.Angle = WrapAngle(s.Angle + speedFactor * s.Omega * k.Dt);
 
     const float gravity = s.Velocity <= -k.TerminationVelocity ? k.RaiseGravity : k.FallGravity;
@@ -635,7 +644,18 @@ void Bot::Step(RunnerState& s, bool held, const RunnerConstants& k)
     s.Grounded = double(k.TrackRadius) - PhysicsSystem::GROUNDED_TOLERANCE <= double(s.Radius);
 }
 
-int Bot::Contact(const Obstacle& o, const Pose& pose, const RunnerState& runner) const
+Bot::Reach Bot::RunnerReach(const RunnerState& runner) const
+{
+    float ra = runner.Angle, rs = mRunnerBoundCentre + (runner.Radius - mRunner.Radius);
+    if (rs < 0)
+    {
+        ra += PI;
+        rs = -rs;
+    }
+    return {ra, rs};
+}
+
+bool Bot::FarApart(const Obstacle& o, const Pose& pose, const Reach& runner) const
 {
     // Broad phase on bounding circles whose centres lie on their rays (every template is symmetric
     // about its up axis): far apart along the ray, or far apart around the circle.
@@ -645,30 +665,42 @@ int Bot::Contact(const Obstacle& o, const Pose& pose, const RunnerState& runner)
         oa += PI;
         os = -os;
     }
-    float ra = runner.Angle, rs = mRunnerBoundCentre + (runner.Radius - mRunner.Radius);
-    if (rs < 0)
-    {
-        ra += PI;
-        rs = -rs;
-    }
     const float reach = o.BoundRadius + mRunnerBoundRadius;
-    if (std::fabs(os - rs) > reach)
-        return 0;
+    if (std::fabs(os - runner.Distance) > reach)
+        return true;
     // A chord is at least 2/π of its arc.
-    if (0.63661975f * std::min(os, rs) * AngleDistance(oa, ra) > reach)
-        return 0;
+    return 0.63661975f * std::min(os, runner.Distance) * AngleDistance(oa, runner.Angle) > reach;
+}
 
-    WorldShape moved[MAX_SHAPES];
+const WorldShape* Bot::MovedShapes(int index, int frame)
+{
+    MovedEntry& entry = mMovedIndex[size_t(index) * size_t(mHorizon) + size_t(frame)];
+    if (entry.Stamp != mStamp)
     {
+        const Obstacle& o = mObstacles[size_t(index)];
+        const Pose& pose = mPoses[size_t(index) * MAX_FRAMES + size_t(frame)];
+        entry.Stamp = mStamp;
+        entry.First = mMovedShapes.size();
         const float d = pose.Angle - o.Angle0;
-        const Vec2 shift = Vec2{std::cos(o.Angle0), std::sin(o.Angle0)} * (pose.Radius - o.Radius0);
+        const Vec2 shift = o.Ray * (pose.Radius - o.Radius0);
         const float c = std::cos(d), s = std::sin(d);
         for (int k = 0; k < o.ShapeCount; ++k)
-            MoveShape(o.Shapes[size_t(k)], c, s, shift, moved[k]);
+        {
+            mMovedShapes.emplace_back();
+            MoveShape(o.Shapes[size_t(k)], c, s, shift, mMovedShapes.back());
+        }
     }
+    return &mMovedShapes[entry.First];
+}
+
+int Bot::Contact(int index, int frame, const Reach& reach, const RunnerState& runner)
+{
+    const Obstacle& o = mObstacles[size_t(index)];
+    if (FarApart(o, mPoses[size_t(index) * MAX_FRAMES + size_t(frame)], reach))
+        return 0;
+    const WorldShape* moved = MovedShapes(index, frame);
     const float d = runner.Angle - mRunner.Angle;
-    const Vec2 shift =
-        Vec2{std::cos(mRunner.Angle), std::sin(mRunner.Angle)} * (runner.Radius - mRunner.Radius);
+    const Vec2 shift = mRunnerRay * (runner.Radius - mRunner.Radius);
     const float c = std::cos(d), s = std::sin(d);
     WorldShape body;
     for (int m = 2; m >= 0; --m)
@@ -749,6 +781,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             break;
 
         // Contacts at the end of frame f are reported to the systems of frame f + 1.
+        const Reach reach = RunnerReach(s);
         bool hit = false;
         for (int i = 0; i < mObstacleCount && !hit; ++i)
         {
@@ -760,7 +793,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             {
             case ObstacleKind::Rebound:
                 // The rebound system turns the runner in the next frame; the turn moves it one frame later.
-                if (!used[size_t(i)] && flipFrame < f && Contact(o, pose, s) == 3)
+                if (!used[size_t(i)] && flipFrame < f && Contact(i, f, reach, s) == 3)
                 {
                     used[size_t(i)] = true;
                     flipFrame = f + 2;
@@ -770,7 +803,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             {
                 if (f + 1 < o.AppearFrame)
                     break;
-                const int contact = Contact(o, pose, s);
+                const int contact = Contact(i, f, reach, s);
                 if (!spawned[size_t(i)])
                 {
                     // The element waits while the runner stands on its sign.
@@ -788,7 +821,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             }
             case ObstacleKind::Killer:
             {
-                const int contact = Contact(o, pose, s);
+                const int contact = Contact(i, f, reach, s);
                 if (contact == 3)
                     hit = true;
                 else

@@ -166,7 +166,8 @@ class Bot
         ObstacleKind Kind = ObstacleKind::Killer;
         float Angle0 = 0; // pose the shapes were read at
         float Radius0 = 0;
-        float BoundCentre = 0; // signed distance of the shapes' bounding circle centre along the ray
+        engine::Vec2 Ray{1, 0}; // unit vector at Angle0
+        float BoundCentre = 0;  // signed distance of the shapes' bounding circle centre along the ray
         float BoundRadius = 0;
         int ShapeCount = 0;
         std::array<engine::WorldShape, MAX_SHAPES> Shapes{};
@@ -219,8 +220,22 @@ class Bot
     /// Marks the frames in which an obstacle is too far round the circle for any plan to reach it.
     void CullUnreachable();
     Outcome Simulate(const Plan& plan);
-    /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching.
-    int Contact(const Obstacle& obstacle, const Pose& pose, const RunnerState& runner) const;
+    /// Where the runner's bounding circle is at a predicted pose: its angle and its distance from
+    /// the centre (the broad phase's half of a contact that is the same for every obstacle).
+    struct Reach
+    {
+        float Angle = 0;
+        float Distance = 0;
+    };
+    Reach RunnerReach(const RunnerState& runner) const;
+    /// True when the bounding circles of the obstacle at `pose` and of the runner are apart.
+    bool FarApart(const Obstacle& obstacle, const Pose& pose, const Reach& runner) const;
+    /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching; the
+    /// obstacle is `index` at predicted frame `frame`.
+    int Contact(int index, int frame, const Reach& reach, const RunnerState& runner);
+    /// The obstacle's shapes moved to its pose at a predicted frame: made on first use after the
+    /// track was read and shared by every plan.
+    const engine::WorldShape* MovedShapes(int index, int frame);
     static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
     bool IsPainted(float angle) const;
     void Decide();
@@ -248,14 +263,23 @@ class Bot
     bool mHasRunner = false;
     // The runner's shapes at its current pose, grown by 0, 1 and 2 margins.
     std::array<engine::WorldShape, 3> mRunnerShapes{};
+    engine::Vec2 mRunnerRay{1, 0}; // unit vector at the runner's angle
     float mRunnerBoundCentre = 0;
     float mRunnerBoundRadius = 0;
 
     std::vector<Obstacle> mObstacles; // capacity MAX_OBSTACLES, reserved once
     int mObstacleCount = 0;
-    std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
-    std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
-    int mIdleReached = 0;              // frames of it recorded
+    std::vector<Pose> mPoses; // [obstacle · MAX_FRAMES + frame]
+    struct MovedEntry
+    {
+        std::uint64_t Stamp = 0; // the reading of the track it was made for
+        std::size_t First = 0;   // its shapes in mMovedShapes
+    };
+    std::vector<MovedEntry> mMovedIndex;          // [obstacle · horizon + frame]
+    std::vector<engine::WorldShape> mMovedShapes; // emptied at every reading, its room kept
+    std::uint64_t mStamp = 0;                     // readings of the track so far
+    std::vector<SimState> mIdleStates;            // running on: the state at the start of each frame
+    int mIdleReached = 0;                         // frames of it recorded
     struct KeptPlan
     {
         std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept
