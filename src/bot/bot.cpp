@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace loopway::bot
@@ -181,6 +182,8 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     mGrid.resize(size_t(8) * MAX_FRAMES);
     mIdleStates.resize(MAX_FRAMES);
     mMovedIndex.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
+    mNear.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
+    mNearCount.resize(size_t(mHorizon));
     mReactionTicks = DrawReactionTicks();
 }
 
@@ -540,10 +543,11 @@ void Bot::PredictObstacle(int index)
     }
 }
 
-void Bot::CullUnreachable()
+void Bot::ListNear()
 {
     // Where the runner can be at frame f: on from its angle at its ground speed, at most sped up by
     // the air at the top of the highest jump; anywhere that far either way once a rebounder may turn it.
+    // An obstacle farther round the circle than that at frame f is left out of the frame's list.
     const RunnerConstants& k = mConstants;
     const float up = k.RaiseGravity > 0
                          ? (k.JumpVelocity * k.JumpVelocity - k.TerminationVelocity * k.TerminationVelocity) /
@@ -552,39 +556,71 @@ void Bot::CullUnreachable()
     const float down =
         k.FallGravity > 0 ? k.TerminationVelocity * k.TerminationVelocity / (2 * k.FallGravity) : 0;
     const float lowest = k.TrackRadius - 1.2f * (std::max(0.0f, up) + down) - 0.01f;
-    if (lowest <= 0.05f)
-        return; // the runner may come near the centre: no bound worth having
-    const float factor = std::max(1.0f, (k.TrackRadius / lowest - 1.0f) * k.SpeedIncrease + 1.0f);
+    // Near the centre there is no bound worth having.
+    const bool cull = lowest > 0.05f;
+    const float factor =
+        cull ? std::max(1.0f, (k.TrackRadius / lowest - 1.0f) * k.SpeedIncrease + 1.0f) : 1.0f;
     bool turns = false;
     for (int i = 0; i < mObstacleCount; ++i)
         turns = turns || mObstacles[size_t(i)].Kind == ObstacleKind::Rebound;
     const float omega = mRunner.Omega * k.Dt;
     const float runnerLow = lowest - std::fabs(mRunnerBoundCentre - mRunner.Radius) - mRunnerBoundRadius;
+    // The reachable arc of each frame: its middle and half its width. From the first frame at
+    // which an obstacle could be reached at any angle, it is kept in every later frame.
+    for (int f = 0; cull && f < mHorizon; ++f)
+    {
+        const float step = omega * float(f + 1);
+        float lo = std::min(step, step * factor), hi = std::max(step, step * factor);
+        if (turns)
+        {
+            hi = std::fabs(step) * factor;
+            lo = -hi;
+        }
+        const float half = (hi - lo) * 0.5f;
+        mArcs[size_t(f)] = {mRunner.Angle + lo + half, half, half >= PI};
+    }
+
+    std::fill(mNearCount.begin(), mNearCount.end(), 0);
     for (int i = 0; i < mObstacleCount; ++i)
     {
         const Obstacle& o = mObstacles[size_t(i)];
-        Pose* poses = &mPoses[size_t(i) * MAX_FRAMES];
+        const Pose* poses = &mPoses[size_t(i) * MAX_FRAMES];
+        // The reach when the runner's lowest point is the nearer one, the same for every frame.
+        const float lowReach =
+            runnerLow > 0.02f ? (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * runnerLow) + 0.01f : 0;
+        bool culling = cull;
         for (int f = 0; f < mHorizon; ++f)
         {
-            Pose& pose = poses[f];
+            const Pose& pose = poses[f];
             if (!pose.Alive)
                 continue;
-            const float step = omega * float(f + 1);
-            float lo = std::min(step, step * factor), hi = std::max(step, step * factor);
-            if (turns)
+            const Arc& arc = mArcs[size_t(f)];
+            culling = culling && !arc.Everywhere;
+            if (culling)
             {
-                hi = std::fabs(step) * factor;
-                lo = -hi;
+                const float rim = pose.Radius + o.BoundCentre - o.Radius0 - o.BoundRadius;
+                const float near = std::min(runnerLow, rim);
+                if (near > 0.02f)
+                {
+                    const float reach =
+                        !(rim < runnerLow)
+                            ? lowReach
+                            : (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * near) + 0.01f;
+                    if (AngleDistance(pose.Angle, arc.Middle) - arc.Half > reach)
+                        continue;
+                }
             }
-            const float half = (hi - lo) * 0.5f;
-            if (half >= PI)
-                break; // every angle is reachable from here on
-            const float near = std::min(runnerLow, pose.Radius + o.BoundCentre - o.Radius0 - o.BoundRadius);
-            if (near <= 0.02f)
-                continue;
-            const float reach = (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * near) + 0.01f;
-            if (AngleDistance(pose.Angle, mRunner.Angle + lo + half) - half > reach)
-                pose.Alive = false;
+            // Broad phase on bounding circles whose centres lie on their rays (every template is
+            // symmetric about its up axis): the obstacle's half depends on its pose only.
+            float oa = pose.Angle, os = o.BoundCentre + (pose.Radius - o.Radius0);
+            if (os < 0)
+            {
+                oa += PI;
+                os = -os;
+            }
+            int& count = mNearCount[size_t(f)];
+            mNear[size_t(f) * MAX_OBSTACLES + size_t(count++)] = {i, o.Kind, oa, os,
+                                                                  o.BoundRadius + mRunnerBoundRadius};
         }
     }
 }
@@ -655,23 +691,6 @@ Bot::Reach Bot::RunnerReach(const RunnerState& runner) const
     return {ra, rs};
 }
 
-bool Bot::FarApart(const Obstacle& o, const Pose& pose, const Reach& runner) const
-{
-    // Broad phase on bounding circles whose centres lie on their rays (every template is symmetric
-    // about its up axis): far apart along the ray, or far apart around the circle.
-    float oa = pose.Angle, os = o.BoundCentre + (pose.Radius - o.Radius0);
-    if (os < 0)
-    {
-        oa += PI;
-        os = -os;
-    }
-    const float reach = o.BoundRadius + mRunnerBoundRadius;
-    if (std::fabs(os - runner.Distance) > reach)
-        return true;
-    // A chord is at least 2/π of its arc.
-    return 0.63661975f * std::min(os, runner.Distance) * AngleDistance(oa, runner.Angle) > reach;
-}
-
 const WorldShape* Bot::MovedShapes(int index, int frame)
 {
     MovedEntry& entry = mMovedIndex[size_t(index) * size_t(mHorizon) + size_t(frame)];
@@ -693,12 +712,16 @@ const WorldShape* Bot::MovedShapes(int index, int frame)
     return &mMovedShapes[entry.First];
 }
 
-int Bot::Contact(int index, int frame, const Reach& reach, const RunnerState& runner)
+int Bot::Contact(const Near& near, int frame, const Reach& reach, const RunnerState& runner)
 {
-    const Obstacle& o = mObstacles[size_t(index)];
-    if (FarApart(o, mPoses[size_t(index) * MAX_FRAMES + size_t(frame)], reach))
+    // Far apart along the ray, or far apart around the circle (a chord is at least 2/π of its arc).
+    if (std::fabs(near.Distance - reach.Distance) > near.Reach)
         return 0;
-    const WorldShape* moved = MovedShapes(index, frame);
+    if (0.63661975f * std::min(near.Distance, reach.Distance) * AngleDistance(near.Angle, reach.Angle) >
+        near.Reach)
+        return 0;
+    const Obstacle& o = mObstacles[size_t(near.Index)];
+    const WorldShape* moved = MovedShapes(near.Index, frame);
     const float d = runner.Angle - mRunner.Angle;
     const Vec2 shift = mRunnerRay * (runner.Radius - mRunner.Radius);
     const float c = std::cos(d), s = std::sin(d);
@@ -783,17 +806,17 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
         // Contacts at the end of frame f are reported to the systems of frame f + 1.
         const Reach reach = RunnerReach(s);
         bool hit = false;
-        for (int i = 0; i < mObstacleCount && !hit; ++i)
+        const Near* nearList = &mNear[size_t(f) * MAX_OBSTACLES];
+        const int nearCount = mNearCount[size_t(f)];
+        for (int n = 0; n < nearCount && !hit; ++n)
         {
-            const Obstacle& o = mObstacles[size_t(i)];
-            const Pose& pose = mPoses[size_t(i) * MAX_FRAMES + size_t(f)];
-            if (!pose.Alive)
-                continue;
-            switch (o.Kind)
+            const Near& near = nearList[n];
+            const int i = near.Index;
+            switch (near.Kind)
             {
             case ObstacleKind::Rebound:
                 // The rebound system turns the runner in the next frame; the turn moves it one frame later.
-                if (!used[size_t(i)] && flipFrame < f && Contact(i, f, reach, s) == 3)
+                if (!used[size_t(i)] && flipFrame < f && Contact(near, f, reach, s) == 3)
                 {
                     used[size_t(i)] = true;
                     flipFrame = f + 2;
@@ -801,13 +824,14 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
                 break;
             case ObstacleKind::Sign:
             {
-                if (f + 1 < o.AppearFrame)
+                const int appear = mObstacles[size_t(i)].AppearFrame;
+                if (f + 1 < appear)
                     break;
-                const int contact = Contact(i, f, reach, s);
+                const int contact = Contact(near, f, reach, s);
                 if (!spawned[size_t(i)])
                 {
                     // The element waits while the runner stands on its sign.
-                    if (f >= o.AppearFrame && !onSign[size_t(i)])
+                    if (f >= appear && !onSign[size_t(i)])
                         spawned[size_t(i)] = true;
                     onSign[size_t(i)] = contact == 3;
                     if (!spawned[size_t(i)])
@@ -821,7 +845,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             }
             case ObstacleKind::Killer:
             {
-                const int contact = Contact(i, f, reach, s);
+                const int contact = Contact(near, f, reach, s);
                 if (contact == 3)
                     hit = true;
                 else
@@ -998,8 +1022,14 @@ void Bot::Decide()
     if (!mHasRunner)
         return;
     ReadObstacles();
-    CullUnreachable();
-    ChooseHolds();
+    ListNear();
+    // The press lengths follow from the runner's jump alone.
+    if (!mHoldsChosen || std::memcmp(&mHoldsFor, &mConstants, sizeof mConstants) != 0)
+    {
+        ChooseHolds();
+        mHoldsFor = mConstants;
+        mHoldsChosen = true;
+    }
 
     const Outcome idle = Simulate({});
     if (idle.HitFrame < 0 && idle.Tier < 2)

@@ -217,8 +217,6 @@ class Bot
     /// Reads the shapes of the entity's object; false when it has none to touch.
     bool AddObstacle(ObstacleKind kind, int entityId);
     void PredictObstacle(int index);
-    /// Marks the frames in which an obstacle is too far round the circle for any plan to reach it.
-    void CullUnreachable();
     Outcome Simulate(const Plan& plan);
     /// Where the runner's bounding circle is at a predicted pose: its angle and its distance from
     /// the centre (the broad phase's half of a contact that is the same for every obstacle).
@@ -228,11 +226,20 @@ class Bot
         float Distance = 0;
     };
     Reach RunnerReach(const RunnerState& runner) const;
-    /// True when the bounding circles of the obstacle at `pose` and of the runner are apart.
-    bool FarApart(const Obstacle& obstacle, const Pose& pose, const Reach& runner) const;
-    /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching; the
-    /// obstacle is `index` at predicted frame `frame`.
-    int Contact(int index, int frame, const Reach& reach, const RunnerState& runner);
+    /// An obstacle alive at a predicted frame and not culled, with its half of the broad phase.
+    struct Near
+    {
+        int Index = 0;
+        ObstacleKind Kind = ObstacleKind::Killer;
+        float Angle = 0; // its bounding circle's centre: angle and distance from the track's centre
+        float Distance = 0;
+        float Reach = 0; // its bounding radius plus the runner's
+    };
+    /// Lists, per predicted frame and in the obstacles' order, those alive and not too far round
+    /// the circle for any plan to reach them.
+    void ListNear();
+    /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching.
+    int Contact(const Near& near, int frame, const Reach& reach, const RunnerState& runner);
     /// The obstacle's shapes moved to its pose at a predicted frame: made on first use after the
     /// track was read and shared by every plan.
     const engine::WorldShape* MovedShapes(int index, int frame);
@@ -278,8 +285,19 @@ class Bot
     std::vector<MovedEntry> mMovedIndex;          // [obstacle · horizon + frame]
     std::vector<engine::WorldShape> mMovedShapes; // emptied at every reading, its room kept
     std::uint64_t mStamp = 0;                     // readings of the track so far
-    std::vector<SimState> mIdleStates;            // running on: the state at the start of each frame
-    int mIdleReached = 0;                         // frames of it recorded
+    std::vector<Near> mNear;                      // [frame · MAX_OBSTACLES + n]
+    std::vector<int> mNearCount;                  // [frame]
+    struct Arc
+    {
+        float Middle = 0;
+        float Half = 0;
+        bool Everywhere = false; // it reaches every angle
+    };
+    std::array<Arc, MAX_FRAMES> mArcs{}; // where the runner can be at each frame
+    RunnerConstants mHoldsFor{};         // the runner ChooseHolds last chose for
+    bool mHoldsChosen = false;
+    std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
+    int mIdleReached = 0;              // frames of it recorded
     struct KeptPlan
     {
         std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept
