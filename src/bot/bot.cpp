@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace loopway::bot
 {
@@ -149,19 +150,34 @@ void Bound(const WorldShape* shapes, int count, Vec2& centre, float& radius)
     radius = (hi - lo).Length() * 0.5f;
 }
 
+} // namespace
+
 // Reads the enabled trigger shapes on the object itself (the templates keep theirs on the root).
-int ReadShapes(const engine::SceneObject& object, WorldShape* out, int capacity)
+int Bot::ReadShapes(const engine::SceneObject& object, WorldShape* out, int capacity)
 {
     int count = 0;
     for (size_t i = 0; i < object.ComponentCount() && count < capacity; ++i)
     {
-        auto* shape = dynamic_cast<const engine::TriggerShape*>(&object.ComponentAt(i));
-        if (shape && shape->IsRegistered())
-            shape->ComputeWorldShape(out[count++]);
+        const engine::Component& component = object.ComponentAt(i);
+        // Whether a component is a shape follows from its class: a dynamic_cast at every reading
+        // of every obstacle cost more than the rest of the reading.
+        const std::type_info* type = &typeid(component);
+        auto known = std::find_if(mShapeTypes.begin(), mShapeTypes.end(),
+                                  [type](const auto& entry) { return entry.first == type; });
+        if (known == mShapeTypes.end())
+        {
+            mShapeTypes.push_back({type, dynamic_cast<const engine::TriggerShape*>(&component) != nullptr});
+            known = mShapeTypes.end() - 1;
+        }
+        if (!known->second)
+            continue;
+        // Shapes derive from Component along one line of single bases.
+        const auto& shape = static_cast<const engine::TriggerShape&>(component);
+        if (shape.IsRegistered())
+            shape.ComputeWorldShape(out[count++]);
     }
     return count;
 }
-} // namespace
 
 Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     : mScene(scene), mQueue(queue), mConfig(config), mRandomState(config.Seed)

@@ -34,6 +34,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace loopway
@@ -42,7 +44,8 @@ class Scene;
 namespace engine
 {
 class InputQueue;
-}
+class SceneObject;
+} // namespace engine
 } // namespace loopway
 
 namespace loopway::bot
@@ -213,6 +216,8 @@ class Bot
     /// The runner still climbs faster than its termination speed (holding on makes it higher).
     bool IsRunnerClimbing() const;
     bool ReadRunner();
+    /// Reads the enabled trigger shapes on the object itself; their count, at most `capacity`.
+    int ReadShapes(const engine::SceneObject& object, engine::WorldShape* out, int capacity);
     void ReadObstacles();
     /// Reads the shapes of the entity's object; false when it has none to touch.
     bool AddObstacle(ObstacleKind kind, int entityId);
@@ -294,7 +299,9 @@ class Bot
         bool Everywhere = false; // it reaches every angle
     };
     std::array<Arc, MAX_FRAMES> mArcs{}; // where the runner can be at each frame
-    RunnerConstants mHoldsFor{};         // the runner ChooseHolds last chose for
+    // Component classes seen so far, and whether each is a trigger shape.
+    std::vector<std::pair<const std::type_info*, bool>> mShapeTypes;
+    RunnerConstants mHoldsFor{}; // the runner ChooseHolds last chose for
     bool mHoldsChosen = false;
     std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
     int mIdleReached = 0;              // frames of it recorded
