@@ -197,6 +197,7 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     mPoses.resize(size_t(MAX_OBSTACLES) * MAX_FRAMES);
     mGrid.resize(size_t(8) * MAX_FRAMES);
     mIdleStates.resize(MAX_FRAMES);
+    mBranchStates.resize(MAX_FRAMES);
     mMovedIndex.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
     mNear.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
     mNearCount.resize(size_t(mHorizon));
@@ -773,9 +774,36 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
     }
     else
         st.Runner = mRunner;
+    // Until its release a plan runs exactly as one with the same press and a longer hold: it starts
+    // from that run's state at its release frame, or ends as that run did before it.
+    const int releaseFrame = plan.PressFrame + plan.HoldFrames;
+    bool record = false;
+    if (!idle && mBranch.Stamp == mStamp && mBranch.Press == plan.PressFrame &&
+        mBranch.Hold >= plan.HoldFrames)
+    {
+        if (mBranch.Hold == plan.HoldFrames || mBranch.EndFrame < releaseFrame || releaseFrame >= mHorizon)
+            return mBranch.Result;
+        start = releaseFrame;
+        st = mBranchStates[size_t(start)];
+    }
+    else if (!idle)
+    {
+        record = true;
+        mBranch = {mStamp, plan.PressFrame, plan.HoldFrames, mHorizon, {}};
+    }
     Outcome out;
     out.Cost = st.Cost;
     out.Tier = st.Tier;
+    // A run that recorded its states keeps its end for the shorter holds.
+    const auto finish = [&](int endFrame, const Outcome& result)
+    {
+        if (record)
+        {
+            mBranch.EndFrame = endFrame;
+            mBranch.Result = result;
+        }
+        return result;
+    };
     RunnerState& s = st.Runner;
     auto& used = st.Used;       // rebounders already taken
     auto& spawned = st.Spawned; // signs whose element appeared
@@ -784,22 +812,27 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
     int& landedFrame = st.LandedFrame;
     int& airFrames = st.AirFrames;
     bool& airborne = st.Airborne; // the plan's jump has left the ground (near the rim still counts as ground)
-    const int releaseFrame = plan.PressFrame + plan.HoldFrames;
 
+    int endFrame = mHorizon; // the frame the run stopped in
     for (int f = start; f < mHorizon; ++f)
     {
-        if (idle)
+        if (idle || (record && f < releaseFrame))
         {
             st.Cost = out.Cost;
             st.Tier = out.Tier;
-            mIdleStates[size_t(f)] = st;
-            mIdleReached = f + 1;
+            if (idle)
+            {
+                mIdleStates[size_t(f)] = st;
+                mIdleReached = f + 1;
+            }
+            else
+                mBranchStates[size_t(f)] = st;
         }
         const bool held = plan.PressFrame >= 0 && f >= plan.PressFrame && f < releaseFrame;
         if (f == plan.PressFrame && !(s.Allowed && !s.WasRequested))
         {
             out.Valid = false;
-            return out;
+            return finish(f, out);
         }
         if (f == flipFrame)
             s.Omega = -s.Omega;
@@ -817,7 +850,10 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             landedFrame = f;
         // Well after the landing there is time to plan again.
         if (landedFrame >= 0 && f - landedFrame > mLookAfterLanding)
+        {
+            endFrame = f;
             break;
+        }
 
         // Contacts at the end of frame f are reported to the systems of frame f + 1.
         const Reach reach = RunnerReach(s);
@@ -877,16 +913,18 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             {
                 const float left = float(f - landedFrame) * mConstants.Dt / AGAIN_PENALTY_SECONDS;
                 out.Cost += AGAIN_PENALTY * std::max(0.2f, 1.0f - left);
+                endFrame = f;
                 break;
             }
             out.HitFrame = f;
+            endFrame = f;
             break;
         }
     }
     out.Cost += AIR_TIME_COST * float(airFrames) * mConstants.Dt;
     if (plan.PressFrame >= 0)
         out.Cost += DELAY_COST * float(plan.PressFrame);
-    return out;
+    return finish(endFrame, out);
 }
 
 bool Bot::Better(const Outcome& a, const Outcome& b)
@@ -956,8 +994,9 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
     const int count = last - from + 1;
     if (count <= 0)
         return false;
-    for (int h = 0; h < mHoldCount; ++h)
-        for (int i = 0; i < count; ++i)
+    // The longest hold first at each press: the shorter ones start from its run at their release.
+    for (int i = 0; i < count; ++i)
+        for (int h = mHoldCount - 1; h >= 0; --h)
             mGrid[size_t(h) * MAX_FRAMES + size_t(i)] = Simulate({from + i, mHolds[size_t(h)]});
     auto safe = [&](int h, int i)
     {
@@ -1083,16 +1122,21 @@ void Bot::Decide()
     }
     else
         for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
+        {
+            // The longest hold first (the shorter ones start from its run), then taken in order.
+            std::array<Outcome, 8> outcomes;
+            for (int h = mHoldCount - 1; h >= 0; --h)
+                outcomes[size_t(h)] = Simulate({d, mHolds[size_t(h)]});
             for (int h = 0; h < mHoldCount; ++h)
             {
-                const Plan plan{d, mHolds[size_t(h)]};
-                const Outcome out = Simulate(plan);
+                const Outcome& out = outcomes[size_t(h)];
                 if (out.Valid && Better(out, best))
                 {
                     best = out;
-                    bestPlan = plan;
+                    bestPlan = {d, mHolds[size_t(h)]};
                 }
             }
+        }
     if (bestPlan.PressFrame > mReactionTicks)
     {
         // Not due yet: kept for the next ticks when it clears the way.

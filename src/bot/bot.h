@@ -305,6 +305,18 @@ class Bot
     bool mHoldsChosen = false;
     std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
     int mIdleReached = 0;              // frames of it recorded
+    // The last pressing plan simulated for this reading of the track, and its states until its
+    // release: shorter holds of the same press run as it did up to their own release.
+    struct Branch
+    {
+        std::uint64_t Stamp = 0;
+        int Press = -1;
+        int Hold = 0;
+        int EndFrame = 0; // the frame it stopped in
+        Outcome Result;
+    };
+    Branch mBranch;
+    std::vector<SimState> mBranchStates; // [frame], from its press to its release
     struct KeptPlan
     {
         std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept
