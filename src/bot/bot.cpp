@@ -27,8 +27,8 @@
 #include "simulation/spawner_component.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -62,6 +62,12 @@ constexpr int LESSON_TAP_TICKS = 2;
 constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max();
 
 constexpr float TWO_PI = 6.2831855f;
+
+// Equal to the bit (so a change of sign of a zero, or a NaN, counts as a change).
+bool SameFloat(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // Math::Wrap into [0, 2π), without its division and floor for the common case: a value already
 // strictly inside the range comes back from Wrap as it is (checked over every such float).
@@ -558,6 +564,14 @@ void Bot::PredictObstacle(int index)
         radius += radialVelocity * dt;
         poses[f] = {angle, radius, !life.IsValid() || lifetime > 0};
     }
+}
+
+bool Bot::SameBits(const RunnerConstants& a, const RunnerConstants& b)
+{
+    return SameFloat(a.TrackRadius, b.TrackRadius) && SameFloat(a.JumpVelocity, b.JumpVelocity) &&
+           SameFloat(a.TerminationVelocity, b.TerminationVelocity) &&
+           SameFloat(a.RaiseGravity, b.RaiseGravity) && SameFloat(a.FallGravity, b.FallGravity) &&
+           SameFloat(a.SpeedIncrease, b.SpeedIncrease) && SameFloat(a.Dt, b.Dt);
 }
 
 void Bot::ListNear()
@@ -1079,7 +1093,7 @@ void Bot::Decide()
     ReadObstacles();
     ListNear();
     // The press lengths follow from the runner's jump alone.
-    if (!mHoldsChosen || std::memcmp(&mHoldsFor, &mConstants, sizeof mConstants) != 0)
+    if (!mHoldsChosen || !SameBits(mHoldsFor, mConstants))
     {
         ChooseHolds();
         mHoldsFor = mConstants;

@@ -249,6 +249,8 @@ class Bot
     /// track was read and shared by every plan.
     const engine::WorldShape* MovedShapes(int index, int frame);
     static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
+    /// Every field the same to the bit.
+    static bool SameBits(const RunnerConstants& a, const RunnerConstants& b);
     bool IsPainted(float angle) const;
     void Decide();
     /// Schedules the press of a plan due now, with a player's timing noise.
