@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -82,7 +83,8 @@ TEST(VerifyLevels, ALevelItsRunsCannotPlayIsThatLevelsFailureAndTheOthersStillCo
 {
     // Level 2's file is cut short: every seed of it fails with the child's own message, each counted
     // once, also the seeds a child had not reached yet when it ended; level 1 is verified as usual.
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "verify-broken-level";
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / ("verify-broken-level-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::copy(LOOPWAY_TEST_FIXTURES "/levels", dir);
     std::ofstream(dir / "level_2.json") << R"({"player": )";
