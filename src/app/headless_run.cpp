@@ -126,6 +126,8 @@ int RunLevel(const Options& options, platform::HeadlessBackend& backend, engine:
         {"painted", session.Painted()},
         {"seconds", session.Seconds()},
     };
+    if (player)
+        report["seed"] = options.Seed.value_or(1);
     if (bot)
         report["presses"] = bot->Presses();
     report["elements"] = watch.Elements();
@@ -461,20 +463,26 @@ int RunHeadless(const Options& options)
     ApplyEnvironment(options);
     if (!players.empty())
     {
-        // Each player from a fresh world and the same seed, as if it were a process of its own.
+        // Each player and seed from a fresh world, as if it were a process of its own; a line is out
+        // as soon as its run ends, so a crash later still leaves the runs before it reported.
         const double tick = 1.0 / options.TickRate;
         const double seconds = options.Frames ? double(*options.Frames) * tick : DEFAULT_LEVEL_SECONDS;
-        for (const TestPlayer& player : players)
+        Options run = options;
+        for (int k = 0; k < options.Seeds.value_or(1); ++k)
         {
-            engine::Random::Seed(options.Seed.value_or(1));
-            engine::Time::Reset(static_cast<float>(tick));
-            engine::World world;
-            platform::HeadlessBackend backend(world, platform::HeadlessConfig{tick});
-            if (!player.IsBot())
-                backend.SetScript(player.Script(seconds));
-            if (int code = RunLevel(options, backend, world, &player); code != 0)
-                return code;
-            std::fflush(stdout);
+            run.Seed = options.Seed.value_or(1) + std::uint64_t(k);
+            for (const TestPlayer& player : players)
+            {
+                engine::Random::Seed(*run.Seed);
+                engine::Time::Reset(static_cast<float>(tick));
+                engine::World world;
+                platform::HeadlessBackend backend(world, platform::HeadlessConfig{tick});
+                if (!player.IsBot())
+                    backend.SetScript(player.Script(seconds));
+                if (int code = RunLevel(run, backend, world, &player); code != 0)
+                    return code;
+                std::fflush(stdout);
+            }
         }
         return 0;
     }

@@ -111,9 +111,11 @@ std::string FindOptionFault(const Options& o)
             return "--runs needs --headless --autoplay";
     }
     const Options defaults;
-    if (!o.VerifyLevels && (o.Seeds != defaults.Seeds || o.Threshold != defaults.Threshold || o.Jobs != 0 ||
-                            !o.LevelsSpec.empty() || !o.PlotPath.empty()))
-        return "--seeds, --threshold, --jobs, --levels and --plot go with --verify-levels";
+    if (o.Seeds && !o.VerifyLevels && o.PlayersSpec.empty())
+        return "--seeds goes with --verify-levels or --players";
+    if (!o.VerifyLevels &&
+        (o.Threshold != defaults.Threshold || o.Jobs != 0 || !o.LevelsSpec.empty() || !o.PlotPath.empty()))
+        return "--threshold, --jobs, --levels and --plot go with --verify-levels";
     if (o.Headless && (o.Fullscreen || o.ShowFps || o.WindowWidth != defaults.WindowWidth ||
                        o.WindowHeight != defaults.WindowHeight || !o.ScreenshotPath.empty()))
         return "--headless has no window: it takes no --fullscreen, --fps, --size or --screenshot";

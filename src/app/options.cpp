@@ -159,7 +159,9 @@ const std::vector<OptionSpec>& Specs()
          "a whole number from 1 to 100000"},
         {"--verify-levels", nullptr, "play every level with the bot on every core and report win rates",
          [](Options& o, const std::string&) { return o.VerifyLevels = true; }},
-        {"--seeds", "K", "verifier: runs per level and player, seeds 1 to K (default 10)",
+        {"--seeds", "K",
+         "verifier: runs per level and player, seeds 1 to K (default 10); with --players: K seeds from "
+         "--seed on",
          [](Options& o, const std::string& v)
          {
              std::uint64_t n;

@@ -32,7 +32,7 @@ struct Options
     std::string PlayersSpec;    // headless --level: comma list of players, one run and report line each
     std::optional<int> Runs;    // headless: play the whole game from the title for N runs
     bool VerifyLevels = false;  // play every shipped level with the bot and report win rates
-    int Seeds = 10;             // verifier: runs per level and player
+    std::optional<int> Seeds;   // verifier: runs per level and player (10); --players: seeds from --seed on
     double Threshold = 0.9;     // verifier: lowest acceptable win rate of the perfect bot
     int Jobs = 0;               // verifier: parallel runs; 0: one per core
     std::string PlotPath;       // verifier: non-empty: an SVG of the win rates per level

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -86,10 +88,13 @@ struct LevelTally
     }
 };
 
+// One child plays `Count` seeds of a level, from `FirstSeed` on, each with every player: the level's
+// files are read and the program started once for all of them.
 struct Job
 {
     int Level = 0;
-    std::uint64_t Seed = 0;
+    std::uint64_t FirstSeed = 0;
+    int Count = 1;
 };
 
 struct Child
@@ -97,7 +102,9 @@ struct Child
     pid_t Pid = -1;
     int Fd = -1;
     Job What;
-    std::string Output;
+    std::string Pending;  // the start of a line still being written
+    std::string Messages; // what it printed besides reports, for a failure's message
+    std::map<std::uint64_t, std::set<std::string>> Reported; // players reported, per seed
 };
 
 struct Failure
@@ -130,6 +137,7 @@ bool Spawn(const std::string& self, const std::vector<std::string>& args, Child&
     if (rc != 0)
     {
         close(fds[0]);
+        errno = rc;
         return false;
     }
     child.Fd = fds[0];
@@ -144,58 +152,63 @@ std::string SelfPath()
     return ec ? std::string("loopway") : path.string();
 }
 
-// One child plays one level and seed with every player and prints a report line per player.
-void Record(LevelTally& tally, const Child& child, int status, const std::vector<TestPlayer>& players)
+// One report line of a child: counted for its seed and player, once. The seed it counted for, if any.
+std::optional<std::uint64_t> Record(LevelTally& tally, Child& child, const std::string& line)
 {
-    std::set<std::string> reported;
-    size_t pos = 0;
-    while (pos < child.Output.size())
+    if (line.empty())
+        return std::nullopt;
+    if (line[0] != '{')
     {
-        size_t end = child.Output.find('\n', pos);
-        if (end == std::string::npos)
-            end = child.Output.size();
-        const std::string line = child.Output.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.empty() || line[0] != '{')
-            continue;
-        auto report = nlohmann::json::parse(line, nullptr, false);
-        if (report.is_discarded() || !report.is_object() || !report.contains("outcome") ||
-            !report.contains("player") || !report["player"].is_string() || !report["outcome"].is_string())
-            continue;
-        const std::string name = report["player"].get<std::string>();
-        if (!reported.insert(name).second)
-            continue;
-        PlayerTally& t = tally.Players[name];
-        ++t.Runs;
-        const std::string outcome = report["outcome"].get<std::string>();
-        t.Painted += report.value("painted", 0.0);
-        if (outcome == "won")
-        {
-            ++t.Wins;
-            t.WinSeconds += report.value("seconds", 0.0);
-        }
-        else if (outcome == "died")
-            ++t.Deaths;
-        else
-            ++t.Timeouts;
-        // Elements the runner never met: taken from the perfect bot, who lives longest.
-        if (name == "perfect")
-        {
-            tally.Elements += report.value("elements", 0);
-            if (report.contains("missed") && report["missed"].is_array())
-                for (const auto& m : report["missed"])
-                    if (m.is_object())
-                        tally.Missed.push_back({child.What.Seed, m.value("kind", std::string("?")),
-                                                m.value("appeared", 0.0), m.value("angle", 0.0)});
-        }
+        if (child.Messages.size() < 2000)
+            child.Messages += line + "\n";
+        return std::nullopt;
     }
-    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (exited && reported.size() == players.size())
-        return;
-    ++tally.Failures;
-    engine::Log::Error("verify-levels", "level " + std::to_string(child.What.Level) + " seed " +
-                                            std::to_string(child.What.Seed) +
-                                            ": the run failed: " + child.Output.substr(0, 400));
+    auto report = nlohmann::json::parse(line, nullptr, false);
+    if (report.is_discarded() || !report.is_object() || !report.contains("outcome") ||
+        !report.contains("player") || !report["player"].is_string() || !report["outcome"].is_string() ||
+        !report.contains("seed") || !report["seed"].is_number_unsigned())
+        return std::nullopt;
+    const std::uint64_t seed = report["seed"].get<std::uint64_t>();
+    if (seed < child.What.FirstSeed || seed - child.What.FirstSeed >= std::uint64_t(child.What.Count))
+        return std::nullopt;
+    const std::string name = report["player"].get<std::string>();
+    if (!child.Reported[seed].insert(name).second)
+        return std::nullopt;
+    PlayerTally& t = tally.Players[name];
+    ++t.Runs;
+    const std::string outcome = report["outcome"].get<std::string>();
+    t.Painted += report.value("painted", 0.0);
+    if (outcome == "won")
+    {
+        ++t.Wins;
+        t.WinSeconds += report.value("seconds", 0.0);
+    }
+    else if (outcome == "died")
+        ++t.Deaths;
+    else
+        ++t.Timeouts;
+    // Elements the runner never met: taken from the perfect bot, who lives longest.
+    if (name == "perfect")
+    {
+        tally.Elements += report.value("elements", 0);
+        if (report.contains("missed") && report["missed"].is_array())
+            for (const auto& m : report["missed"])
+                if (m.is_object())
+                    tally.Missed.push_back({seed, m.value("kind", std::string("?")), m.value("appeared", 0.0),
+                                            m.value("angle", 0.0)});
+    }
+    return seed;
+}
+
+// How a child ended, for a failure's message.
+std::string DescribeEnd(int status)
+{
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+               ")";
+    if (WIFEXITED(status))
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    return "ended abnormally";
 }
 
 std::string Rate(const PlayerTally& t)
@@ -382,18 +395,22 @@ int RunVerifyLevels(const Options& options)
         playerList += (playerList.empty() ? "" : ",") + p.Name;
 
     const std::uint64_t firstSeed = options.Seed.value_or(0) + 1;
-    std::vector<Job> jobs;
+    const int seeds = options.Seeds.value_or(10);
+    int slots = options.Jobs > 0 ? options.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    // A child plays a whole level when there are levels enough to keep every slot busy to the end,
+    // fewer seeds each when there are not.
+    const size_t runs = levels.size() * size_t(seeds);
+    const int batch = int(std::clamp<size_t>(runs / (size_t(slots) * 4), 1, size_t(seeds)));
+    std::deque<Job> jobs;
     // The late levels take longest: they go first, so no core waits for one at the end.
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-        for (int k = 0; k < options.Seeds; ++k)
-            jobs.push_back({*level, firstSeed + std::uint64_t(k)});
-    int slots = options.Jobs > 0 ? options.Jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+        for (int k = 0; k < seeds; k += batch)
+            jobs.push_back({*level, firstSeed + std::uint64_t(k), std::min(batch, seeds - k)});
     slots = std::min<int>(slots, int(jobs.size()));
 
     const std::string self = SelfPath();
     std::vector<LevelTally> tallies(size_t(data.LevelCount()) + 1);
     std::vector<Child> running{size_t(slots)};
-    size_t next = 0;
     size_t finished = 0;
     int active = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -409,29 +426,38 @@ int RunVerifyLevels(const Options& options)
         if (!last && elapsed - lastProgress < (terminal ? 0.25 : 5.0))
             return;
         lastProgress = elapsed;
-        const double share = jobs.empty() ? 1.0 : double(finished) / double(jobs.size());
+        const double share = runs == 0 ? 1.0 : double(finished) / double(runs);
         char eta[32] = "";
         if (finished > 0 && !last)
             std::snprintf(eta, sizeof eta, ", about %.0f s left", elapsed / share - elapsed);
         std::fprintf(stderr,
                      "%sverify-levels: %zu of %zu level runs (%d players each) on %d jobs, %.0f s%s%s",
-                     terminal ? "\r\033[K" : "", finished, jobs.size(), int(players.size()), slots, elapsed,
-                     eta, terminal && !last ? "" : "\n");
+                     terminal ? "\r\033[K" : "", finished, runs, int(players.size()), slots, elapsed, eta,
+                     terminal && !last ? "" : "\n");
         std::fflush(stderr);
+    };
+    auto failed = [&](const Job& job, std::uint64_t seed, const std::string& why)
+    {
+        ++tallies[size_t(job.Level)].Failures;
+        engine::Log::Error("verify-levels", "level " + std::to_string(job.Level) + " seed " +
+                                                std::to_string(seed) + ": the run failed: " + why);
     };
 
     auto launch = [&](size_t slot)
     {
-        while (next < jobs.size())
+        while (!jobs.empty())
         {
             Child& c = running[slot];
             c = Child{};
-            c.What = jobs[next++];
+            c.What = jobs.front();
+            jobs.pop_front();
             std::vector<std::string> args = {"--headless",
                                              "--level",
                                              std::to_string(c.What.Level),
                                              "--seed",
-                                             std::to_string(c.What.Seed),
+                                             std::to_string(c.What.FirstSeed),
+                                             "--seeds",
+                                             std::to_string(c.What.Count),
                                              "--players",
                                              playerList,
                                              "--tick-rate",
@@ -445,10 +471,54 @@ int RunVerifyLevels(const Options& options)
                 ++active;
                 return;
             }
-            ++tallies[size_t(c.What.Level)].Failures;
-            ++finished;
-            engine::Log::Error("verify-levels", "cannot start " + self + ": " + std::strerror(errno));
+            const std::string why = "cannot start " + self + ": " + std::strerror(errno);
+            for (int k = 0; k < c.What.Count; ++k)
+                failed(c.What, c.What.FirstSeed + std::uint64_t(k), why);
+            finished += size_t(c.What.Count);
         }
+    };
+    // A child's lines as they come: a seed is done once every player reported it.
+    auto take = [&](Child& c, const std::string& line)
+    {
+        const auto seed = Record(tallies[size_t(c.What.Level)], c, line);
+        if (seed && c.Reported[*seed].size() == players.size())
+        {
+            ++finished;
+            progress(false);
+        }
+    };
+    // A child that ended: the first seed it left unfinished failed (a crash, a refused level, a
+    // report missing); the seeds after that one, not started, go to a new child.
+    auto settle = [&](Child& c, int status)
+    {
+        const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::string printed = c.Messages.substr(0, 400);
+        while (!printed.empty() && printed.back() == '\n')
+            printed.pop_back();
+        std::replace(printed.begin(), printed.end(), '\n', ' ');
+        const std::string said = printed.empty() ? "" : "; it printed: " + printed;
+        bool failedOne = false;
+        for (int k = 0; k < c.What.Count; ++k)
+        {
+            const std::uint64_t seed = c.What.FirstSeed + std::uint64_t(k);
+            const auto it = c.Reported.find(seed);
+            const size_t reported = it == c.Reported.end() ? 0 : it->second.size();
+            if (reported == players.size())
+                continue;
+            if (failedOne && reported == 0)
+            {
+                jobs.push_front({c.What.Level, seed, c.What.Count - k});
+                return;
+            }
+            failed(c.What, seed,
+                   DescribeEnd(status) + " after " + std::to_string(reported) + " of " +
+                       std::to_string(players.size()) + " players" + said);
+            ++finished;
+            failedOne = true;
+        }
+        if (!exited && !failedOne)
+            failed(c.What, c.What.FirstSeed + std::uint64_t(c.What.Count - 1),
+                   DescribeEnd(status) + " after its last report" + said);
     };
     for (size_t s = 0; s < running.size(); ++s)
         launch(s);
@@ -466,22 +536,28 @@ int RunVerifyLevels(const Options& options)
             Child& c = running[s];
             if (c.Fd < 0 || !(fds[s].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            char buffer[4096];
+            char buffer[65536];
             ssize_t n = read(c.Fd, buffer, sizeof buffer);
             if (n > 0)
             {
-                c.Output.append(buffer, size_t(n));
+                c.Pending.append(buffer, size_t(n));
+                size_t start = 0;
+                for (size_t end; (end = c.Pending.find('\n', start)) != std::string::npos; start = end + 1)
+                    take(c, c.Pending.substr(start, end - start));
+                c.Pending.erase(0, start);
                 continue;
             }
             if (n < 0 && errno == EINTR)
                 continue;
+            if (!c.Pending.empty())
+                take(c, c.Pending);
+            c.Pending.clear();
             close(c.Fd);
             c.Fd = -1;
             int status = 0;
             waitpid(c.Pid, &status, 0);
             --active;
-            ++finished;
-            Record(tallies[size_t(c.What.Level)], c, status, players);
+            settle(c, status);
             progress(false);
             launch(s);
         }
@@ -490,6 +566,10 @@ int RunVerifyLevels(const Options& options)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
+    // The children finish in any order; the elements missed are listed by seed.
+    for (LevelTally& t : tallies)
+        std::stable_sort(t.Missed.begin(), t.Missed.end(),
+                         [](const MissedElement& a, const MissedElement& b) { return a.Seed < b.Seed; });
 
     // What the levels are made of, from their files.
     std::vector<bool> difficult(size_t(data.LevelCount()) + 1, false);
@@ -518,7 +598,7 @@ int RunVerifyLevels(const Options& options)
                     t.Of("none").Wins, blind, int(t.Missed.size()), t.Elements);
     }
     std::printf("\n%zu levels x %d seeds x %zu players, %zu runs in %.1f s on %d jobs\n", levels.size(),
-                options.Seeds, players.size(), jobs.size() * players.size(), elapsed, slots);
+                seeds, players.size(), runs * players.size(), elapsed, slots);
     std::printf("levels   perfect  human  blind wins\n");
     std::vector<std::pair<int, double>> stageMeans; // first level of the stage, human mean
     for (size_t i = 0; i < levels.size();)
@@ -549,7 +629,7 @@ int RunVerifyLevels(const Options& options)
         failures.push_back({rule, level, detail});
     };
     char text[256];
-    const int blindAllowed = int(std::floor(options.Seeds * BLIND_MAX_SHARE + 1e-9));
+    const int blindAllowed = int(std::floor(seeds * BLIND_MAX_SHARE + 1e-9));
     std::set<std::string> known;
     for (int level = 1; level <= data.LevelCount(); ++level)
     {
@@ -557,8 +637,7 @@ int RunVerifyLevels(const Options& options)
         const LevelTally& t = tallies[size_t(level)];
         if (checked && t.Failures > 0)
         {
-            std::snprintf(text, sizeof text, "%d of %d runs crashed or did not report", t.Failures,
-                          options.Seeds);
+            std::snprintf(text, sizeof text, "%d of %d runs crashed or did not report", t.Failures, seeds);
             fail("every run reports", level, text);
         }
         if (checked && t.Of("none").Wins > 0)

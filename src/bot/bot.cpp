@@ -27,8 +27,10 @@
 #include "simulation/spawner_component.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace loopway::bot
 {
@@ -60,6 +62,20 @@ constexpr int LESSON_TAP_TICKS = 2;
 constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max();
 
 constexpr float TWO_PI = 6.2831855f;
+
+// Equal to the bit (so a change of sign of a zero, or a NaN, counts as a change).
+bool SameFloat(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Math::Wrap into [0, 2π), without its division and floor for the common case: a value already
+// strictly inside the range comes back from Wrap as it is (checked over every such float).
+float WrapAngle(float value)
+{
+    return value > 0.0f && value < utils::Math::TWO_PI ? value
+                                                       : utils::Math::Wrap(value, utils::Math::TWO_PI);
+}
 
 // Angle difference folded into [0, π]. The angles are wrapped ones (give or take a half turn), so
 // a few subtractions do what a remainder would, at a fraction of its cost.
@@ -140,19 +156,34 @@ void Bound(const WorldShape* shapes, int count, Vec2& centre, float& radius)
     radius = (hi - lo).Length() * 0.5f;
 }
 
+} // namespace
+
 // Reads the enabled trigger shapes on the object itself (the templates keep theirs on the root).
-int ReadShapes(const engine::SceneObject& object, WorldShape* out, int capacity)
+int Bot::ReadShapes(const engine::SceneObject& object, WorldShape* out, int capacity)
 {
     int count = 0;
     for (size_t i = 0; i < object.ComponentCount() && count < capacity; ++i)
     {
-        auto* shape = dynamic_cast<const engine::TriggerShape*>(&object.ComponentAt(i));
-        if (shape && shape->IsRegistered())
-            shape->ComputeWorldShape(out[count++]);
+        const engine::Component& component = object.ComponentAt(i);
+        // Whether a component is a shape follows from its class: a dynamic_cast at every reading
+        // of every obstacle cost more than the rest of the reading.
+        const std::type_info* type = &typeid(component);
+        auto known = std::find_if(mShapeTypes.begin(), mShapeTypes.end(),
+                                  [type](const auto& entry) { return entry.first == type; });
+        if (known == mShapeTypes.end())
+        {
+            mShapeTypes.push_back({type, dynamic_cast<const engine::TriggerShape*>(&component) != nullptr});
+            known = mShapeTypes.end() - 1;
+        }
+        if (!known->second)
+            continue;
+        // Shapes derive from Component along one line of single bases.
+        const auto& shape = static_cast<const engine::TriggerShape&>(component);
+        if (shape.IsRegistered())
+            shape.ComputeWorldShape(out[count++]);
     }
     return count;
 }
-} // namespace
 
 Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     : mScene(scene), mQueue(queue), mConfig(config), mRandomState(config.Seed)
@@ -172,6 +203,10 @@ Bot::Bot(Scene& scene, engine::InputQueue& queue, const BotConfig& config)
     mPoses.resize(size_t(MAX_OBSTACLES) * MAX_FRAMES);
     mGrid.resize(size_t(8) * MAX_FRAMES);
     mIdleStates.resize(MAX_FRAMES);
+    mBranchStates.resize(MAX_FRAMES);
+    mMovedIndex.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
+    mNear.resize(size_t(MAX_OBSTACLES) * size_t(mHorizon));
+    mNearCount.resize(size_t(mHorizon));
     mReactionTicks = DrawReactionTicks();
 }
 
@@ -383,6 +418,7 @@ bool Bot::ReadRunner()
     Vec2 centre;
     Bound(&mRunnerShapes[2], 1, centre, mRunnerBoundRadius);
     const Vec2 ray{std::cos(mRunner.Angle), std::sin(mRunner.Angle)};
+    mRunnerRay = ray;
     mRunnerBoundCentre = Dot(centre, ray);
     mRunnerBoundRadius += std::fabs(Cross(ray, centre));
     return true;
@@ -411,6 +447,7 @@ bool Bot::AddObstacle(ObstacleKind kind, int entityId)
     Vec2 centre;
     Bound(o.Shapes.data(), o.ShapeCount, centre, o.BoundRadius);
     const Vec2 ray{std::cos(o.Angle0), std::sin(o.Angle0)};
+    o.Ray = ray;
     o.BoundCentre = Dot(centre, ray);
     o.BoundRadius += std::fabs(Cross(ray, centre));
     PredictObstacle(mObstacleCount);
@@ -421,6 +458,9 @@ bool Bot::AddObstacle(ObstacleKind kind, int entityId)
 void Bot::ReadObstacles()
 {
     mObstacleCount = 0;
+    // Shapes moved for the last reading belong to it.
+    ++mStamp;
+    mMovedShapes.clear();
     auto& kills = mScene.GetComponent<KillComponent>();
     for (auto i = KillComponent::Index{0}; i < kills.GetComponentCount(); ++i)
         AddObstacle(ObstacleKind::Killer, kills.GetOwner(i).Id);
@@ -520,16 +560,25 @@ void Bot::PredictObstacle(int index)
         // The lifetime system runs first in a frame: a projectile at or below 0 is gone before it moves.
         if (life.IsValid())
             lifetime -= dt;
-        angle = utils::Math::Wrap(angle + omega * dt, utils::Math::TWO_PI);
+        angle = WrapAngle(angle + omega * dt);
         radius += radialVelocity * dt;
         poses[f] = {angle, radius, !life.IsValid() || lifetime > 0};
     }
 }
 
-void Bot::CullUnreachable()
+bool Bot::SameBits(const RunnerConstants& a, const RunnerConstants& b)
+{
+    return SameFloat(a.TrackRadius, b.TrackRadius) && SameFloat(a.JumpVelocity, b.JumpVelocity) &&
+           SameFloat(a.TerminationVelocity, b.TerminationVelocity) &&
+           SameFloat(a.RaiseGravity, b.RaiseGravity) && SameFloat(a.FallGravity, b.FallGravity) &&
+           SameFloat(a.SpeedIncrease, b.SpeedIncrease) && SameFloat(a.Dt, b.Dt);
+}
+
+void Bot::ListNear()
 {
     // Where the runner can be at frame f: on from its angle at its ground speed, at most sped up by
     // the air at the top of the highest jump; anywhere that far either way once a rebounder may turn it.
+    // An obstacle farther round the circle than that at frame f is left out of the frame's list.
     const RunnerConstants& k = mConstants;
     const float up = k.RaiseGravity > 0
                          ? (k.JumpVelocity * k.JumpVelocity - k.TerminationVelocity * k.TerminationVelocity) /
@@ -538,39 +587,71 @@ void Bot::CullUnreachable()
     const float down =
         k.FallGravity > 0 ? k.TerminationVelocity * k.TerminationVelocity / (2 * k.FallGravity) : 0;
     const float lowest = k.TrackRadius - 1.2f * (std::max(0.0f, up) + down) - 0.01f;
-    if (lowest <= 0.05f)
-        return; // the runner may come near the centre: no bound worth having
-    const float factor = std::max(1.0f, (k.TrackRadius / lowest - 1.0f) * k.SpeedIncrease + 1.0f);
+    // Near the centre there is no bound worth having.
+    const bool cull = lowest > 0.05f;
+    const float factor =
+        cull ? std::max(1.0f, (k.TrackRadius / lowest - 1.0f) * k.SpeedIncrease + 1.0f) : 1.0f;
     bool turns = false;
     for (int i = 0; i < mObstacleCount; ++i)
         turns = turns || mObstacles[size_t(i)].Kind == ObstacleKind::Rebound;
     const float omega = mRunner.Omega * k.Dt;
     const float runnerLow = lowest - std::fabs(mRunnerBoundCentre - mRunner.Radius) - mRunnerBoundRadius;
+    // The reachable arc of each frame: its middle and half its width. From the first frame at
+    // which an obstacle could be reached at any angle, it is kept in every later frame.
+    for (int f = 0; cull && f < mHorizon; ++f)
+    {
+        const float step = omega * float(f + 1);
+        float lo = std::min(step, step * factor), hi = std::max(step, step * factor);
+        if (turns)
+        {
+            hi = std::fabs(step) * factor;
+            lo = -hi;
+        }
+        const float half = (hi - lo) * 0.5f;
+        mArcs[size_t(f)] = {mRunner.Angle + lo + half, half, half >= PI};
+    }
+
+    std::fill(mNearCount.begin(), mNearCount.end(), 0);
     for (int i = 0; i < mObstacleCount; ++i)
     {
         const Obstacle& o = mObstacles[size_t(i)];
-        Pose* poses = &mPoses[size_t(i) * MAX_FRAMES];
+        const Pose* poses = &mPoses[size_t(i) * MAX_FRAMES];
+        // The reach when the runner's lowest point is the nearer one, the same for every frame.
+        const float lowReach =
+            runnerLow > 0.02f ? (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * runnerLow) + 0.01f : 0;
+        bool culling = cull;
         for (int f = 0; f < mHorizon; ++f)
         {
-            Pose& pose = poses[f];
+            const Pose& pose = poses[f];
             if (!pose.Alive)
                 continue;
-            const float step = omega * float(f + 1);
-            float lo = std::min(step, step * factor), hi = std::max(step, step * factor);
-            if (turns)
+            const Arc& arc = mArcs[size_t(f)];
+            culling = culling && !arc.Everywhere;
+            if (culling)
             {
-                hi = std::fabs(step) * factor;
-                lo = -hi;
+                const float rim = pose.Radius + o.BoundCentre - o.Radius0 - o.BoundRadius;
+                const float near = std::min(runnerLow, rim);
+                if (near > 0.02f)
+                {
+                    const float reach =
+                        !(rim < runnerLow)
+                            ? lowReach
+                            : (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * near) + 0.01f;
+                    if (AngleDistance(pose.Angle, arc.Middle) - arc.Half > reach)
+                        continue;
+                }
             }
-            const float half = (hi - lo) * 0.5f;
-            if (half >= PI)
-                break; // every angle is reachable from here on
-            const float near = std::min(runnerLow, pose.Radius + o.BoundCentre - o.Radius0 - o.BoundRadius);
-            if (near <= 0.02f)
-                continue;
-            const float reach = (o.BoundRadius + mRunnerBoundRadius) / (0.63661975f * near) + 0.01f;
-            if (AngleDistance(pose.Angle, mRunner.Angle + lo + half) - half > reach)
-                pose.Alive = false;
+            // Broad phase on bounding circles whose centres lie on their rays (every template is
+            // symmetric about its up axis): the obstacle's half depends on its pose only.
+            float oa = pose.Angle, os = o.BoundCentre + (pose.Radius - o.Radius0);
+            if (os < 0)
+            {
+                oa += PI;
+                os = -os;
+            }
+            int& count = mNearCount[size_t(f)];
+            mNear[size_t(f) * MAX_OBSTACLES + size_t(count++)] = {i, o.Kind, oa, os,
+                                                                  o.BoundRadius + mRunnerBoundRadius};
         }
     }
 }
@@ -617,9 +698,12 @@ void Bot::Step(RunnerState& s, bool held, const RunnerConstants& k)
     s.WasRequested = held;
 
     float speedFactor = 1.0f;
+    // On the ground the ratio is exactly 1: the same sum without the division.
     if (s.Radius > MIN_SPEED_UP_RADIUS)
-        speedFactor = (k.TrackRadius / s.Radius - 1.0f) * k.SpeedIncrease + 1.0f;
-    s.Angle = utils::Math::Wrap(s.Angle + speedFactor * s.Omega * k.Dt, utils::Math::TWO_PI);
+        speedFactor = s.Radius == k.TrackRadius && std::isfinite(s.Radius)
+                          ? 0.0f * k.SpeedIncrease + 1.0f
+                          : (k.TrackRadius / s.Radius - 1.0f) * k.SpeedIncrease + 1.0f;
+    s.Angle = WrapAngle(s.Angle + speedFactor * s.Omega * k.Dt);
 
     const float gravity = s.Velocity <= -k.TerminationVelocity ? k.RaiseGravity : k.FallGravity;
     s.Velocity += gravity * k.Dt;
@@ -627,40 +711,50 @@ void Bot::Step(RunnerState& s, bool held, const RunnerConstants& k)
     s.Grounded = double(k.TrackRadius) - PhysicsSystem::GROUNDED_TOLERANCE <= double(s.Radius);
 }
 
-int Bot::Contact(const Obstacle& o, const Pose& pose, const RunnerState& runner) const
+Bot::Reach Bot::RunnerReach(const RunnerState& runner) const
 {
-    // Broad phase on bounding circles whose centres lie on their rays (every template is symmetric
-    // about its up axis): far apart along the ray, or far apart around the circle.
-    float oa = pose.Angle, os = o.BoundCentre + (pose.Radius - o.Radius0);
-    if (os < 0)
-    {
-        oa += PI;
-        os = -os;
-    }
     float ra = runner.Angle, rs = mRunnerBoundCentre + (runner.Radius - mRunner.Radius);
     if (rs < 0)
     {
         ra += PI;
         rs = -rs;
     }
-    const float reach = o.BoundRadius + mRunnerBoundRadius;
-    if (std::fabs(os - rs) > reach)
-        return 0;
-    // A chord is at least 2/π of its arc.
-    if (0.63661975f * std::min(os, rs) * AngleDistance(oa, ra) > reach)
-        return 0;
+    return {ra, rs};
+}
 
-    WorldShape moved[MAX_SHAPES];
+const WorldShape* Bot::MovedShapes(int index, int frame)
+{
+    MovedEntry& entry = mMovedIndex[size_t(index) * size_t(mHorizon) + size_t(frame)];
+    if (entry.Stamp != mStamp)
     {
+        const Obstacle& o = mObstacles[size_t(index)];
+        const Pose& pose = mPoses[size_t(index) * MAX_FRAMES + size_t(frame)];
+        entry.Stamp = mStamp;
+        entry.First = mMovedShapes.size();
         const float d = pose.Angle - o.Angle0;
-        const Vec2 shift = Vec2{std::cos(o.Angle0), std::sin(o.Angle0)} * (pose.Radius - o.Radius0);
+        const Vec2 shift = o.Ray * (pose.Radius - o.Radius0);
         const float c = std::cos(d), s = std::sin(d);
         for (int k = 0; k < o.ShapeCount; ++k)
-            MoveShape(o.Shapes[size_t(k)], c, s, shift, moved[k]);
+        {
+            mMovedShapes.emplace_back();
+            MoveShape(o.Shapes[size_t(k)], c, s, shift, mMovedShapes.back());
+        }
     }
+    return &mMovedShapes[entry.First];
+}
+
+int Bot::Contact(const Near& near, int frame, const Reach& reach, const RunnerState& runner)
+{
+    // Far apart along the ray, or far apart around the circle (a chord is at least 2/π of its arc).
+    if (std::fabs(near.Distance - reach.Distance) > near.Reach)
+        return 0;
+    if (0.63661975f * std::min(near.Distance, reach.Distance) * AngleDistance(near.Angle, reach.Angle) >
+        near.Reach)
+        return 0;
+    const Obstacle& o = mObstacles[size_t(near.Index)];
+    const WorldShape* moved = MovedShapes(near.Index, frame);
     const float d = runner.Angle - mRunner.Angle;
-    const Vec2 shift =
-        Vec2{std::cos(mRunner.Angle), std::sin(mRunner.Angle)} * (runner.Radius - mRunner.Radius);
+    const Vec2 shift = mRunnerRay * (runner.Radius - mRunner.Radius);
     const float c = std::cos(d), s = std::sin(d);
     WorldShape body;
     for (int m = 2; m >= 0; --m)
@@ -694,9 +788,36 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
     }
     else
         st.Runner = mRunner;
+    // Until its release a plan runs exactly as one with the same press and a longer hold: it starts
+    // from that run's state at its release frame, or ends as that run did before it.
+    const int releaseFrame = plan.PressFrame + plan.HoldFrames;
+    bool record = false;
+    if (!idle && mBranch.Stamp == mStamp && mBranch.Press == plan.PressFrame &&
+        mBranch.Hold >= plan.HoldFrames)
+    {
+        if (mBranch.Hold == plan.HoldFrames || mBranch.EndFrame < releaseFrame || releaseFrame >= mHorizon)
+            return mBranch.Result;
+        start = releaseFrame;
+        st = mBranchStates[size_t(start)];
+    }
+    else if (!idle)
+    {
+        record = true;
+        mBranch = {mStamp, plan.PressFrame, plan.HoldFrames, mHorizon, {}};
+    }
     Outcome out;
     out.Cost = st.Cost;
     out.Tier = st.Tier;
+    // A run that recorded its states keeps its end for the shorter holds.
+    const auto finish = [&](int endFrame, const Outcome& result)
+    {
+        if (record)
+        {
+            mBranch.EndFrame = endFrame;
+            mBranch.Result = result;
+        }
+        return result;
+    };
     RunnerState& s = st.Runner;
     auto& used = st.Used;       // rebounders already taken
     auto& spawned = st.Spawned; // signs whose element appeared
@@ -705,22 +826,27 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
     int& landedFrame = st.LandedFrame;
     int& airFrames = st.AirFrames;
     bool& airborne = st.Airborne; // the plan's jump has left the ground (near the rim still counts as ground)
-    const int releaseFrame = plan.PressFrame + plan.HoldFrames;
 
+    int endFrame = mHorizon; // the frame the run stopped in
     for (int f = start; f < mHorizon; ++f)
     {
-        if (idle)
+        if (idle || (record && f < releaseFrame))
         {
             st.Cost = out.Cost;
             st.Tier = out.Tier;
-            mIdleStates[size_t(f)] = st;
-            mIdleReached = f + 1;
+            if (idle)
+            {
+                mIdleStates[size_t(f)] = st;
+                mIdleReached = f + 1;
+            }
+            else
+                mBranchStates[size_t(f)] = st;
         }
         const bool held = plan.PressFrame >= 0 && f >= plan.PressFrame && f < releaseFrame;
         if (f == plan.PressFrame && !(s.Allowed && !s.WasRequested))
         {
             out.Valid = false;
-            return out;
+            return finish(f, out);
         }
         if (f == flipFrame)
             s.Omega = -s.Omega;
@@ -731,29 +857,32 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             airborne = true;
             ++airFrames;
             const float arc = AngleDistance(s.Angle, before);
-            if (!IsPainted(
-                    utils::Math::Wrap(before + AngleDelta(s.Angle, before) * 0.5f, utils::Math::TWO_PI)))
+            if (!IsPainted(WrapAngle(before + AngleDelta(s.Angle, before) * 0.5f)))
                 out.Cost += arc;
         }
         else if (airborne && landedFrame < 0)
             landedFrame = f;
         // Well after the landing there is time to plan again.
         if (landedFrame >= 0 && f - landedFrame > mLookAfterLanding)
+        {
+            endFrame = f;
             break;
+        }
 
         // Contacts at the end of frame f are reported to the systems of frame f + 1.
+        const Reach reach = RunnerReach(s);
         bool hit = false;
-        for (int i = 0; i < mObstacleCount && !hit; ++i)
+        const Near* nearList = &mNear[size_t(f) * MAX_OBSTACLES];
+        const int nearCount = mNearCount[size_t(f)];
+        for (int n = 0; n < nearCount && !hit; ++n)
         {
-            const Obstacle& o = mObstacles[size_t(i)];
-            const Pose& pose = mPoses[size_t(i) * MAX_FRAMES + size_t(f)];
-            if (!pose.Alive)
-                continue;
-            switch (o.Kind)
+            const Near& near = nearList[n];
+            const int i = near.Index;
+            switch (near.Kind)
             {
             case ObstacleKind::Rebound:
                 // The rebound system turns the runner in the next frame; the turn moves it one frame later.
-                if (!used[size_t(i)] && flipFrame < f && Contact(o, pose, s) == 3)
+                if (!used[size_t(i)] && flipFrame < f && Contact(near, f, reach, s) == 3)
                 {
                     used[size_t(i)] = true;
                     flipFrame = f + 2;
@@ -761,13 +890,14 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
                 break;
             case ObstacleKind::Sign:
             {
-                if (f + 1 < o.AppearFrame)
+                const int appear = mObstacles[size_t(i)].AppearFrame;
+                if (f + 1 < appear)
                     break;
-                const int contact = Contact(o, pose, s);
+                const int contact = Contact(near, f, reach, s);
                 if (!spawned[size_t(i)])
                 {
                     // The element waits while the runner stands on its sign.
-                    if (f >= o.AppearFrame && !onSign[size_t(i)])
+                    if (f >= appear && !onSign[size_t(i)])
                         spawned[size_t(i)] = true;
                     onSign[size_t(i)] = contact == 3;
                     if (!spawned[size_t(i)])
@@ -781,7 +911,7 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             }
             case ObstacleKind::Killer:
             {
-                const int contact = Contact(o, pose, s);
+                const int contact = Contact(near, f, reach, s);
                 if (contact == 3)
                     hit = true;
                 else
@@ -797,16 +927,18 @@ Bot::Outcome Bot::Simulate(const Plan& plan)
             {
                 const float left = float(f - landedFrame) * mConstants.Dt / AGAIN_PENALTY_SECONDS;
                 out.Cost += AGAIN_PENALTY * std::max(0.2f, 1.0f - left);
+                endFrame = f;
                 break;
             }
             out.HitFrame = f;
+            endFrame = f;
             break;
         }
     }
     out.Cost += AIR_TIME_COST * float(airFrames) * mConstants.Dt;
     if (plan.PressFrame >= 0)
         out.Cost += DELAY_COST * float(plan.PressFrame);
-    return out;
+    return finish(endFrame, out);
 }
 
 bool Bot::Better(const Outcome& a, const Outcome& b)
@@ -876,8 +1008,9 @@ bool Bot::ChooseHumanPress(int first, int last, Outcome& best, Plan& bestPlan)
     const int count = last - from + 1;
     if (count <= 0)
         return false;
-    for (int h = 0; h < mHoldCount; ++h)
-        for (int i = 0; i < count; ++i)
+    // The longest hold first at each press: the shorter ones start from its run at their release.
+    for (int i = 0; i < count; ++i)
+        for (int h = mHoldCount - 1; h >= 0; --h)
             mGrid[size_t(h) * MAX_FRAMES + size_t(i)] = Simulate({from + i, mHolds[size_t(h)]});
     auto safe = [&](int h, int i)
     {
@@ -958,8 +1091,14 @@ void Bot::Decide()
     if (!mHasRunner)
         return;
     ReadObstacles();
-    CullUnreachable();
-    ChooseHolds();
+    ListNear();
+    // The press lengths follow from the runner's jump alone.
+    if (!mHoldsChosen || !SameBits(mHoldsFor, mConstants))
+    {
+        ChooseHolds();
+        mHoldsFor = mConstants;
+        mHoldsChosen = true;
+    }
 
     const Outcome idle = Simulate({});
     if (idle.HitFrame < 0 && idle.Tier < 2)
@@ -997,16 +1136,21 @@ void Bot::Decide()
     }
     else
         for (int d = first; d <= last; d += d - first < 8 ? 1 : 2)
+        {
+            // The longest hold first (the shorter ones start from its run), then taken in order.
+            std::array<Outcome, 8> outcomes;
+            for (int h = mHoldCount - 1; h >= 0; --h)
+                outcomes[size_t(h)] = Simulate({d, mHolds[size_t(h)]});
             for (int h = 0; h < mHoldCount; ++h)
             {
-                const Plan plan{d, mHolds[size_t(h)]};
-                const Outcome out = Simulate(plan);
+                const Outcome& out = outcomes[size_t(h)];
                 if (out.Valid && Better(out, best))
                 {
                     best = out;
-                    bestPlan = plan;
+                    bestPlan = {d, mHolds[size_t(h)]};
                 }
             }
+        }
     if (bestPlan.PressFrame > mReactionTicks)
     {
         // Not due yet: kept for the next ticks when it clears the way.

@@ -34,6 +34,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace loopway
@@ -42,7 +44,8 @@ class Scene;
 namespace engine
 {
 class InputQueue;
-}
+class SceneObject;
+} // namespace engine
 } // namespace loopway
 
 namespace loopway::bot
@@ -166,7 +169,8 @@ class Bot
         ObstacleKind Kind = ObstacleKind::Killer;
         float Angle0 = 0; // pose the shapes were read at
         float Radius0 = 0;
-        float BoundCentre = 0; // signed distance of the shapes' bounding circle centre along the ray
+        engine::Vec2 Ray{1, 0}; // unit vector at Angle0
+        float BoundCentre = 0;  // signed distance of the shapes' bounding circle centre along the ray
         float BoundRadius = 0;
         int ShapeCount = 0;
         std::array<engine::WorldShape, MAX_SHAPES> Shapes{};
@@ -212,16 +216,41 @@ class Bot
     /// The runner still climbs faster than its termination speed (holding on makes it higher).
     bool IsRunnerClimbing() const;
     bool ReadRunner();
+    /// Reads the enabled trigger shapes on the object itself; their count, at most `capacity`.
+    int ReadShapes(const engine::SceneObject& object, engine::WorldShape* out, int capacity);
     void ReadObstacles();
     /// Reads the shapes of the entity's object; false when it has none to touch.
     bool AddObstacle(ObstacleKind kind, int entityId);
     void PredictObstacle(int index);
-    /// Marks the frames in which an obstacle is too far round the circle for any plan to reach it.
-    void CullUnreachable();
     Outcome Simulate(const Plan& plan);
+    /// Where the runner's bounding circle is at a predicted pose: its angle and its distance from
+    /// the centre (the broad phase's half of a contact that is the same for every obstacle).
+    struct Reach
+    {
+        float Angle = 0;
+        float Distance = 0;
+    };
+    Reach RunnerReach(const RunnerState& runner) const;
+    /// An obstacle alive at a predicted frame and not culled, with its half of the broad phase.
+    struct Near
+    {
+        int Index = 0;
+        ObstacleKind Kind = ObstacleKind::Killer;
+        float Angle = 0; // its bounding circle's centre: angle and distance from the track's centre
+        float Distance = 0;
+        float Reach = 0; // its bounding radius plus the runner's
+    };
+    /// Lists, per predicted frame and in the obstacles' order, those alive and not too far round
+    /// the circle for any plan to reach them.
+    void ListNear();
     /// 0: clear with twice the margin, 1: within it, 2: within the margin, 3: touching.
-    int Contact(const Obstacle& obstacle, const Pose& pose, const RunnerState& runner) const;
+    int Contact(const Near& near, int frame, const Reach& reach, const RunnerState& runner);
+    /// The obstacle's shapes moved to its pose at a predicted frame: made on first use after the
+    /// track was read and shared by every plan.
+    const engine::WorldShape* MovedShapes(int index, int frame);
     static void Step(RunnerState& state, bool held, const RunnerConstants& constants);
+    /// Every field the same to the bit.
+    static bool SameBits(const RunnerConstants& a, const RunnerConstants& b);
     bool IsPainted(float angle) const;
     void Decide();
     /// Schedules the press of a plan due now, with a player's timing noise.
@@ -248,14 +277,48 @@ class Bot
     bool mHasRunner = false;
     // The runner's shapes at its current pose, grown by 0, 1 and 2 margins.
     std::array<engine::WorldShape, 3> mRunnerShapes{};
+    engine::Vec2 mRunnerRay{1, 0}; // unit vector at the runner's angle
     float mRunnerBoundCentre = 0;
     float mRunnerBoundRadius = 0;
 
     std::vector<Obstacle> mObstacles; // capacity MAX_OBSTACLES, reserved once
     int mObstacleCount = 0;
-    std::vector<Pose> mPoses;          // [obstacle · MAX_FRAMES + frame]
+    std::vector<Pose> mPoses; // [obstacle · MAX_FRAMES + frame]
+    struct MovedEntry
+    {
+        std::uint64_t Stamp = 0; // the reading of the track it was made for
+        std::size_t First = 0;   // its shapes in mMovedShapes
+    };
+    std::vector<MovedEntry> mMovedIndex;          // [obstacle · horizon + frame]
+    std::vector<engine::WorldShape> mMovedShapes; // emptied at every reading, its room kept
+    std::uint64_t mStamp = 0;                     // readings of the track so far
+    std::vector<Near> mNear;                      // [frame · MAX_OBSTACLES + n]
+    std::vector<int> mNearCount;                  // [frame]
+    struct Arc
+    {
+        float Middle = 0;
+        float Half = 0;
+        bool Everywhere = false; // it reaches every angle
+    };
+    std::array<Arc, MAX_FRAMES> mArcs{}; // where the runner can be at each frame
+    // Component classes seen so far, and whether each is a trigger shape.
+    std::vector<std::pair<const std::type_info*, bool>> mShapeTypes;
+    RunnerConstants mHoldsFor{}; // the runner ChooseHolds last chose for
+    bool mHoldsChosen = false;
     std::vector<SimState> mIdleStates; // running on: the state at the start of each frame
     int mIdleReached = 0;              // frames of it recorded
+    // The last pressing plan simulated for this reading of the track, and its states until its
+    // release: shorter holds of the same press run as it did up to their own release.
+    struct Branch
+    {
+        std::uint64_t Stamp = 0;
+        int Press = -1;
+        int Hold = 0;
+        int EndFrame = 0; // the frame it stopped in
+        Outcome Result;
+    };
+    Branch mBranch;
+    std::vector<SimState> mBranchStates; // [frame], from its press to its release
     struct KeptPlan
     {
         std::int64_t PressTick = -1; // absolute tick of the press; -1: none kept

@@ -204,9 +204,35 @@ TEST(HeadlessLevel, PlayersEachPlayTheLevelFromAFreshStartAndAnUnknownOneIsRefus
     EXPECT_EQ(lines[2]["outcome"], "died") << r.out;
     EXPECT_EQ(lines[0]["elements"], 1) << "the triangle was met";
     EXPECT_TRUE(lines[0]["missed"].empty());
+    EXPECT_EQ(lines[0]["seed"], 3);
     lines[4].erase("player");
     lines[0].erase("player");
     EXPECT_EQ(lines[0], lines[4]);
+
+    // Several seeds in one process play each seed as a process of its own would.
+    auto reports = [](const std::string& out)
+    {
+        std::vector<nlohmann::json> found;
+        std::istringstream text(out);
+        for (std::string line; std::getline(text, line);)
+            if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object())
+                found.push_back(j);
+        return found;
+    };
+    const std::string level = "--assets '" + dir.string() + "' --level 2 --players human,tap0.5 ";
+    Result batch = RunLoopway(level + "--seed 3 --seeds 3");
+    ASSERT_EQ(batch.code, 0) << batch.out;
+    const auto batched = reports(batch.out);
+    ASSERT_EQ(batched.size(), 6u) << batch.out;
+    for (std::uint64_t seed = 3; seed <= 5; ++seed)
+    {
+        Result alone = RunLoopway(level + "--seed " + std::to_string(seed));
+        ASSERT_EQ(alone.code, 0) << alone.out;
+        const auto single = reports(alone.out);
+        ASSERT_EQ(single.size(), 2u) << alone.out;
+        EXPECT_EQ(single[0], batched[2 * (seed - 3)]) << seed;
+        EXPECT_EQ(single[1], batched[2 * (seed - 3) + 1]) << seed;
+    }
 
     for (const char* bad : {"robot", "tap0.01", "tapx", "perfect,"})
     {

@@ -5,8 +5,11 @@
 #include "app/loopway_process.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -74,4 +77,31 @@ TEST(VerifyLevels, ABadLevelListIsOneClearError)
         EXPECT_NE(r.out.find("--levels: '"), std::string::npos) << spec << "\n" << r.out;
         EXPECT_EQ(r.out.find("level  win rate"), std::string::npos) << spec;
     }
+}
+
+TEST(VerifyLevels, ALevelItsRunsCannotPlayIsThatLevelsFailureAndTheOthersStillCount)
+{
+    // Level 2's file is cut short: every seed of it fails with the child's own message, each counted
+    // once, also the seeds a child had not reached yet when it ended; level 1 is verified as usual.
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / ("verify-broken-level-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(LOOPWAY_TEST_FIXTURES "/levels", dir);
+    std::ofstream(dir / "level_2.json") << R"({"player": )";
+    Result r = Verify("--assets '" + dir.string() + "' --seeds 8 --jobs 1");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("    1  normal         8/8    8/8"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("every run reports                         2  8 of 8 runs crashed or did not report"),
+        std::string::npos)
+        << r.out;
+    for (int seed = 1; seed <= 8; ++seed)
+        EXPECT_NE(r.out.find("level 2 seed " + std::to_string(seed) +
+                             ": the run failed: exit code 1 after 0 of 14 players; it printed: [error] "
+                             "LevelData: level_2: not valid JSON"),
+                  std::string::npos)
+            << seed << "\n"
+            << r.out;
+    EXPECT_EQ(r.out.find("every run reports                         1"), std::string::npos) << r.out;
+    std::filesystem::remove_all(dir);
 }
