@@ -50,6 +50,7 @@ class Linker : public Cloneable<Linker>
     Recorder* TargetRecorder = nullptr;
     SceneObject* Outside = nullptr;
     void References(ReferenceVisitor& refs) { refs(Target, TargetRecorder, Outside); }
+    Event<> Fired;
 };
 
 class WorldTest : public ::testing::Test
@@ -255,6 +256,20 @@ TEST_F(WorldTest, AComponentsConnectionsEndWithItAndAClonesStartEmpty)
     shared.Raise();
     EXPECT_EQ(heard, 11) << "the template's subscription went with it";
     EXPECT_EQ(shared.Count(), 1u);
+}
+
+TEST_F(WorldTest, AClonedComponentsEventStartsWithoutTheTemplatesListeners)
+{
+    int heard = 0;
+    SceneObject& templ = world.CreateTemplate("button");
+    EventConnection connection = templ.AddComponent<Linker>().Fired.Add([&] { ++heard; });
+    SceneObject& clone = world.Instantiate(templ);
+    Linker& cloned = *clone.GetComponent<Linker>();
+    EXPECT_EQ(cloned.Fired.Count(), 0u);
+    cloned.Fired.Raise();
+    EXPECT_EQ(heard, 0) << "the template's handler is bound to the template";
+    templ.GetComponent<Linker>()->Fired.Raise();
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(WorldTest, FindChildByNameAndPath)
