@@ -3,14 +3,7 @@
 
 #include "bot/bot.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/scene/scene_object.h"
-#include "engine/scene/world.h"
-#include "flow/game_context.h"
-#include "flow/level_session.h"
-#include "game/level_data.h"
-#include "platform/headless/headless_backend.h"
+#include "headless_level_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,22 +22,15 @@ void BM_BotTick(benchmark::State& state)
     double botSeconds = 0;
     for (auto _ : state)
     {
-        engine::Random::Seed(3);
-        platform::HeadlessConfig config;
-        engine::Time::Reset(float(config.TickSeconds));
-        engine::World world;
-        platform::HeadlessBackend backend(world, config);
-        GameContext context(world);
-        auto& session = world.CreateObject("LevelSession").AddComponent<LevelSession>();
-        session.Init(context);
-        if (!LevelData::Instance().IsValid() || !session.StartLevel(level - 1))
+        bench::HeadlessLevelRun run(level);
+        if (!run.Started())
         {
             state.SkipWithError("the level could not be built");
             return;
         }
-        const engine::EventConnection ended =
-            session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
-        bot::Bot bot(context.GetScene(), backend.Queue(), bot::MakeBotConfig(skill, 3, config.TickSeconds));
+        platform::HeadlessBackend& backend = run.Backend();
+        bot::Bot bot(run.Context().GetScene(), backend.Queue(),
+                     bot::MakeBotConfig(skill, 3, run.TickSeconds()));
         double spent = 0;
         while (backend.FramesRun() < 60 * 120)
         {
@@ -58,7 +44,6 @@ void BM_BotTick(benchmark::State& state)
         ticks += backend.FramesRun();
         botSeconds += spent;
         state.SetIterationTime(spent);
-        world.Destroy(&session.Owner());
     }
     state.counters["us/tick"] = ticks > 0 ? botSeconds * 1e6 / double(ticks) : 0.0;
     state.counters["ticks"] = double(ticks) / double(state.iterations());

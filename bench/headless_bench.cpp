@@ -2,14 +2,7 @@
 
 #include "bot/bot.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/scene/scene_object.h"
-#include "engine/scene/world.h"
-#include "flow/game_context.h"
-#include "flow/level_session.h"
-#include "game/level_data.h"
-#include "platform/headless/headless_backend.h"
+#include "headless_level_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,24 +17,16 @@ void BM_HeadlessLevelWithBot(benchmark::State& state)
     std::uint64_t frames = 0;
     for (auto _ : state)
     {
-        engine::Random::Seed(3);
-        platform::HeadlessConfig config;
-        engine::Time::Reset(float(config.TickSeconds));
-        engine::World world;
-        platform::HeadlessBackend backend(world, config);
-        GameContext context(world);
-        auto& session = world.CreateObject("LevelSession").AddComponent<LevelSession>();
-        session.Init(context);
-        if (!LevelData::Instance().IsValid() || !session.StartLevel(level - 1))
+        bench::HeadlessLevelRun run(level);
+        if (!run.Started())
         {
             state.SkipWithError("the level could not be built");
             return;
         }
-        const engine::EventConnection ended =
-            session.OnEnded.Add([&](SessionOutcome) { backend.RequestStop(); });
+        platform::HeadlessBackend& backend = run.Backend();
         bot::BotConfig botConfig;
         botConfig.Seed = 3;
-        bot::Bot bot(context.GetScene(), backend.Queue(), botConfig);
+        bot::Bot bot(run.Context().GetScene(), backend.Queue(), botConfig);
         while (backend.FramesRun() < 120 * 120)
         {
             bot.Tick();
@@ -50,7 +35,6 @@ void BM_HeadlessLevelWithBot(benchmark::State& state)
                 break;
         }
         frames += backend.FramesRun();
-        world.Destroy(&session.Owner());
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }

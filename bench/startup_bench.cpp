@@ -9,7 +9,9 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,4 +176,63 @@ BENCHMARK(BM_StartupTitle)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// A quit (SIGTERM, which SDL turns into a quit event) D ms after the first frame, caches warm: the
+// milliseconds from the signal to the process's end. From tick 4 on the audio device is looked for
+// on a worker; a quit then must not wait for it. LOOPWAY_BENCH_GAME names another game binary to
+// measure instead (an A/B against an older build in the same run).
+void BM_StartupQuit(benchmark::State& state)
+{
+    const char* other = std::getenv("LOOPWAY_BENCH_GAME");
+    const std::string game = other && *other ? other : LOOPWAY_BINARY;
+    const std::string data = Scratch("data"), cache = Scratch("cache");
+    const std::filesystem::path report = std::filesystem::path(data) / "first-frame";
+    StartToFirstFrameMs(game, {"--frames", "240", "--data-dir", data}, {{"XDG_CACHE_HOME", cache}});
+    double slowest = 0;
+    for (auto _ : state)
+    {
+        std::filesystem::remove(report);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("LOOPWAY_FIRST_FRAME_FILE", report.c_str(), 1);
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            execl(game.c_str(), game.c_str(), "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        // The report is written whole after the swap; a number in it means the frame is out.
+        long long presented = -1;
+        while (presented < 0 && waitpid(child, nullptr, WNOHANG) == 0)
+        {
+            if (std::ifstream in(report); in)
+                in >> presented;
+            if (presented < 0)
+                usleep(500);
+        }
+        if (presented < 0)
+        {
+            state.SkipWithError("the game reported no first frame (no GLES 2 context?)");
+            break;
+        }
+        usleep(useconds_t(state.range(0) * 1000));
+        const long long signalled = NowNs();
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        const double ms = double(NowNs() - signalled) / 1e6;
+        slowest = std::max(slowest, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["max_ms"] = slowest;
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(cache);
+}
+BENCHMARK(BM_StartupQuit)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(75)
+    ->ArgName("after_first_frame_ms")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 } // namespace

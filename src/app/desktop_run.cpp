@@ -4,7 +4,6 @@
 #include "app/environment.h"
 #include "app/screenshot_director.h"
 #include "platform/sdl/sdl_app.h"
-#include "render/level_shader.h"
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -55,8 +54,7 @@ int RunDesktop(const Options& options, DesktopGame& game)
     config.Audio = !screenshot && !series; // a scripted picture needs no sound device
     if (!screenshot && !series)
         config.TickLimit = options.Frames;
-    // The level view and the lesson's panel each build the level's program.
-    config.Shaders = {LevelShader::Source(), LevelShader::Source()};
+    config.Shaders = GameShaders();
 
     int code = 0;
     {

@@ -3,6 +3,9 @@
 // desktop's folders and SQLite store).
 
 #include "app/options.h"
+#include "engine/render/render_device.h"
+
+#include <vector>
 
 namespace loopway::app
 {
@@ -19,4 +22,8 @@ void PrepareServices();
 /// current or best level (see SessionLevelStore). Call once the durable store is set; nothing
 /// without --level.
 void ApplyLevelSession(const Options& options);
+
+/// The game's own programs, as often as it builds them, for RenderDevice::PrepareShaders to build
+/// with the renderer's in one batch as soon as the context exists.
+std::vector<engine::ShaderSource> GameShaders();
 } // namespace loopway::app

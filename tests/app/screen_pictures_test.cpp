@@ -5,6 +5,7 @@
 
 #include "content/ui/theme.h"
 #include "engine/core/math.h"
+#include "png_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +18,12 @@
 #include <sys/wait.h>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace
 {
 namespace fs = std::filesystem;
 
-struct Picture
+struct Picture : loopway::test::PngPicture
 {
-    int Width = 0, Height = 0;
-    std::vector<unsigned char> Rgba; // top row first
-
-    bool Load(const fs::path& path)
-    {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &Width, &Height, &channels, 4);
-        if (!data)
-            return false;
-        Rgba.assign(data, data + std::size_t(Width) * std::size_t(Height) * 4);
-        stbi_image_free(data);
-        return true;
-    }
     /// Mean colour (0-255 per channel) of the 5 × 5 block around x, row (row 0 at the top).
     loopway::engine::Vec3 At(int x, int row) const
     {
@@ -55,8 +31,7 @@ struct Picture
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
             {
-                const int px = std::clamp(x + dx, 0, Width - 1), py = std::clamp(row + dy, 0, Height - 1);
-                const unsigned char* p = &Rgba[(std::size_t(py) * std::size_t(Width) + std::size_t(px)) * 4];
+                const unsigned char* p = Pixel(x + dx, row + dy);
                 sum = sum + loopway::engine::Vec3{float(p[0]), float(p[1]), float(p[2])};
             }
         return sum * (1.0f / 25.0f);

@@ -17,6 +17,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server, browser, page, address;
 let won = false; // the lesson's level was won (then the reload must show "BEST 2")
+let titleShaderBuilds = 0; // programs built by the time the title shows
 const pageErrors = [];
 
 before(async () => {
@@ -55,6 +56,9 @@ test("the title appears at the phone's resolution with the level's track in the 
   const state = await waitForState(page, (s) => s.ready && s.state === "Title" && s.ticks > 30, 60000, "the title");
   const timing = await page.evaluate(() => window.loopwayTest.timing());
   assert.ok(timing.firstFrame !== null, "the first frame is reported to the page");
+  // The renderer's two programs and the game's own are built in one batch before the first frame.
+  titleShaderBuilds = state.shaderBuilds;
+  assert.ok(titleShaderBuilds > 2, `programs built for the title: ${titleShaderBuilds}`);
   assert.deepEqual(state.screen, [PHONE.width * PHONE.deviceScaleFactor, PHONE.height * PHONE.deviceScaleFactor]);
   const loadingShown = await page.$eval("#loading", (e) => getComputedStyle(e).display !== "none");
   assert.equal(loadingShown, false, "the loading indicator goes with the first frame");
@@ -138,6 +142,7 @@ test("a tap starts level 1, and the lesson is played by taps and holds", async (
   won = state.state === "LevelSuccessful";
   if (won) assert.equal(state.best, 2);
   assert.ok(state.sound, "the sounds made in the worker reached the game");
+  assert.equal(state.shaderBuilds, titleShaderBuilds, "the level and the lesson built no program of their own");
 
   // The painted arcs are the white ground along the rim: about as much of the rim as the game
   // says is painted, and no more.

@@ -11,8 +11,9 @@
 //      * a listener added during a raise is first called by the next raise.
 //    A listener may even destroy the event it is called from: the raise then ends after that call.
 //  - Whoever owns the event raises it; subscribers never raise it.
-//  - Copying an event copies its listeners (not its connections: those stay with the original);
-//    moving it keeps the connections attached.
+//  - A copy starts with no listeners: the subscriptions belong to the original's subscribers (a
+//    cloned component's event must not call handlers bound to its template). Moving an event keeps
+//    its listeners and connections attached. Events are not copy-assigned.
 // Add allocates (the listener is a std::function); raising never allocates.
 
 #include <cstdint>
@@ -133,20 +134,8 @@ template <typename... Args> class Event
     using Listener = std::function<void(Args...)>;
 
     Event() = default;
-    Event(const Event& other)
-        : mCore(other.mCore ? std::make_shared<Core>(other.mCore->CopyListeners()) : nullptr)
-    {
-    }
-    Event& operator=(const Event& other)
-    {
-        if (this != &other)
-        {
-            if (mCore)
-                mCore->Orphan();
-            mCore = other.mCore ? std::make_shared<Core>(other.mCore->CopyListeners()) : nullptr;
-        }
-        return *this;
-    }
+    Event(const Event&) noexcept {}
+    Event& operator=(const Event&) = delete;
     Event(Event&&) noexcept = default;
     Event& operator=(Event&& other) noexcept
     {
@@ -212,18 +201,6 @@ template <typename... Args> class Event
     {
       public:
         Core() = default;
-        Core(std::deque<Entry> listeners, std::uint32_t nextId)
-            : mListeners(std::move(listeners)), mNextId(nextId)
-        {
-        }
-        Core CopyListeners() const
-        {
-            std::deque<Entry> live;
-            for (const auto& entry : mListeners)
-                if (entry.Id != 0)
-                    live.push_back(entry);
-            return Core(std::move(live), mNextId);
-        }
 
         std::uint32_t Add(Listener listener)
         {

@@ -31,7 +31,11 @@ void ReferenceVisitor::operator()(ObjectRef& ref)
 {
     SceneObject* object = ref.Get();
     if (!object)
-        return; // a dead ref stays dead
+    {
+        if (SceneObject* renewed = VisitDeadRef(ref))
+            ref = renewed->Ref();
+        return; // otherwise a dead ref stays dead
+    }
     SceneObject* visited = VisitObject(object);
     if (visited != object)
         ref = visited ? visited->Ref() : ObjectRef{};

@@ -109,6 +109,9 @@ class ReferenceVisitor
     /// leave it, null to clear it).
     virtual SceneObject* VisitObject(SceneObject* object) = 0;
     virtual Component* VisitComponent(Component* component) = 0;
+    /// A ref that no longer resolves: the object it now names (the same object under a renewed
+    /// identity), or null to leave it dead.
+    virtual SceneObject* VisitDeadRef(const ObjectRef&) { return nullptr; }
 
   private:
     Transform* VisitTransform(Transform* transform);

@@ -240,12 +240,57 @@ void World::Destroy(SceneObject* obj)
     mDestroyed.insert(mDestroyed.end(), subtree.begin(), subtree.end());
 }
 
+// Points the refs a renewed tree holds to itself at its new identity; everything else stays.
+class World::RenewRemap final : public ReferenceVisitor
+{
+  public:
+    RenewRemap(const World& world, const SceneObject& root) : mWorld(world), mRoot(root) {}
+
+  private:
+    SceneObject* VisitObject(SceneObject* object) override { return object; }
+    Component* VisitComponent(Component* component) override { return component; }
+    SceneObject* VisitDeadRef(const ObjectRef& ref) override { return mWorld.RenewedTarget(ref, mRoot); }
+    const World& mWorld;
+    const SceneObject& mRoot;
+};
+
 void World::RenewIdentity(SceneObject& obj)
 {
     LOOPWAY_ASSERT(!obj.mDestroyed && &obj.GetWorld() == this, "RenewIdentity of a dead or foreign object");
+    // Every generation first, so a ref into any part of the tree is recognised wherever it is held.
+    BumpGenerations(obj);
+    RenewRemap remap(*this, obj);
+    RemapRenewed(obj, remap);
+}
+
+void World::BumpGenerations(SceneObject& obj)
+{
     obj.mGeneration = ++mSlots[obj.mSlot].Generation;
     for (Transform* child : obj.mTransform.mChildren)
-        RenewIdentity(child->Owner());
+        BumpGenerations(child->Owner());
+}
+
+void World::RemapRenewed(SceneObject& obj, RenewRemap& remap)
+{
+    for (auto& component : obj.mComponents)
+        component->VisitReferences(remap);
+    for (Transform* child : obj.mTransform.mChildren)
+        RemapRenewed(child->Owner(), remap);
+}
+
+SceneObject* World::RenewedTarget(const ObjectRef& ref, const SceneObject& root) const
+{
+    if (ref.mWorld != this || ref.mSlot >= mSlots.size())
+        return nullptr;
+    const Slot& slot = mSlots[ref.mSlot];
+    // Only the identity just given up: a ref to a use before that stays dead.
+    if (!slot.Object || slot.Object->mDestroyed || ref.mGeneration + 1 != slot.Generation)
+        return nullptr;
+    for (const SceneObject* o = slot.Object.get(); o;
+         o = o->mTransform.mParent ? &o->mTransform.mParent->Owner() : nullptr)
+        if (o == &root)
+            return slot.Object.get();
+    return nullptr;
 }
 
 void World::FreeDestroyed()

@@ -102,7 +102,8 @@ class World
     /// Frees the memory of destroyed objects now; only outside RunFrame.
     void FreeDestroyed();
     /// Every ref to obj and its descendants dies, while the objects live on: an object pool gives an
-    /// object out again as a new one, so nobody who kept a ref to its last use reaches it.
+    /// object out again as a new one, so nobody who kept a ref to its last use reaches it. The refs
+    /// the tree's own components list into the tree (see References in component.h) follow it.
     void RenewIdentity(SceneObject& obj);
 
     /// The object a ref names, or null when destroyed.
@@ -159,6 +160,11 @@ class World
     void ActivateBehaviour(Behaviour& b);
     void DeactivateBehaviour(Behaviour& b);
     void CollectSubtree(SceneObject& obj, std::vector<SceneObject*>& out) const;
+    class RenewRemap;
+    void BumpGenerations(SceneObject& obj);
+    void RemapRenewed(SceneObject& obj, RenewRemap& remap);
+    /// For a ref into root's tree from just before its renewal: the object it named; else null.
+    SceneObject* RenewedTarget(const ObjectRef& ref, const SceneObject& root) const;
     void Reparent(SceneObject& obj, SceneObject* parent, bool keepWorld);
     void ResumeSequences(SequencePhase phase);
     void Compact();

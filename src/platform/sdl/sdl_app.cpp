@@ -9,6 +9,7 @@
 #include "engine/render/camera_component.h"
 #include "engine/scene/scene_object.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_subsystems.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -56,7 +57,8 @@ double DisplayRefreshSeconds(SDL_Window* window)
 void KeepGlDriverLoaded()
 {
     static bool loaded = false;
-    if (loaded || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0))
+    if (auto lock = LockSdlSubsystems();
+        loaded || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0))
         return; // SdlWindow::Create reports the video failure
     loaded = SDL_GL_LoadLibrary(nullptr) == 0;
 }
@@ -114,8 +116,8 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppConfig& config)
     app->mLoop = std::make_unique<AppLoop>(loop, *app->mDevice, *app->mScene, app->mMixer);
     app->mInput = std::make_unique<SdlInput>(app->mLoop->Queue());
     app->UpdateScreen();
-    // The audio device is opened after the first frame (Run): finding one costs a sound server's
-    // or ALSA's probing, over 100 ms with none, and the title needs no sound to appear.
+    // The audio device is looked for after the first frame (Run), on a worker: the title needs no
+    // sound to appear, and finding no device costs over 100 ms.
 
     if (config.ShowFps)
     {
@@ -397,15 +399,16 @@ int SdlApp::Run(const GameHooks& hooks)
             mFirstFramePresented = true;
             ReportFirstFrame();
         }
-        // A few ticks after the first frame, so that a quit right at the start (a script, the
-        // start-up benchmark) is not held back by the probing.
+        // A few ticks after the first frame, so that the worker's probing does not compete with
+        // the first frames; the mixer starts when the device is handed over. A quit meanwhile
+        // leaves the worker to finish alone (SdlAudioOutput::Close does not wait).
         if (mConfig.Audio && !mAudioTried && mLoop->TicksRun() >= AUDIO_AFTER_TICKS &&
             !mLoop->QuitRequested())
         {
             mAudioTried = true;
-            if (mAudio.Open() && mLoop->IsPaused()) // silent without a device; Open logged why
-                mAudio.SetPaused(true);
+            mAudio.StartOpening();
         }
+        mAudio.Poll(); // silent without a device; Poll logged why
 
         if (!mVsync)
         {

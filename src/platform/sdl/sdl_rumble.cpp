@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_rumble.h"
 
 #include "engine/core/log.h"
+#include "platform/sdl/sdl_subsystems.h"
 
 #include <SDL2/SDL.h>
 
@@ -15,7 +16,10 @@ SdlRumble::~SdlRumble()
 {
     Close();
     if (mInitialised)
+    {
+        auto lock = LockSdlSubsystems();
         SDL_QuitSubSystem(SUBSYSTEMS);
+    }
 }
 
 void SdlRumble::Close()
@@ -32,6 +36,7 @@ bool SdlRumble::Open()
 {
     if (!mInitialised)
     {
+        auto lock = LockSdlSubsystems();
         if (SDL_InitSubSystem(SUBSYSTEMS) != 0)
         {
             // Logged once: a machine without the subsystems simply never vibrates.

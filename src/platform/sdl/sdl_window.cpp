@@ -2,6 +2,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "platform/sdl/sdl_subsystems.h"
 
 #include <SDL2/SDL.h>
 
@@ -22,7 +23,8 @@ void ReportSdlError(const char* call)
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options)
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (auto lock = LockSdlSubsystems();
+        !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         ReportSdlError("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return nullptr;

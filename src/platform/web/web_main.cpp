@@ -212,6 +212,8 @@ extern "C"
             {"runPaused", web::gRunPaused},
             {"sound", AudioClips::Instance != nullptr},
             {"durableStore", web::gStore && web::gStore->IsDurable()},
+            // Programs compiled and linked so far: the batch at start-up, and nothing after it.
+            {"shaderBuilds", web::gShell ? web::gShell->Device().TotalStats().ShaderBuilds : 0},
         };
         if (ready && web::gShell)
         {
@@ -294,7 +296,8 @@ int main()
     engine::Preferences::SetStore(std::move(store));
 
     platform::AppLoopConfig config;
-    web::gShell = platform::WebShell::Create(config);
+    const std::vector<engine::ShaderSource> shaders = app::GameShaders();
+    web::gShell = platform::WebShell::Create(config, shaders);
     if (!web::gShell)
     {
         web::PageFatal("This browser has no WebGL, which the game needs.");

@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <vector>
 
 namespace loopway::platform
 {
@@ -142,7 +143,8 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user)
 }
 } // namespace
 
-std::unique_ptr<WebShell> WebShell::Create(const AppLoopConfig& config)
+std::unique_ptr<WebShell> WebShell::Create(const AppLoopConfig& config,
+                                           std::span<const engine::ShaderSource> shaders)
 {
     std::unique_ptr<WebShell> shell(new WebShell());
     EmscriptenWebGLContextAttributes attributes;
@@ -167,6 +169,12 @@ std::unique_ptr<WebShell> WebShell::Create(const AppLoopConfig& config)
     emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
     shell->mDevice = std::make_unique<GlesRenderDevice>(int(cssWidth * ratio), int(cssHeight * ratio));
+    // Every compile, then every link, then the checks: the browser's GPU process builds them side by
+    // side instead of one at a time as each is first wanted (see RenderDevice::PrepareShaders).
+    std::vector<engine::ShaderSource> all(shaders.begin(), shaders.end());
+    for (const engine::ShaderSource& s : engine::Renderer2D::BuiltInShaders())
+        all.push_back(s);
+    shell->mDevice->PrepareShaders(all);
     shell->mRenderer = std::make_unique<engine::Renderer2D>(*shell->mDevice);
     if (!shell->mRenderer->IsReady())
     {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace loopway::platform
 {
@@ -25,7 +26,11 @@ class WebShell
 {
   public:
     /// Opens WebGL on the canvas "#canvas"; null, with one logged error, when the browser has none.
-    static std::unique_ptr<WebShell> Create(const AppLoopConfig& config);
+    /// The game's programs (shaders) are built with the renderer's in one batch right away.
+    static std::unique_ptr<WebShell> Create(const AppLoopConfig& config,
+                                            std::span<const engine::ShaderSource> shaders = {});
+    /// The render device (its statistics tell the page's tests what was built).
+    const engine::RenderDevice& Device() const { return *mDevice; }
     ~WebShell();
     WebShell(const WebShell&) = delete;
     WebShell& operator=(const WebShell&) = delete;

@@ -121,15 +121,16 @@ TEST(EventConnection, MovesKeepOneSubscriptionAndAssigningEndsTheOldOne)
     EXPECT_FALSE(first.IsConnectedTo(b));
     EXPECT_TRUE(second.IsConnectedTo(b));
 
-    // A moved event carries its connections along; a copy has the listeners but not the connections.
+    // A moved event carries its connections along; a copy has neither listeners nor connections.
     Event<> moved = std::move(second);
     moved.Raise();
     EXPECT_EQ(heardSecond, 2);
     Event<> copy = moved;
+    copy.Raise();
+    EXPECT_EQ(heardSecond, 2);
     b.Disconnect();
     moved.Raise();
-    copy.Raise();
-    EXPECT_EQ(heardSecond, 3);
+    EXPECT_EQ(heardSecond, 2);
     EXPECT_EQ(moved.Count(), 0u);
 }
 
@@ -235,4 +236,31 @@ TEST(EventConnections, AListenerMayClearItsOwnGroupDuringARaise)
     event.Raise();
     EXPECT_EQ(calls, (std::vector<int>{1, 3, 3}));
     EXPECT_TRUE(group.IsEmpty());
+}
+
+TEST(Event, ACopyStartsWithNoListenersAndAMoveKeepsThem)
+{
+    Event<int> original;
+    int heard = 0;
+    EventConnection connection = original.Add([&](int n) { heard += n; });
+
+    Event<int> copy = original; // a cloned component's event: its template's handlers are not its own
+    EXPECT_EQ(copy.Count(), 0u);
+    copy.Raise(10);
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(copy.IsConnectedTo(connection));
+    EventConnection own = copy.Add([&](int n) { heard += 100 * n; });
+    copy.Raise(1);
+    EXPECT_EQ(heard, 100);
+    original.Raise(1);
+    EXPECT_EQ(heard, 101) << "the original kept its listener";
+    EXPECT_EQ(original.Count(), 1u);
+
+    Event<int> moved = std::move(original);
+    EXPECT_TRUE(moved.IsConnectedTo(connection));
+    moved.Raise(1);
+    EXPECT_EQ(heard, 102);
+    connection.Disconnect();
+    EXPECT_EQ(moved.Count(), 0u);
+    EXPECT_EQ(copy.Count(), 1u) << "the copy's own subscription is untouched";
 }

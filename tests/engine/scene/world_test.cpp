@@ -50,6 +50,15 @@ class Linker : public Cloneable<Linker>
     Recorder* TargetRecorder = nullptr;
     SceneObject* Outside = nullptr;
     void References(ReferenceVisitor& refs) { refs(Target, TargetRecorder, Outside); }
+    Event<> Fired;
+};
+
+// Holds refs (generation-checked handles), to check they follow an object pool's renewal.
+class Keeper : public Cloneable<Keeper>
+{
+  public:
+    ObjectRef Self, Child, Parent, Outside, Earlier;
+    void References(ReferenceVisitor& refs) { refs(Self, Child, Parent, Outside, Earlier); }
 };
 
 class WorldTest : public ::testing::Test
@@ -255,6 +264,50 @@ TEST_F(WorldTest, AComponentsConnectionsEndWithItAndAClonesStartEmpty)
     shared.Raise();
     EXPECT_EQ(heard, 11) << "the template's subscription went with it";
     EXPECT_EQ(shared.Count(), 1u);
+}
+
+TEST_F(WorldTest, AClonedComponentsEventStartsWithoutTheTemplatesListeners)
+{
+    int heard = 0;
+    SceneObject& templ = world.CreateTemplate("button");
+    EventConnection connection = templ.AddComponent<Linker>().Fired.Add([&] { ++heard; });
+    SceneObject& clone = world.Instantiate(templ);
+    Linker& cloned = *clone.GetComponent<Linker>();
+    EXPECT_EQ(cloned.Fired.Count(), 0u);
+    cloned.Fired.Raise();
+    EXPECT_EQ(heard, 0) << "the template's handler is bound to the template";
+    templ.GetComponent<Linker>()->Fired.Raise();
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(WorldTest, RenewIdentityKeepsAnObjectsRefsToItsOwnTreeAndEndsEveryOtherRefToIt)
+{
+    SceneObject& outside = world.CreateObject("outside");
+    SceneObject& pooled = world.CreateObject("pooled");
+    SceneObject& child = world.CreateObject("child", &pooled);
+    Keeper& root = pooled.AddComponent<Keeper>();
+    Keeper& inner = child.AddComponent<Keeper>();
+    root.Self = pooled.Ref();
+    root.Child = child.Ref();
+    root.Outside = outside.Ref();
+    inner.Parent = pooled.Ref();
+    const ObjectRef keptByAnother = pooled.Ref(), childKeptByAnother = child.Ref();
+
+    world.RenewIdentity(pooled);
+    EXPECT_FALSE(keptByAnother.IsAlive()) << "who kept a ref to its last use does not reach it";
+    EXPECT_FALSE(childKeptByAnother.IsAlive());
+    EXPECT_EQ(root.Self.Get(), &pooled);
+    EXPECT_EQ(root.Child.Get(), &child);
+    EXPECT_EQ(inner.Parent.Get(), &pooled);
+    EXPECT_EQ(root.Outside.Get(), &outside);
+    EXPECT_EQ(root.Self, pooled.Ref()) << "the ref names the new identity";
+
+    // A ref to a use before the last one, stored in the tree, stays dead through the next renewal.
+    root.Earlier = keptByAnother;
+    world.RenewIdentity(pooled);
+    EXPECT_FALSE(root.Earlier.IsAlive());
+    EXPECT_EQ(root.Self.Get(), &pooled) << "and again on every renewal";
+    EXPECT_EQ(inner.Parent.Get(), &pooled);
 }
 
 TEST_F(WorldTest, FindChildByNameAndPath)

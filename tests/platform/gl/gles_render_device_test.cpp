@@ -3,6 +3,7 @@
 
 #include "gl_preview.h"
 #include "platform/gl/gles_render_device.h"
+#include "png_picture.h"
 
 #include "engine/core/log.h"
 #include "engine/render/null_render_device.h"
@@ -20,18 +21,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 using namespace loopway::engine;
 using namespace loopway::platform;
@@ -257,16 +246,13 @@ TEST_F(GlesRenderDeviceTest, ScreenshotWritesTheWindowTopRowFirst)
                  ("loopway_screenshot_test-" + std::to_string(::getpid()) + ".png"))
                     .string();
     ASSERT_TRUE(SaveScreenshot(*mDevice, path));
-    int pw = 0, ph = 0, channels = 0;
-    unsigned char* png = stbi_load(path.c_str(), &pw, &ph, &channels, 4);
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(pw, w);
-    EXPECT_EQ(ph, h);
-    EXPECT_EQ(png[0], 255) << "first row of the file is the top of the window: red";
-    EXPECT_EQ(png[2], 0);
-    const size_t last = (size_t(ph - 1) * size_t(pw)) * 4;
-    EXPECT_EQ(png[last + 0], 0);
-    EXPECT_EQ(png[last + 2], 255) << "last row is the bottom: blue";
-    stbi_image_free(png);
+    loopway::test::PngPicture png;
+    ASSERT_TRUE(png.Load(path));
+    EXPECT_EQ(png.Width, w);
+    EXPECT_EQ(png.Height, h);
+    EXPECT_EQ(png.Pixel(0, 0)[0], 255) << "first row of the file is the top of the window: red";
+    EXPECT_EQ(png.Pixel(0, 0)[2], 0);
+    EXPECT_EQ(png.Pixel(0, h - 1)[0], 0);
+    EXPECT_EQ(png.Pixel(0, h - 1)[2], 255) << "last row is the bottom: blue";
     std::filesystem::remove(path);
 }

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_app.h"
 
 #include "app/loopway_process.h"
+#include "png_picture.h"
 
 #include "engine/core/log.h"
 #include "engine/io/test_temp_directory.h"
@@ -23,42 +24,17 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 using namespace loopway::engine;
 using namespace loopway::platform;
 
 namespace
 {
-struct Image
+struct Image : loopway::test::PngPicture
 {
-    int Width = 0, Height = 0;
-    std::vector<unsigned char> Rgba; // top row first, as the file holds it
-
-    bool Load(const std::filesystem::path& path)
-    {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &Width, &Height, &channels, 4);
-        if (!data)
-            return false;
-        Rgba.assign(data, data + std::size_t(Width) * std::size_t(Height) * 4);
-        stbi_image_free(data);
-        return true;
-    }
     // Row 0 is the top of the picture.
     Color At(int x, int row) const
     {
-        const unsigned char* p = &Rgba[(std::size_t(row) * std::size_t(Width) + std::size_t(x)) * 4];
+        const unsigned char* p = Pixel(x, row);
         return {float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f, float(p[3]) / 255.0f};
     }
 };
