@@ -40,13 +40,14 @@ void Quad::UpdateMeshWithDisc(engine::Mesh& mesh, float radius)
     std::array<Vec2, DISC_SIDES + 1> texCoords;
     std::array<std::uint16_t, 3 * DISC_SIDES> indices;
     vertices[0] = Vec3{};
-    for (int i = 0; i < DISC_SIDES; ++i)
+    constexpr std::size_t SIDES = DISC_SIDES;
+    for (std::size_t i = 0; i < SIDES; ++i)
     {
-        const float angle = 2 * PI * float(i) / float(DISC_SIDES);
-        vertices[std::size_t(i + 1)] = Vec3{Vec2{std::cos(angle), std::sin(angle)} * (corner * 0.5f)};
-        indices[std::size_t(3 * i)] = 0;
-        indices[std::size_t(3 * i + 1)] = std::uint16_t(i + 1);
-        indices[std::size_t(3 * i + 2)] = std::uint16_t((i + 1) % DISC_SIDES + 1);
+        const float angle = 2 * PI * float(i) / float(SIDES);
+        vertices[i + 1] = Vec3{Vec2{std::cos(angle), std::sin(angle)} * (corner * 0.5f)};
+        indices[3 * i] = 0;
+        indices[3 * i + 1] = std::uint16_t(i + 1);
+        indices[3 * i + 2] = std::uint16_t((i + 1) % SIDES + 1);
     }
     for (std::size_t i = 0; i < vertices.size(); ++i)
         texCoords[i] = vertices[i].XY() + Vec2{0.5f, 0.5f};
