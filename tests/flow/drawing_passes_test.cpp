@@ -57,7 +57,8 @@ TEST_F(DrawingPassesTest, EveryCameraButTheFirstDrawsOverItSoAFrameClearsOnce)
 TEST_F(DrawingPassesTest, AFrameCoversAboutTwoScreensOfPixels)
 {
     // The clear, the level drawing (its disc and shadow only, not the square around it), the
-    // screens' buttons and text. A second full-screen pass would add a whole screen.
+    // screens' buttons and text; nothing for what lies far outside the cameras' views. A second
+    // full-screen pass would add a whole screen.
     StartDrawn(false);
     mDevice.SetMeasureFill(true);
     const engine::RectInt screen = mDevice.TargetBounds({});
@@ -70,8 +71,8 @@ TEST_F(DrawingPassesTest, AFrameCoversAboutTwoScreensOfPixels)
     ASSERT_EQ(Top(), GameState::InGame);
     const double run = double(DrawOneFrame().FilledPixels) / screenPixels;
     std::printf("fill per frame: title %.2f screens, a run %.2f\n", title, run);
-    EXPECT_LT(title, 2.0);
-    EXPECT_LT(run, 2.0);
+    EXPECT_LT(title, 1.7);
+    EXPECT_LT(run, 1.7);
     EXPECT_GT(title, 1.0) << "the clear alone is a screen";
 }
 

@@ -49,6 +49,8 @@ class Renderer2D
     /// window); empty: the whole window.
     void SetWindowArea(RectInt area) { mWindowArea = area; }
     RectInt WindowArea() const { return mWindowArea; }
+    /// The viewport Begin set (pixels of the target).
+    RectInt Viewport() const { return mBounds; }
     /// Sorts, batches and submits everything drawn since Begin.
     void End();
     bool IsDrawing() const { return mDrawing; }
