@@ -54,7 +54,7 @@ TEST_F(DrawingPassesTest, EveryCameraButTheFirstDrawsOverItSoAFrameClearsOnce)
     EXPECT_EQ(DrawOneFrame().Clears, 1u) << "a run";
 }
 
-TEST_F(DrawingPassesTest, AFrameCoversAboutTwoScreensOfPixels)
+TEST_F(DrawingPassesTest, AFrameCoversWellUnderTwoScreensOfPixels)
 {
     // The clear, the level drawing (its disc and shadow only, not the square around it), the
     // screens' buttons and text; nothing for what lies far outside the cameras' views. A second
