@@ -117,4 +117,8 @@ BENCHMARK_CAPTURE(BM_WindowFrame, level60_1080x1920, std::vector<std::string>{"-
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, level100_1080x1920, std::vector<std::string>{"--level", "100"}, "1080x1920")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

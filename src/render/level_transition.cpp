@@ -10,6 +10,7 @@
 #include "render/level_colors.h"
 #include "render/level_view.h"
 #include "render/offscreen_texture_manager.h"
+#include "render/quad.h"
 #include "simulation/level_progress.h"
 
 #include <algorithm>
@@ -97,6 +98,8 @@ Sequence LevelTransition::RunLevelShapeTransition()
     engine::RenderDevice& device = mLevelView->Device();
     mLevelMeshRendererAux->GetMaterial()->SetMainTexture(
         device.GetRenderTargetTexture(mOffscreenTextureManager->GetActiveTexture()));
+    if (const std::shared_ptr<engine::Mesh>& mesh = mLevelMeshRendererAux->GetMesh())
+        Quad::UpdateMeshWithDisc(*mesh, mLevelView->DrawnRadius()); // as much as the drawing covers
     mLevelView->StopTrackingLevelShapeChanges();
 
     const int currentLevel = mCurrentLevel();

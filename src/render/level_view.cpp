@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "geometry/level_shape.h"
 #include "render/level_colors.h"
+#include "render/level_shader.h"
 #include "render/quad.h"
 #include "simulation/level_progress.h"
 
@@ -93,6 +94,28 @@ void LevelView::SetOffscreenTexture(engine::RenderTargetHandle target)
                    "LevelView::SetOffscreenTexture needs the offscreen camera and the on-screen quad");
     mLevelShapeCamera->mCamera.Target = target;
     mLevelShapeMesh->GetMaterial()->SetMainTexture(Device().GetRenderTargetTexture(target));
+    SetDrawnRadius(WHOLE_SQUARE); // what the texture holds is not known until it is drawn
+}
+
+float LevelView::DrawingRadius() const
+{
+    const float toInches = WorldSpaceToInches();
+    const float dpi = Owner().GetWorld().Input().Dpi();
+    const float pixelInches = dpi > 0 ? 1.0f / dpi : 1.0f / 160.0f;
+    // The shadow fades out SHADOW_OFFSET + SHADOW_SIZE inches past the rim round its own centre; the
+    // rim line and the disc's soft edge end nearer. Two pixels more for the rasteriser's rounding.
+    const float reachInches =
+        std::max(SHADOW_OFFSET + SHADOW_SIZE, 0.5f * LevelShader::RIM_LINE_INCHES + pixelInches) +
+        2 * pixelInches;
+    return mLevelShape->Radius() + std::hypot(SHADOW_CENTER[0], SHADOW_CENTER[1]) + reachInches / toInches;
+}
+
+void LevelView::SetDrawnRadius(float radius)
+{
+    mDrawnRadius = radius;
+    // The on-screen quad covers only what can be seen of the texture: the rest is transparent.
+    if (const std::shared_ptr<engine::Mesh>& mesh = mLevelShapeMesh->GetMesh())
+        Quad::UpdateMeshWithDisc(*mesh, radius);
 }
 
 void LevelView::StartTrackingLevelShapeChanges()
@@ -153,6 +176,9 @@ void LevelView::OnLevelProgress(float startAngle, float endAngle)
     LOOPWAY_ASSERT(mLevelShape, "LevelView: call Init before drawing");
     UpdateOutlineTexture(startAngle, endAngle);
     RenderOutlineSegment(startAngle, endAngle);
+    // A radius changed while not tracking reaches past the last full drawing.
+    if (const float reach = DrawingRadius(); !(reach <= mDrawnRadius))
+        SetDrawnRadius(reach);
 }
 
 void LevelView::OnLevelReset()
@@ -200,7 +226,27 @@ void LevelView::RenderOutlineSegment(float startAngle, float endAngle)
 
 void LevelView::RenderFullShape()
 {
-    RenderBounds({{-1, -1}, {1, 1}});
+    if (mLevelColors->BackgroundColor().a > 0)
+    {
+        RenderBounds({{-1, -1}, {1, 1}});
+        SetDrawnRadius(WHOLE_SQUARE);
+        return;
+    }
+    // Past the shadow's reach the level shader draws only the background, and that is transparent:
+    // a clear and a polygon round the disc leave the same texture for a fraction of the shaded
+    // pixels (the shader is the costliest per pixel of the game).
+    const float radius = DrawingRadius();
+    Quad::UpdateMeshWithDisc(*mLevelShapeOffscreenMesh, radius);
+    mLastBounds = {{-1, -1}, {1, 1}};
+    engine::Camera& camera = mLevelShapeCamera->mCamera;
+    const engine::CameraClearMode clearMode = camera.ClearMode;
+    const engine::Color background = camera.BackgroundColor;
+    camera.ClearMode = engine::CameraClearMode::SolidColor;
+    camera.BackgroundColor = engine::Color::Clear();
+    mSceneRenderer->RenderCamera(Owner().GetWorld(), *mLevelShapeCamera);
+    camera.ClearMode = clearMode;
+    camera.BackgroundColor = background;
+    SetDrawnRadius(radius);
 }
 
 void LevelView::RenderBounds(const BoundingBox& bounds)

@@ -4,8 +4,10 @@
 // The circle is not drawn every frame. An offscreen camera draws a quad carrying the level shader into
 // a render texture, and an on-screen quad shows that texture. The whole square is redrawn only when the
 // shape, the colours or the covered arcs are reset; each newly covered arc re-renders only the small
-// rectangle around it (the camera never clears, so the rest stays). Which angles are covered reaches
-// the shader as a 128 × 128 single-channel texture, one byte per slice of 2π / 16384.
+// rectangle around it (the camera clears only for a whole redraw, so the rest stays). Around the disc
+// and its shadow the drawing is transparent (unless the background colour is not): a whole redraw is
+// a clear and a polygon round the disc, and the on-screen mesh is such a polygon too. Which angles are
+// covered reaches the shader as a 128 × 128 single-channel texture, one byte per slice of 2π / 16384.
 //
 // Screen facts: WorldSpaceToInches and "_PixelsToInches" use the screen height and dots per inch of the
 // World's InputState (the backend keeps them current) and the main camera's orthographic size.
@@ -80,6 +82,13 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
 
     /// Inches per plane unit on screen.
     float WorldSpaceToInches() const;
+    /// Plane radius round the origin past which the level drawn now is transparent: the disc, its
+    /// shadow, its rim line.
+    float DrawingRadius() const;
+    /// Plane radius past which the offscreen texture shown now is transparent (WHOLE_SQUARE or more:
+    /// anywhere in the square), and which the on-screen mesh covers.
+    float DrawnRadius() const { return mDrawnRadius; }
+    static constexpr float WHOLE_SQUARE = 2.0f;
 
     /// The outline bytes (255 covered, 0 not), byte i for the angles [i, i + 1) · 2π / 16384.
     std::span<const std::uint8_t> Pixels() const { return mPixels; }
@@ -98,6 +107,7 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     void RenderOutlineSegment(float startAngle, float endAngle);
     void RenderFullShape();
     void RenderBounds(const BoundingBox& bounds);
+    void SetDrawnRadius(float radius);
     void UploadOutline();
     engine::Material& OffscreenMaterial() const;
 
@@ -111,5 +121,6 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     engine::EventConnection mShapeConnection;
     BoundingBox mLastBounds = BoundingBox::Create();
     bool mIsTrackingLevelShapeChanged = false;
+    float mDrawnRadius = WHOLE_SQUARE;
 };
 } // namespace loopway

@@ -20,5 +20,12 @@ class Quad
     /// Replaces the mesh with the rectangle bounds (plane coordinates). Reuses the mesh's storage, so
     /// a warmed-up mesh is refilled without allocating.
     static void UpdateMeshWithBounds(engine::Mesh& mesh, const BoundingBox& bounds);
+
+    /// Sides of the polygon UpdateMeshWithDisc draws around a disc.
+    static constexpr int DISC_SIDES = 32;
+    /// Replaces the mesh with a polygon (a fan of DISC_SIDES triangles round the centre) that holds the
+    /// disc of that radius round the plane's origin; a radius of 1 or more gets the whole square. Far
+    /// fewer pixels than the square where the drawing is a disc with nothing around it.
+    static void UpdateMeshWithDisc(engine::Mesh& mesh, float radius);
 };
 } // namespace loopway

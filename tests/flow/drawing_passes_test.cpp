@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace loopway::test
 {
 namespace
@@ -50,6 +52,28 @@ TEST_F(DrawingPassesTest, EveryCameraButTheFirstDrawsOverItSoAFrameClearsOnce)
     Frames(120);
     ASSERT_EQ(Top(), GameState::InGame);
     EXPECT_EQ(DrawOneFrame().Clears, 1u) << "a run";
+}
+
+TEST_F(DrawingPassesTest, AFrameCoversWellUnderTwoScreensOfPixels)
+{
+    // The clear, the level drawing (its disc and shadow only, not the square around it), the
+    // screens' buttons and text; nothing for what lies far outside the cameras' views. A second
+    // full-screen pass would add a whole screen.
+    StartDrawn(false);
+    mDevice.SetMeasureFill(true);
+    const engine::RectInt screen = mDevice.TargetBounds({});
+    const double screenPixels = double(screen.Width) * double(screen.Height);
+    Frames(30);
+    ASSERT_EQ(Top(), GameState::Title);
+    const double title = double(DrawOneFrame().FilledPixels) / screenPixels;
+    Play();
+    Frames(120);
+    ASSERT_EQ(Top(), GameState::InGame);
+    const double run = double(DrawOneFrame().FilledPixels) / screenPixels;
+    std::printf("fill per frame: title %.2f screens, a run %.2f\n", title, run);
+    EXPECT_LT(title, 1.7);
+    EXPECT_LT(run, 1.7);
+    EXPECT_GT(title, 1.0) << "the clear alone is a screen";
 }
 
 TEST_F(DrawingPassesTest, DeferredSkinPicturesAreDrawnOnlyWhenAskedAndOnce)

@@ -1,4 +1,5 @@
 #include "render/level_transition.h"
+#include "render/quad.h"
 
 #include "engine/core/time.h"
 #include "game/level_data.h"
@@ -96,6 +97,12 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
     EXPECT_EQ(f.sounds, 1);
     EXPECT_EQ(f.rig.AuxQuad->GetMaterial()->MainTexture(), f.device.GetRenderTargetTexture(oldTexture));
     EXPECT_FALSE(f.View().IsTrackingLevelShapeChanges()) << "the drawing is frozen while it grows";
+    // The aux quad covers all of the old drawing: its polygon reaches as far as the drawing did.
+    const float oldReach = f.View().DrawnRadius();
+    EXPECT_LT(oldReach, 1.0f);
+    ASSERT_EQ(f.rig.AuxQuad->GetMesh()->Vertices().size(), std::size_t(Quad::DISC_SIDES + 1));
+    for (std::size_t i = 1; i < f.rig.AuxQuad->GetMesh()->Vertices().size(); ++i)
+        EXPECT_GE((f.rig.AuxQuad->GetMesh()->Vertices()[i].XY() * 2).Length(), oldReach);
 
     // Growth: about 0.2 s, the shape radius follows, nothing is redrawn, the aux quad grows past 2.
     int frames = 0;
@@ -118,6 +125,8 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
     EXPECT_TRUE(f.View().IsTrackingLevelShapeChanges());
     EXPECT_EQ(f.rig.ScreenQuad->GetMaterial()->MainTexture(),
               f.device.GetRenderTargetTexture(f.rig.Textures->GetActiveTexture()));
+    EXPECT_EQ(f.View().DrawnRadius(), f.View().DrawingRadius()) << "the screen shows the larger drawing";
+    EXPECT_GT(f.View().DrawnRadius(), oldReach);
     EXPECT_LT(f.AuxScale(), 2 * 0.8f / 0.6f);
     EXPECT_GT(f.AuxScale(), 2 * 0.78f / 0.6f);
 

@@ -29,6 +29,21 @@ bool Contains(const BoundingBox& box, engine::Vec2 p)
 {
     return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
 }
+
+/// Plane radius of the largest circle round the origin inside a fan polygon of the level's meshes
+/// (mesh positions are half plane units; vertex 0 is the centre).
+float InscribedRadius(const engine::Mesh& mesh)
+{
+    auto v = mesh.Vertices();
+    float inside = 1e9f;
+    for (std::size_t i = 1; i < v.size(); ++i)
+    {
+        const engine::Vec2 a = v[i].XY() * 2, b = v[i % (v.size() - 1) + 1].XY() * 2;
+        const engine::Vec2 edge = b - a;
+        inside = std::min(inside, std::fabs(a.x * edge.y - a.y * edge.x) / std::hypot(edge.x, edge.y));
+    }
+    return inside;
+}
 } // namespace
 
 TEST(LevelView, DrawsNothingUntilTheFirstShapeOrColourChange)
@@ -64,9 +79,9 @@ TEST(LevelView, ShapeChangeSetsEveryParameterAndRendersTheWholeSquareOnce)
     EXPECT_EQ(draw.Target, f.rig.Textures->GetActiveTexture());
     EXPECT_EQ(draw.Shader, f.rig.LevelShader);
     EXPECT_EQ(draw.Blend, engine::BlendMode::Opaque);
-    EXPECT_EQ(draw.VertexCount, 4);
+    EXPECT_EQ(draw.VertexCount, Quad::DISC_SIDES + 1) << "a polygon round the disc, not the square";
     EXPECT_EQ(f.device.FrameStats().TextureUploads, 0u);
-    EXPECT_EQ(f.device.FrameStats().Clears, 0u) << "the offscreen camera never clears";
+    EXPECT_EQ(f.device.FrameStats().Clears, 1u) << "the rest of the square is cleared, not shaded";
     EXPECT_EQ(f.View().LastRenderedBounds().min, (engine::Vec2{-1, -1}));
     EXPECT_EQ(f.View().LastRenderedBounds().max, (engine::Vec2{1, 1}));
 
@@ -88,6 +103,55 @@ TEST(LevelView, ShapeChangeSetsEveryParameterAndRendersTheWholeSquareOnce)
     EXPECT_EQ(m.GetFloat("_ShadowSize"), 0.06f);
     EXPECT_EQ(m.GetVector("_BackgroundColor"), engine::Color::Clear());
     EXPECT_EQ(m.GetVector("_LineColor"), engine::Color::White());
+}
+
+TEST(LevelView, AWholeRedrawShadesOnlyTheDiscAndItsShadowAndTheScreenShowsNoMore)
+{
+    constexpr float PI = 3.1415927f;
+    for (const float radius : {0.3f, 0.8f})
+    {
+        LevelViewFixture f;
+        f.device.SetMeasureFill(true);
+        f.device.BeginFrame();
+        f.shape.SetRadius(radius);
+        // The shadow, round a centre 0.03 units off, fades out 0.09 inches past the rim.
+        const float toInches = f.View().WorldSpaceToInches();
+        const float pixel = 1 / (LevelViewFixture::DPI * toInches);
+        const float reach = radius + 0.03f + 0.09f / toInches;
+        const float drawn = f.View().DrawingRadius();
+        EXPECT_GE(drawn, reach) << radius;
+        EXPECT_LT(drawn, reach + 4 * pixel) << radius;
+        EXPECT_EQ(f.View().DrawnRadius(), drawn) << radius;
+        EXPECT_GE(InscribedRadius(*f.rig.OffscreenQuad->GetMesh()), drawn * 0.99999f) << radius;
+        EXPECT_GE(InscribedRadius(*f.rig.ScreenQuad->GetMesh()), drawn * 0.99999f) << radius;
+        EXPECT_EQ(f.rig.ScreenQuad->GetMesh()->Vertices().size(), std::size_t(Quad::DISC_SIDES + 1))
+            << radius;
+
+        // Shaded pixels: the polygon, a hair more than its disc, besides the clear of the square.
+        const double side = f.rig.Textures->TextureSize();
+        const double shaded = double(f.device.FrameStats().FilledPixels) - side * side;
+        EXPECT_LE(shaded, 1.01 * PI * drawn * drawn / 4 * side * side) << radius;
+        EXPECT_GT(shaded, PI * drawn * drawn / 4 * side * side) << radius;
+    }
+
+    // A background that is not transparent, or a drawing reaching the square's edge: the whole square.
+    struct Case
+    {
+        const char* name;
+        float radius;
+        engine::Color background;
+    };
+    for (const Case& c : {Case{"opaque background", 0.5f, {0, 0, 0, 1}}, Case{"large disc", 0.99f, {}}})
+    {
+        LevelViewFixture f;
+        f.colors.SetBackgroundColorWithoutNotify(c.background);
+        f.device.BeginFrame();
+        f.shape.SetRadius(c.radius);
+        ASSERT_EQ(f.device.Draws().size(), 1u) << c.name;
+        EXPECT_EQ(f.device.Draws()[0].VertexCount, 4) << c.name;
+        EXPECT_EQ(f.rig.ScreenQuad->GetMesh()->Vertices().size(), 4u) << c.name;
+        EXPECT_GE(f.View().DrawnRadius(), 1.0f) << c.name;
+    }
 }
 
 TEST(LevelView, ProgressUploadsTheOutlineOnceAndRendersOnlyTheArcRectangle)
@@ -338,6 +402,35 @@ TEST(LevelView, AResizedScreenGetsTexturesAtItsDensityAndARedrawAtItsInchScale)
     f.device.BeginFrame();
     f.world.RunFrame(1.0f / 60);
     EXPECT_EQ(f.OffscreenDraws(), 0);
+}
+
+TEST(Quad, ADiscPolygonHoldsItsDiscAndAReachOfOneOrMoreTakesTheSquare)
+{
+    engine::Mesh mesh;
+    for (const float radius : {0.05f, 0.5f, 0.99f})
+    {
+        Quad::UpdateMeshWithDisc(mesh, radius);
+        ASSERT_EQ(mesh.Vertices().size(), std::size_t(Quad::DISC_SIDES + 1)) << radius;
+        ASSERT_EQ(mesh.Uvs().size(), mesh.Vertices().size()) << radius;
+        EXPECT_EQ(mesh.Triangles().size(), std::size_t(3 * Quad::DISC_SIDES)) << radius;
+        EXPECT_GE(InscribedRadius(mesh), radius * 0.99999f) << radius;
+        for (std::size_t i = 0; i < mesh.Vertices().size(); ++i)
+        {
+            const engine::Vec2 p = mesh.Vertices()[i].XY() * 2;
+            EXPECT_LT(std::hypot(p.x, p.y), radius * 1.005f) << radius;
+            EXPECT_FLOAT_EQ(mesh.Uvs()[i].x, (p.x + 1) / 2);
+            EXPECT_FLOAT_EQ(mesh.Uvs()[i].y, (p.y + 1) / 2);
+        }
+        for (std::uint16_t index : mesh.Triangles())
+            EXPECT_LT(index, mesh.Vertices().size());
+    }
+    for (const float radius : {1.0f, 1.6f, std::nanf("")})
+    {
+        Quad::UpdateMeshWithDisc(mesh, radius);
+        EXPECT_EQ(mesh.Vertices().size(), 4u) << radius;
+        EXPECT_EQ(mesh.Vertices()[1].XY() * 2, (engine::Vec2{-1, -1})) << radius;
+        EXPECT_EQ(mesh.Vertices()[3].XY() * 2, (engine::Vec2{1, 1})) << radius;
+    }
 }
 
 TEST(Quad, FillsTheRectangleInPlaneToMeshConvention)

@@ -25,7 +25,18 @@ void main()
 }
 )";
 
-// Shapes and sprites: texture times vertex colour (shapes sample the white texture).
+// Untextured shapes: the vertex colour alone. Most of a frame's pixels are shapes, and a software
+// renderer pays for a texture fetch per pixel even when the texture is white.
+const char* const COLOR_FRAGMENT_SHADER = R"(
+precision mediump float;
+varying vec4 vColor;
+void main()
+{
+    gl_FragColor = vColor;
+}
+)";
+
+// Sprites and pictures: texture times vertex colour.
 const char* const SHAPE_FRAGMENT_SHADER = R"(
 precision mediump float;
 uniform sampler2D _MainTex;
@@ -62,18 +73,20 @@ const char* Renderer2D::DefaultVertexShader()
     return VERTEX_SHADER;
 }
 
-std::array<ShaderSource, 2> Renderer2D::BuiltInShaders()
+std::array<ShaderSource, 3> Renderer2D::BuiltInShaders()
 {
     return {{{"renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER},
-             {"renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER}}};
+             {"renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER},
+             {"renderer2d.color", VERTEX_SHADER, COLOR_FRAGMENT_SHADER}}};
 }
 
 Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 {
-    const std::array<ShaderSource, 2> shaders = BuiltInShaders();
+    const std::array<ShaderSource, 3> shaders = BuiltInShaders();
     mShapeMaterial = Material(mDevice.CreateShader(shaders[0].Name, shaders[0].Vertex, shaders[0].Fragment));
     mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
     mMaskMaterial = Material(mDevice.CreateShader(shaders[1].Name, shaders[1].Vertex, shaders[1].Fragment));
+    mColorMaterial = Material(mDevice.CreateShader(shaders[2].Name, shaders[2].Vertex, shaders[2].Fragment));
     for (std::size_t i = 0; i < BUFFER_RING; ++i)
     {
         mVertexBuffers[i] = mDevice.CreateBuffer(BufferKind::Vertex);
@@ -98,6 +111,7 @@ Renderer2D::~Renderer2D()
     }
     mDevice.DestroyShader(mShapeMaterial.Shader());
     mDevice.DestroyShader(mMaskMaterial.Shader());
+    mDevice.DestroyShader(mColorMaterial.Shader());
 }
 
 void Renderer2D::SetAntiAliasing(bool enabled)
@@ -211,7 +225,7 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
         LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");                        \
         const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();                     \
         if (mTessellator.call)                                                                               \
-            Record(&mShapeMaterial, {}, mBlend, v0, i0);                                                     \
+            Record(&mColorMaterial, {}, mBlend, v0, i0);                                                     \
     } while (false)
 
 void Renderer2D::FillPolygon(std::span<const Vec2> points, Color color)

@@ -35,7 +35,11 @@ class Renderer2D
     Renderer2D& operator=(const Renderer2D&) = delete;
 
     /// False when the built-in shaders failed to build (their errors were logged); draws then do nothing.
-    bool IsReady() const { return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid(); }
+    bool IsReady() const
+    {
+        return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid() &&
+               mColorMaterial.Shader().IsValid();
+    }
     RenderDevice& Device() { return mDevice; }
 
     /// Binds the camera's target, sets the viewport to all of it (the window: its game area, see
@@ -45,6 +49,8 @@ class Renderer2D
     /// window); empty: the whole window.
     void SetWindowArea(RectInt area) { mWindowArea = area; }
     RectInt WindowArea() const { return mWindowArea; }
+    /// The viewport Begin set (pixels of the target).
+    RectInt Viewport() const { return mBounds; }
     /// Sorts, batches and submits everything drawn since Begin.
     void End();
     bool IsDrawing() const { return mDrawing; }
@@ -98,7 +104,8 @@ class Renderer2D
     /// A layout made earlier (UI labels keep theirs between frames).
     void DrawText(const Font* font, const TextLayout& layout);
 
-    /// Built-in material of vector shapes and sprites (white texture, Alpha).
+    /// Built-in material of sprites and pictures (texture times vertex colour, white texture
+    /// unless a draw gives one). Vector shapes draw with a colour-only material of their own.
     const Material& ShapeMaterial() const { return mShapeMaterial; }
     GlyphCache& Glyphs() { return mGlyphs; }
     TextLayouter& Layouter() { return mLayouter; }
@@ -109,7 +116,7 @@ class Renderer2D
     /// "uViewProjection"); custom materials may reuse it.
     static const char* DefaultVertexShader();
     /// The programs the constructor asks for (RenderDevice::PrepareShaders can build them ahead).
-    static std::array<ShaderSource, 2> BuiltInShaders();
+    static std::array<ShaderSource, 3> BuiltInShaders();
 
   private:
     struct Command
@@ -133,7 +140,7 @@ class Renderer2D
     GlyphCache mGlyphs;
     TextLayouter mLayouter;
     TextLayout mTextScratch;
-    Material mShapeMaterial, mMaskMaterial;
+    Material mShapeMaterial, mMaskMaterial, mColorMaterial;
     // Every flush writes the next pair of the ring: a buffer is written again only after the other
     // pairs were, about a frame later, when the draws that read it are done. Writing a buffer that a
     // pending draw still reads makes a driver copy or reallocate it (a software renderer does so on

@@ -123,6 +123,13 @@ void SceneRenderer::CaptureTick(World& world)
 
 void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha)
 {
+    // What the camera sees, with a wide margin for drawing that spills past its bounds (fringes,
+    // strokes, text): a renderer wholly outside costs a draw and its set-up, and shows nothing.
+    const RectInt viewport = mRenderer.Viewport();
+    const float halfHeight = camera.mCamera.OrthographicSize;
+    const float halfWidth = halfHeight * Camera::Aspect(viewport.Width, viewport.Height);
+    const Vec2 reach{halfWidth * VIEW_MARGIN, halfHeight * VIEW_MARGIN};
+    const ClipRect view{camera.mCamera.Position - reach, camera.mCamera.Position + reach};
     int clip = -1;
     for (const Item& item : mItems)
     {
@@ -151,6 +158,8 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
                 world2d = Blend(r.mPreviousWorld, r.mCurrentWorld, alpha);
         }
         if (item.clip >= 0 && IsOutside(r, world2d, mClipRects[std::size_t(item.clip)]))
+            continue;
+        if (halfHeight > 0 && IsOutside(r, world2d, view))
             continue;
         mRenderer.SetTransform(world2d);
         mRenderer.SetSortOrder(world.Layers().DrawOrder(r.Owner().Layer()), r.SortingOrder());

@@ -62,6 +62,8 @@ class SceneRenderer final : public FrameStage
     void Collect(World& world);
     void Collect(Transform& transform, int clip, const CameraComponent* tree);
     void DrawItems(World& world, const CameraComponent& camera, float alpha);
+    /// Renderers farther from a camera's centre than this many half-views are not drawn by it.
+    static constexpr float VIEW_MARGIN = 1.5f;
     /// True when the renderer's bounds, placed by world, miss the clip rectangle entirely.
     static bool IsOutside(const engine::Renderer& renderer, const Affine2D& world, const ClipRect& clip);
 

@@ -82,6 +82,26 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
     }
 }
 
+TEST_F(Renderer2DTest, ShapesDrawWithTheVertexColourAloneAndSpritesWithTheirTexture)
+{
+    // A software renderer pays a texture fetch per pixel even for a white texture; shapes are most
+    // of a frame's pixels.
+    const ShaderSource color = Renderer2D::BuiltInShaders()[2];
+    EXPECT_EQ(std::string_view(color.Fragment).find("texture2D"), std::string_view::npos);
+    mDevice.BeginFrame();
+    mRenderer.Begin(mCamera);
+    mRenderer.FillCircle({0, 0}, 0.1f, Color::White());
+    mRenderer.DrawTexture(mSprite, {0, 0}, {1, 1});
+    mRenderer.StrokeCircle({0, 0}, 0.3f, {}, Color::White());
+    mRenderer.End();
+    auto draws = mDevice.Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(mDevice.ShaderName(draws[0].Shader), color.Name);
+    EXPECT_EQ(mDevice.ShaderName(draws[1].Shader), "renderer2d.shape");
+    EXPECT_EQ(draws[1].MainTexture, mSprite);
+    EXPECT_EQ(mDevice.ShaderName(draws[2].Shader), color.Name);
+}
+
 TEST_F(Renderer2DTest, LayersDrawInOrderWhateverTheSubmissionOrder)
 {
     TextureHandle second = mDevice.CreateTexture({4, 4, TextureFormat::Rgba8});
@@ -96,7 +116,7 @@ TEST_F(Renderer2DTest, LayersDrawInOrderWhateverTheSubmissionOrder)
     mRenderer.End();
     auto draws = mDevice.Draws();
     ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws[0].MainTexture, mDevice.WhiteTexture());
+    EXPECT_EQ(mDevice.ShaderName(draws[0].Shader), "renderer2d.color") << "the circle";
     EXPECT_EQ(draws[1].MainTexture, mSprite);
     EXPECT_EQ(draws[2].MainTexture, second);
 }

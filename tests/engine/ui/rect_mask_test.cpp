@@ -105,7 +105,8 @@ TEST(RectMask, RenderersWhollyOutsideTheMaskAreNotDrawnAtAll)
         {"straddling the edge", {0, 420}, true, true},
         {"below the mask", {0, -500}, true, false},
         {"beside the mask", {400, 0}, true, false},
-        {"off screen but unmasked", {0, 2000}, false, true},
+        {"just off screen, unmasked: within the camera's margin for spill-over", {0, 1100}, false, true},
+        {"far off screen, unmasked: outside the camera's view", {0, 2000}, false, false},
     };
     std::vector<CountingGraphic*> probes;
     for (const Case& c : cases)
