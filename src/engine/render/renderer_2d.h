@@ -49,6 +49,8 @@ class Renderer2D
     /// window); empty: the whole window.
     void SetWindowArea(RectInt area) { mWindowArea = area; }
     RectInt WindowArea() const { return mWindowArea; }
+    /// The viewport Begin would set for this target (pixels of the target).
+    RectInt ViewportOf(RenderTargetHandle target) const;
     /// The viewport Begin set (pixels of the target).
     RectInt Viewport() const { return mBounds; }
     /// Sorts, batches and submits everything drawn since Begin.
@@ -73,6 +75,14 @@ class Renderer2D
     /// Blend mode of the shapes that follow (Alpha by default).
     void SetBlendMode(BlendMode blend) { mBlend = blend; }
     void SetAntiAliasing(bool enabled);
+    /// Draws that follow, and the clear of the next Begin, come out as if a layer of this colour and
+    /// opacity (a) lay over them, without that layer being drawn (see DrawCommand::Dim); a = 0 ends
+    /// it. Kept across Begin and End. Exact only for what CanDim accepts.
+    void SetDimming(Color over) { mDim = over.a > 0 ? over : Color{}; }
+    Color Dimming() const { return mDim; }
+    /// True when draws with this material and blend mode can be dimmed that way: the built-in
+    /// programs, and blending that puts the source "over" the target (not additive).
+    bool CanDim(const Material& material, BlendMode blend) const;
     /// Pixels per world unit of the current camera's target.
     float PixelsPerUnit() const { return mTessellator.PixelsPerUnit(); }
 
@@ -127,6 +137,7 @@ class Renderer2D
         TextureHandle Texture;
         BlendMode Blend;
         int Clip; // index into mClips, -1: none
+        Color Dim;
         std::uint32_t VertexBegin, VertexCount, IndexBegin, IndexCount;
     };
     void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
@@ -160,6 +171,7 @@ class Renderer2D
         TextureHandle Texture;
         BlendMode Blend;
         int Clip;
+        Color Dim;
         int FirstIndex, IndexCount, VertexCount;
     };
     std::vector<Batch> mBatches;
@@ -175,7 +187,9 @@ class Renderer2D
     bool mAntiAlias = true;
     int mLayer = 0, mOrder = 0;
     BlendMode mBlend = BlendMode::Alpha;
+    Color mDim{};
     int mLastBatchCount = 0;
     bool mOversizeReported = false;
+    bool mUndimmableReported = false;
 };
 } // namespace loopway::engine
