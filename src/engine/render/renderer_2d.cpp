@@ -260,9 +260,9 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
                                  "folded into; it is drawn undimmed");
         mUndimmableReported = true;
     }
-    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip, mDim,
-                         std::uint32_t(vertexBegin), std::uint32_t(vertexCount), std::uint32_t(indexBegin),
-                         std::uint32_t(indexCount)});
+    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
+                         mDim, std::uint32_t(vertexBegin), std::uint32_t(vertexCount),
+                         std::uint32_t(indexBegin), std::uint32_t(indexCount)});
 }
 
 // --- Shapes -----------------------------------------------------------------------------------

@@ -161,10 +161,11 @@ SceneRenderer::FoldedDimming SceneRenderer::FindFoldedDimming() const
                 const bool covers = t.m01 == 0 && t.m10 == 0 && min.x <= view.min.x + slack &&
                                     min.y <= view.min.y + slack && max.x >= view.max.x - slack &&
                                     max.y >= view.max.y - slack;
-                const bool unclipped = item.clip < 0 || (mClipRects[std::size_t(item.clip)].min.x <= view.min.x &&
-                                                         mClipRects[std::size_t(item.clip)].min.y <= view.min.y &&
-                                                         mClipRects[std::size_t(item.clip)].max.x >= view.max.x &&
-                                                         mClipRects[std::size_t(item.clip)].max.y >= view.max.y);
+                const bool unclipped =
+                    item.clip < 0 || (mClipRects[std::size_t(item.clip)].min.x <= view.min.x &&
+                                      mClipRects[std::size_t(item.clip)].min.y <= view.min.y &&
+                                      mClipRects[std::size_t(item.clip)].max.x >= view.max.x &&
+                                      mClipRects[std::size_t(item.clip)].max.y >= view.max.y);
                 if (covers && unclipped)
                     return {camera, &r, color};
                 continue; // a partial layer is an ordinary "over" draw
