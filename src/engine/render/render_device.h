@@ -23,6 +23,7 @@ namespace loopway::engine
 struct DrawCommand
 {
     const Material* Mat = nullptr; // shader and named parameters
+    ShaderHandle Shader;           // when valid, draws with this program instead of the material's
     TextureHandle MainTexture;     // when valid, overrides the material's "_MainTex"
     BlendMode Blend = BlendMode::Alpha;
     const VertexLayout* Layout = nullptr;

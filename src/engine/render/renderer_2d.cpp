@@ -57,8 +57,21 @@ void main()
 }
 )";
 
-// Sprites and pictures: texture times vertex colour (dimmed per pixel: the texture varies).
+// Sprites and pictures: texture times vertex colour.
 const char* const SHAPE_FRAGMENT_SHADER = R"(
+precision mediump float;
+uniform sampler2D _MainTex;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, vTexCoord) * vColor;
+}
+)";
+
+// The same, dimmed per pixel (the texture varies); a program of its own, so that undimmed
+// pictures, most of what is drawn, pay nothing for it.
+const char* const DIMMED_SHAPE_FRAGMENT_SHADER = R"(
 precision mediump float;
 uniform sampler2D _MainTex;
 uniform vec4 uDim;
@@ -97,20 +110,22 @@ const char* Renderer2D::DefaultVertexShader()
     return VERTEX_SHADER;
 }
 
-std::array<ShaderSource, 3> Renderer2D::BuiltInShaders()
+std::array<ShaderSource, 4> Renderer2D::BuiltInShaders()
 {
     return {{{"renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER},
              {"renderer2d.mask", DIMMING_VERTEX_SHADER, MASK_FRAGMENT_SHADER},
-             {"renderer2d.color", DIMMING_VERTEX_SHADER, COLOR_FRAGMENT_SHADER}}};
+             {"renderer2d.color", DIMMING_VERTEX_SHADER, COLOR_FRAGMENT_SHADER},
+             {"renderer2d.shape.dimmed", VERTEX_SHADER, DIMMED_SHAPE_FRAGMENT_SHADER}}};
 }
 
 Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 {
-    const std::array<ShaderSource, 3> shaders = BuiltInShaders();
+    const std::array<ShaderSource, 4> shaders = BuiltInShaders();
     mShapeMaterial = Material(mDevice.CreateShader(shaders[0].Name, shaders[0].Vertex, shaders[0].Fragment));
     mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
     mMaskMaterial = Material(mDevice.CreateShader(shaders[1].Name, shaders[1].Vertex, shaders[1].Fragment));
     mColorMaterial = Material(mDevice.CreateShader(shaders[2].Name, shaders[2].Vertex, shaders[2].Fragment));
+    mDimmedShapeShader = mDevice.CreateShader(shaders[3].Name, shaders[3].Vertex, shaders[3].Fragment);
     for (std::size_t i = 0; i < BUFFER_RING; ++i)
     {
         mVertexBuffers[i] = mDevice.CreateBuffer(BufferKind::Vertex);
@@ -136,6 +151,7 @@ Renderer2D::~Renderer2D()
     mDevice.DestroyShader(mShapeMaterial.Shader());
     mDevice.DestroyShader(mMaskMaterial.Shader());
     mDevice.DestroyShader(mColorMaterial.Shader());
+    mDevice.DestroyShader(mDimmedShapeShader);
 }
 
 void Renderer2D::SetAntiAliasing(bool enabled)
@@ -440,6 +456,8 @@ void Renderer2D::FlushStaged()
         draw.VertexCount = b.VertexCount;
         draw.ViewProjection = mViewProjection;
         draw.Dim = b.Dim;
+        if (b.Dim.a > 0 && b.Mat->Shader() == mShapeMaterial.Shader())
+            draw.Shader = mDimmedShapeShader;
         mDevice.Draw(draw);
         ++mLastBatchCount;
     }

@@ -38,7 +38,7 @@ class Renderer2D
     bool IsReady() const
     {
         return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid() &&
-               mColorMaterial.Shader().IsValid();
+               mColorMaterial.Shader().IsValid() && mDimmedShapeShader.IsValid();
     }
     RenderDevice& Device() { return mDevice; }
 
@@ -126,7 +126,7 @@ class Renderer2D
     /// "uViewProjection"); custom materials may reuse it.
     static const char* DefaultVertexShader();
     /// The programs the constructor asks for (RenderDevice::PrepareShaders can build them ahead).
-    static std::array<ShaderSource, 3> BuiltInShaders();
+    static std::array<ShaderSource, 4> BuiltInShaders();
 
   private:
     struct Command
@@ -152,6 +152,7 @@ class Renderer2D
     TextLayouter mLayouter;
     TextLayout mTextScratch;
     Material mShapeMaterial, mMaskMaterial, mColorMaterial;
+    ShaderHandle mDimmedShapeShader; // the shape program drawing dimmed (SetDimming)
     // Every flush writes the next pair of the ring: a buffer is written again only after the other
     // pairs were, about a frame later, when the draws that read it are done. Writing a buffer that a
     // pending draw still reads makes a driver copy or reallocate it (a software renderer does so on

@@ -419,7 +419,7 @@ void GlesRenderDevice::ApplyBlend(BlendMode blend)
 
 void GlesRenderDevice::DoDraw(const DrawCommand& command)
 {
-    const std::uint32_t shaderId = command.Mat->Shader().Id;
+    const std::uint32_t shaderId = (command.Shader.IsValid() ? command.Shader : command.Mat->Shader()).Id;
     if (shaderId >= mShaders.size() || !mShaders[shaderId].Program)
         return;
     const Shader& shader = mShaders[shaderId];
