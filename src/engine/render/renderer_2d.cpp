@@ -176,7 +176,17 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     if (camera.ClearMode == CameraClearMode::SolidColor)
     {
         const Color c = camera.BackgroundColor;
-        mDevice.Clear(mDim.a > 0 ? Lerp(c, mDim, mDim.a).WithAlpha(c.a) : c);
+        if (mDim.a > 0 && !(bounds == mDevice.TargetBounds(camera.Target)))
+        {
+            // The dimming lies over the viewport only: what the clear reaches beyond it (the
+            // sides of a wide window) keeps the plain colour.
+            mDevice.Clear(c);
+            mDevice.SetScissor(scissor ? *scissor : bounds);
+            mDevice.Clear(Lerp(c, mDim, mDim.a).WithAlpha(c.a));
+            mDevice.SetScissor(scissor);
+        }
+        else
+            mDevice.Clear(mDim.a > 0 ? Lerp(c, mDim, mDim.a).WithAlpha(c.a) : c);
     }
     mViewProjection = camera.ViewProjection(bounds.Width, bounds.Height);
     mTessellator.SetPixelsPerUnit(camera.PixelsPerUnit(bounds.Height), mAntiAlias);

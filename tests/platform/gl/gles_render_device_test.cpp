@@ -172,6 +172,25 @@ TEST_F(GlesRenderDeviceTest, DrawingDimmedGivesThePictureOfTheDimmingLayerDrawnO
     }
 }
 
+TEST_F(GlesRenderDeviceTest, ADimmedClearOfAColumnLeavesTheWindowBesideItPlain)
+{
+    const RectInt window = mDevice->TargetBounds({});
+    const int column = window.Width / 2;
+    mRenderer->SetWindowArea({window.Width / 4, 0, column, window.Height});
+    Camera camera;
+    camera.BackgroundColor = Color{0.4f, 0.6f, 0.8f, 1};
+    mRenderer->SetDimming(Color{0, 0, 0, 0.5f});
+    mRenderer->Begin(camera);
+    mRenderer->End();
+    mRenderer->SetDimming({});
+    mRenderer->SetWindowArea({});
+    const auto pixels = Read({});
+    const Pixel beside = At(pixels, window.Width, 2, window.Height / 2);
+    const Pixel inside = At(pixels, window.Width, window.Width / 2, window.Height / 2);
+    EXPECT_NEAR(beside.b, 204, 1) << "the side of the window keeps the plain colour";
+    EXPECT_NEAR(inside.b, 102, 1) << "the column is dimmed";
+}
+
 TEST_F(GlesRenderDeviceTest, RenderTextureRoundTripKeepsContentBetweenRenders)
 {
     RenderTargetHandle offscreen = mDevice->CreateRenderTarget(32, 32, TextureFilter::Point);
