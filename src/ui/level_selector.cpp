@@ -83,6 +83,11 @@ void LevelButtonImage::Draw(engine::Renderer2D& renderer, const engine::Affine2D
     renderer.DrawMesh(mQuad, *mMaterial);
 }
 
+bool LevelButtonImage::CanBeDimmed(const engine::Renderer2D& renderer) const
+{
+    return !mMaterial || renderer.CanDim(*mMaterial, mMaterial->Blend());
+}
+
 // --- LevelSelector -----------------------------------------------------------------------------
 
 LevelSelector::LevelSelector(const LevelSelector& other)

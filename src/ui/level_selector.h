@@ -49,6 +49,7 @@ class LevelButtonImage final : public engine::Cloneable<LevelButtonImage, engine
     void SetMaterial(std::shared_ptr<engine::Material> material) { mMaterial = std::move(material); }
 
     void Draw(engine::Renderer2D& renderer, const engine::Affine2D& world) override;
+    bool CanBeDimmed(const engine::Renderer2D& renderer) const override;
 
   private:
     std::shared_ptr<engine::Material> mMaterial;

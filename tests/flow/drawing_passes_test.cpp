@@ -8,6 +8,8 @@
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer_2d.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/image.h"
+#include "game/popup_manager.h"
 #include "game/skin.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,43 @@ TEST_F(DrawingPassesTest, AFrameCoversWellUnderTwoScreensOfPixels)
     EXPECT_LT(title, 1.7);
     EXPECT_LT(run, 1.7);
     EXPECT_GT(title, 1.0) << "the clear alone is a screen";
+}
+
+TEST_F(DrawingPassesTest, APopupsMaskCostsNoPassOfItsOwn)
+{
+    // The mask is folded into the draws beneath it (drawn dimmed), so the popup's frame costs what
+    // the screen beneath and the card cost: a whole screen less than drawing the mask.
+    StartDrawn(false);
+    mDevice.SetMeasureFill(true);
+    const engine::RectInt screen = mDevice.TargetBounds({});
+    const double screenPixels = double(screen.Width) * double(screen.Height);
+    Frames(30);
+    ASSERT_EQ(Top(), GameState::Title);
+    for (Popup popup : {Popup::Store, Popup::Menu})
+    {
+        PopupManager& popups = PopupManager::Instance();
+        popups.OpenPopup(popup);
+        Frames(60); // past the opening animation
+        engine::Image* mask = popups.Mask();
+        ASSERT_NE(mask, nullptr);
+        ASSERT_TRUE(mask->IsEnabled());
+        const engine::RenderStats folded = DrawOneFrame();
+        mask->SetDimsBeneath(false);
+        const engine::RenderStats drawn = DrawOneFrame();
+        mask->SetDimsBeneath(true);
+        SCOPED_TRACE(int(popup));
+        EXPECT_EQ(folded.Clears, 1u);
+        // The mask drawn shares a draw call with the card's first shapes; folded, the card's
+        // shapes still come out in one call of their own.
+        EXPECT_LE(folded.DrawCalls, drawn.DrawCalls);
+        EXPECT_GE(double(drawn.FilledPixels - folded.FilledPixels) / screenPixels, 0.99)
+            << "the mask's screen of fill is gone";
+        std::printf("popup %d: %.2f screens, %llu draws (mask drawn: %.2f, %llu)\n", int(popup),
+                    double(folded.FilledPixels) / screenPixels, (unsigned long long)folded.DrawCalls,
+                    double(drawn.FilledPixels) / screenPixels, (unsigned long long)drawn.DrawCalls);
+        popups.ClosePopup();
+        Frames(60);
+    }
 }
 
 TEST_F(DrawingPassesTest, DeferredSkinPicturesAreDrawnOnlyWhenAskedAndOnce)

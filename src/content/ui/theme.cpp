@@ -45,6 +45,7 @@ engine::Image& MakeMask(engine::SceneObject& parent)
     rect.SetIgnoreSafeArea(true);
     engine::Image& image = rect.Owner().AddComponent<engine::Image>();
     image.SetColor(MASK);
+    image.SetDimsBeneath(true);
     return image;
 }
 

@@ -10,6 +10,11 @@ void MeshRenderer::Draw(Renderer2D& renderer, const Affine2D&)
         renderer.DrawMesh(*mMesh, *mMaterial);
 }
 
+bool MeshRenderer::CanBeDimmed(const Renderer2D& renderer) const
+{
+    return !mMaterial || renderer.CanDim(*mMaterial, mMaterial->Blend());
+}
+
 Vec2 MeshRenderer::BoundsMin() const
 {
     if (!mMesh || mMesh->Vertices().empty())

@@ -24,6 +24,7 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer>
     void SetMaterial(std::shared_ptr<Material> material) { mMaterial = std::move(material); }
 
     void Draw(Renderer2D& renderer, const Affine2D& world) override;
+    bool CanBeDimmed(const Renderer2D& renderer) const override;
     Vec2 BoundsMin() const override;
     Vec2 BoundsMax() const override;
 

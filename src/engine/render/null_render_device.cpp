@@ -103,7 +103,7 @@ void NullRenderDevice::DoDraw(const DrawCommand& command)
 {
     DrawRecord record;
     record.Target = CurrentRenderTarget();
-    record.Shader = command.Mat->Shader();
+    record.Shader = command.Shader.IsValid() ? command.Shader : command.Mat->Shader();
     record.MainTexture = command.MainTexture.IsValid() ? command.MainTexture : command.Mat->MainTexture();
     record.Blend = command.Blend;
     record.Viewport = mViewport;

@@ -23,6 +23,7 @@ namespace loopway::engine
 struct DrawCommand
 {
     const Material* Mat = nullptr; // shader and named parameters
+    ShaderHandle Shader;           // when valid, draws with this program instead of the material's
     TextureHandle MainTexture;     // when valid, overrides the material's "_MainTex"
     BlendMode Blend = BlendMode::Alpha;
     const VertexLayout* Layout = nullptr;
@@ -32,6 +33,11 @@ struct DrawCommand
     int IndexCount = 0;
     int VertexCount = 0; // vertices the indices reach, for the counters
     Mat4 ViewProjection; // bound to the uniform "uViewProjection" when declared
+    /// A layer of this colour and opacity (a) that lies over the draw and is not drawn itself: the
+    /// source colour c becomes c·(1−a) + colour·a (times the source alpha for premultiplied
+    /// blending), which blended "over" gives the same picture as the layer drawn on top. Bound to
+    /// "uDim" (and "uDimPremultiplied": 1 for premultiplied blending) when declared; a = 0: none.
+    Color Dim{0, 0, 0, 0};
 };
 
 /// A program's GLSL ES 1.00 sources.

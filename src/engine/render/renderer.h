@@ -34,6 +34,13 @@ class Renderer : public Component
     /// Local bounds (sprite units) of what Draw covers.
     virtual Vec2 BoundsMin() const { return {}; }
     virtual Vec2 BoundsMax() const { return {}; }
+    /// True when this renderer is a plain rectangle of one colour whose only work is to dim what
+    /// lies beneath (a popup's mask): its colour (a: opacity) and local rectangle. SceneRenderer
+    /// may fold such a layer into the draws beneath it instead of drawing it over them.
+    virtual bool DimmingLayer(Color& /*color*/, Vec2& /*min*/, Vec2& /*max*/) const { return false; }
+    /// False when Draw may use a program or blending a dimming layer cannot be folded into
+    /// (Renderer2D::CanDim).
+    virtual bool CanBeDimmed(const Renderer2D& /*renderer*/) const { return true; }
     /// Half the size of the bounds (the "extents" of the sprite).
     Vec2 Extents() const { return (BoundsMax() - BoundsMin()) * 0.5f; }
 

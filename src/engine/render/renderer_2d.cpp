@@ -25,6 +25,27 @@ void main()
 }
 )";
 
+// The built-in programs fold a dimming layer lying over them into their colour (see DrawCommand::Dim):
+// c → mix(c, colour, a), the colour times the source alpha for premultiplied blending. The map is
+// affine, so where the colour is the vertex colour alone it is applied per vertex: interpolation
+// commutes with it and no pixel pays for it.
+const char* const DIMMING_VERTEX_SHADER = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexCoord;
+attribute vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec4 uDim;
+uniform float uDimPremultiplied;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    vTexCoord = aTexCoord;
+    vColor = vec4(mix(aColor.rgb, uDim.rgb * mix(1.0, aColor.a, uDimPremultiplied), uDim.a), aColor.a);
+    gl_Position = uViewProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
 // Untextured shapes: the vertex colour alone. Most of a frame's pixels are shapes, and a software
 // renderer pays for a texture fetch per pixel even when the texture is white.
 const char* const COLOR_FRAGMENT_SHADER = R"(
@@ -45,6 +66,22 @@ varying vec4 vColor;
 void main()
 {
     gl_FragColor = texture2D(_MainTex, vTexCoord) * vColor;
+}
+)";
+
+// The same, dimmed per pixel (the texture varies); a program of its own, so that undimmed
+// pictures, most of what is drawn, pay nothing for it.
+const char* const DIMMED_SHAPE_FRAGMENT_SHADER = R"(
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform vec4 uDim;
+uniform float uDimPremultiplied;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main()
+{
+    vec4 c = texture2D(_MainTex, vTexCoord) * vColor;
+    gl_FragColor = vec4(mix(c.rgb, uDim.rgb * mix(1.0, c.a, uDimPremultiplied), uDim.a), c.a);
 }
 )";
 
@@ -73,20 +110,22 @@ const char* Renderer2D::DefaultVertexShader()
     return VERTEX_SHADER;
 }
 
-std::array<ShaderSource, 3> Renderer2D::BuiltInShaders()
+std::array<ShaderSource, 4> Renderer2D::BuiltInShaders()
 {
     return {{{"renderer2d.shape", VERTEX_SHADER, SHAPE_FRAGMENT_SHADER},
-             {"renderer2d.mask", VERTEX_SHADER, MASK_FRAGMENT_SHADER},
-             {"renderer2d.color", VERTEX_SHADER, COLOR_FRAGMENT_SHADER}}};
+             {"renderer2d.mask", DIMMING_VERTEX_SHADER, MASK_FRAGMENT_SHADER},
+             {"renderer2d.color", DIMMING_VERTEX_SHADER, COLOR_FRAGMENT_SHADER},
+             {"renderer2d.shape.dimmed", VERTEX_SHADER, DIMMED_SHAPE_FRAGMENT_SHADER}}};
 }
 
 Renderer2D::Renderer2D(RenderDevice& device) : mDevice(device), mGlyphs(device)
 {
-    const std::array<ShaderSource, 3> shaders = BuiltInShaders();
+    const std::array<ShaderSource, 4> shaders = BuiltInShaders();
     mShapeMaterial = Material(mDevice.CreateShader(shaders[0].Name, shaders[0].Vertex, shaders[0].Fragment));
     mShapeMaterial.SetMainTexture(mDevice.WhiteTexture());
     mMaskMaterial = Material(mDevice.CreateShader(shaders[1].Name, shaders[1].Vertex, shaders[1].Fragment));
     mColorMaterial = Material(mDevice.CreateShader(shaders[2].Name, shaders[2].Vertex, shaders[2].Fragment));
+    mDimmedShapeShader = mDevice.CreateShader(shaders[3].Name, shaders[3].Vertex, shaders[3].Fragment);
     for (std::size_t i = 0; i < BUFFER_RING; ++i)
     {
         mVertexBuffers[i] = mDevice.CreateBuffer(BufferKind::Vertex);
@@ -112,6 +151,7 @@ Renderer2D::~Renderer2D()
     mDevice.DestroyShader(mShapeMaterial.Shader());
     mDevice.DestroyShader(mMaskMaterial.Shader());
     mDevice.DestroyShader(mColorMaterial.Shader());
+    mDevice.DestroyShader(mDimmedShapeShader);
 }
 
 void Renderer2D::SetAntiAliasing(bool enabled)
@@ -125,9 +165,7 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     LOOPWAY_ASSERT(!mDrawing, "Renderer2D::Begin called twice; call End first");
     mDrawing = true;
     mDevice.SetRenderTarget(camera.Target);
-    RectInt bounds = mDevice.TargetBounds(camera.Target);
-    if (!camera.Target.IsValid() && !mWindowArea.IsEmpty() && bounds.Contains(mWindowArea))
-        bounds = mWindowArea;
+    const RectInt bounds = ViewportOf(camera.Target);
     mDevice.SetViewport(bounds);
     mDevice.SetScissor(scissor);
     mCamera = camera;
@@ -136,7 +174,20 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     mClips.clear();
     mClip = -1;
     if (camera.ClearMode == CameraClearMode::SolidColor)
-        mDevice.Clear(camera.BackgroundColor);
+    {
+        const Color c = camera.BackgroundColor;
+        if (mDim.a > 0 && !(bounds == mDevice.TargetBounds(camera.Target)))
+        {
+            // The dimming lies over the viewport only: what the clear reaches beyond it (the
+            // sides of a wide window) keeps the plain colour.
+            mDevice.Clear(c);
+            mDevice.SetScissor(scissor ? *scissor : bounds);
+            mDevice.Clear(Lerp(c, mDim, mDim.a).WithAlpha(c.a));
+            mDevice.SetScissor(scissor);
+        }
+        else
+            mDevice.Clear(mDim.a > 0 ? Lerp(c, mDim, mDim.a).WithAlpha(c.a) : c);
+    }
     mViewProjection = camera.ViewProjection(bounds.Width, bounds.Height);
     mTessellator.SetPixelsPerUnit(camera.PixelsPerUnit(bounds.Height), mAntiAlias);
     mTessellator.SetTransform({});
@@ -144,6 +195,14 @@ void Renderer2D::Begin(const Camera& camera, std::optional<RectInt> scissor)
     mBlend = BlendMode::Alpha;
     mGeometry.Clear();
     mCommands.clear();
+}
+
+RectInt Renderer2D::ViewportOf(RenderTargetHandle target) const
+{
+    RectInt bounds = mDevice.TargetBounds(target);
+    if (!target.IsValid() && !mWindowArea.IsEmpty() && bounds.Contains(mWindowArea))
+        bounds = mWindowArea;
+    return bounds;
 }
 
 void Renderer2D::End()
@@ -181,6 +240,14 @@ void Renderer2D::SetClipRect(Vec2 worldMin, Vec2 worldMax)
     mClip = int(mClips.size() - 1);
 }
 
+bool Renderer2D::CanDim(const Material& material, BlendMode blend) const
+{
+    const ShaderHandle shader = material.Shader();
+    const bool builtIn = shader == mShapeMaterial.Shader() || shader == mMaskMaterial.Shader() ||
+                         shader == mColorMaterial.Shader();
+    return builtIn && blend != BlendMode::Additive;
+}
+
 std::optional<RectInt> Renderer2D::ClipRect() const
 {
     if (mClip >= 0)
@@ -212,9 +279,16 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
         mGeometry.Indices.resize(indexBegin);
         return;
     }
+    if (mDim.a > 0 && !CanDim(*material, blend) && !mUndimmableReported)
+    {
+        // The caller should have drawn the layer instead (SceneRenderer asks CanBeDimmed first).
+        Log::Error("Renderer2D", "a draw under a dimming layer uses a program or blending it cannot be "
+                                 "folded into; it is drawn undimmed");
+        mUndimmableReported = true;
+    }
     mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
-                         std::uint32_t(vertexBegin), std::uint32_t(vertexCount), std::uint32_t(indexBegin),
-                         std::uint32_t(indexCount)});
+                         mDim, std::uint32_t(vertexBegin), std::uint32_t(vertexCount),
+                         std::uint32_t(indexBegin), std::uint32_t(indexCount)});
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
@@ -391,6 +465,9 @@ void Renderer2D::FlushStaged()
         draw.IndexCount = b.IndexCount;
         draw.VertexCount = b.VertexCount;
         draw.ViewProjection = mViewProjection;
+        draw.Dim = b.Dim;
+        if (b.Dim.a > 0 && b.Mat->Shader() == mShapeMaterial.Shader())
+            draw.Shader = mDimmedShapeShader;
         mDevice.Draw(draw);
         ++mLastBatchCount;
     }
@@ -424,9 +501,9 @@ void Renderer2D::Submit()
         const auto base = std::uint32_t(mStagedVertices.size());
         const bool sameState = !mBatches.empty() && mBatches.back().Mat == c.Mat &&
                                mBatches.back().Texture == c.Texture && mBatches.back().Blend == c.Blend &&
-                               mBatches.back().Clip == c.Clip;
+                               mBatches.back().Clip == c.Clip && mBatches.back().Dim == c.Dim;
         if (!sameState)
-            mBatches.push_back({c.Mat, c.Texture, c.Blend, c.Clip, int(mStagedIndices.size()), 0, 0});
+            mBatches.push_back({c.Mat, c.Texture, c.Blend, c.Clip, c.Dim, int(mStagedIndices.size()), 0, 0});
         mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
                                mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
         for (std::uint32_t k = 0; k < c.IndexCount; ++k)

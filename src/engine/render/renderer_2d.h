@@ -38,7 +38,7 @@ class Renderer2D
     bool IsReady() const
     {
         return mShapeMaterial.Shader().IsValid() && mMaskMaterial.Shader().IsValid() &&
-               mColorMaterial.Shader().IsValid();
+               mColorMaterial.Shader().IsValid() && mDimmedShapeShader.IsValid();
     }
     RenderDevice& Device() { return mDevice; }
 
@@ -49,6 +49,8 @@ class Renderer2D
     /// window); empty: the whole window.
     void SetWindowArea(RectInt area) { mWindowArea = area; }
     RectInt WindowArea() const { return mWindowArea; }
+    /// The viewport Begin would set for this target (pixels of the target).
+    RectInt ViewportOf(RenderTargetHandle target) const;
     /// The viewport Begin set (pixels of the target).
     RectInt Viewport() const { return mBounds; }
     /// Sorts, batches and submits everything drawn since Begin.
@@ -73,6 +75,14 @@ class Renderer2D
     /// Blend mode of the shapes that follow (Alpha by default).
     void SetBlendMode(BlendMode blend) { mBlend = blend; }
     void SetAntiAliasing(bool enabled);
+    /// Draws that follow, and the clear of the next Begin, come out as if a layer of this colour and
+    /// opacity (a) lay over them, without that layer being drawn (see DrawCommand::Dim); a = 0 ends
+    /// it. Kept across Begin and End. Exact only for what CanDim accepts.
+    void SetDimming(Color over) { mDim = over.a > 0 ? over : Color{}; }
+    Color Dimming() const { return mDim; }
+    /// True when draws with this material and blend mode can be dimmed that way: the built-in
+    /// programs, and blending that puts the source "over" the target (not additive).
+    bool CanDim(const Material& material, BlendMode blend) const;
     /// Pixels per world unit of the current camera's target.
     float PixelsPerUnit() const { return mTessellator.PixelsPerUnit(); }
 
@@ -116,7 +126,7 @@ class Renderer2D
     /// "uViewProjection"); custom materials may reuse it.
     static const char* DefaultVertexShader();
     /// The programs the constructor asks for (RenderDevice::PrepareShaders can build them ahead).
-    static std::array<ShaderSource, 3> BuiltInShaders();
+    static std::array<ShaderSource, 4> BuiltInShaders();
 
   private:
     struct Command
@@ -127,6 +137,7 @@ class Renderer2D
         TextureHandle Texture;
         BlendMode Blend;
         int Clip; // index into mClips, -1: none
+        Color Dim;
         std::uint32_t VertexBegin, VertexCount, IndexBegin, IndexCount;
     };
     void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
@@ -141,6 +152,7 @@ class Renderer2D
     TextLayouter mLayouter;
     TextLayout mTextScratch;
     Material mShapeMaterial, mMaskMaterial, mColorMaterial;
+    ShaderHandle mDimmedShapeShader; // the shape program drawing dimmed (SetDimming)
     // Every flush writes the next pair of the ring: a buffer is written again only after the other
     // pairs were, about a frame later, when the draws that read it are done. Writing a buffer that a
     // pending draw still reads makes a driver copy or reallocate it (a software renderer does so on
@@ -160,6 +172,7 @@ class Renderer2D
         TextureHandle Texture;
         BlendMode Blend;
         int Clip;
+        Color Dim;
         int FirstIndex, IndexCount, VertexCount;
     };
     std::vector<Batch> mBatches;
@@ -175,7 +188,9 @@ class Renderer2D
     bool mAntiAlias = true;
     int mLayer = 0, mOrder = 0;
     BlendMode mBlend = BlendMode::Alpha;
+    Color mDim{};
     int mLastBatchCount = 0;
     bool mOversizeReported = false;
+    bool mUndimmableReported = false;
 };
 } // namespace loopway::engine

@@ -121,7 +121,64 @@ void SceneRenderer::CaptureTick(World& world)
     }
 }
 
-void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha)
+SceneRenderer::ClipRect SceneRenderer::ViewOf(const CameraComponent& camera, const RectInt& viewport) const
+{
+    const float halfHeight = camera.mCamera.OrthographicSize;
+    const Vec2 half{halfHeight * Camera::Aspect(viewport.Width, viewport.Height), halfHeight};
+    return {camera.mCamera.Position - half, camera.mCamera.Position + half};
+}
+
+bool SceneRenderer::Draws(const Item& item, const CameraComponent& camera)
+{
+    const engine::Renderer& r = *item.renderer;
+    return r.IsEnabled() && camera.SeesLayer(r.Owner().Layer()) &&
+           (!camera.mDrawsOwnTreeOnly || item.tree == &camera);
+}
+
+SceneRenderer::FoldedDimming SceneRenderer::FindFoldedDimming() const
+{
+    for (const CameraComponent* camera : mCameras)
+    {
+        if (camera->mCamera.RenderOnRequest || camera->mCamera.Target.IsValid())
+            continue; // off-screen pictures are not beneath the window's layers
+        const ClipRect view = ViewOf(*camera, mRenderer.ViewportOf({}));
+        // Tolerance for the rounding of layouts stretched to the screen, far below a pixel.
+        const float slack = (view.max.y - view.min.y) * 1e-5f;
+        for (const Item& item : mItems)
+        {
+            if (!Draws(item, *camera))
+                continue;
+            const engine::Renderer& r = *item.renderer;
+            Color color;
+            Vec2 lo, hi;
+            if (r.DimmingLayer(color, lo, hi))
+            {
+                if (!(color.a > 0))
+                    continue; // draws nothing
+                const Affine2D& t = r.GetTransform().LocalToWorld();
+                const Vec2 a = t.Apply(lo), b = t.Apply(hi);
+                const Vec2 min = Min(a, b), max = Max(a, b);
+                const bool covers = t.m01 == 0 && t.m10 == 0 && min.x <= view.min.x + slack &&
+                                    min.y <= view.min.y + slack && max.x >= view.max.x - slack &&
+                                    max.y >= view.max.y - slack;
+                const bool unclipped =
+                    item.clip < 0 || (mClipRects[std::size_t(item.clip)].min.x <= view.min.x &&
+                                      mClipRects[std::size_t(item.clip)].min.y <= view.min.y &&
+                                      mClipRects[std::size_t(item.clip)].max.x >= view.max.x &&
+                                      mClipRects[std::size_t(item.clip)].max.y >= view.max.y);
+                if (covers && unclipped)
+                    return {camera, &r, color};
+                continue; // a partial layer is an ordinary "over" draw
+            }
+            if (!r.CanBeDimmed(mRenderer))
+                return {};
+        }
+    }
+    return {};
+}
+
+void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha,
+                              const engine::Renderer* foldedLayer)
 {
     // What the camera sees, with a wide margin for drawing that spills past its bounds (fringes,
     // strokes, text): a renderer wholly outside costs a draw and its set-up, and shows nothing.
@@ -134,9 +191,13 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
     for (const Item& item : mItems)
     {
         engine::Renderer& r = *item.renderer;
-        if (!r.IsEnabled() || !camera.SeesLayer(r.Owner().Layer()))
+        if (&r == foldedLayer)
+        {
+            // Everything beneath was drawn dimmed; what follows lies over the layer.
+            mRenderer.SetDimming({});
             continue;
-        if (camera.mDrawsOwnTreeOnly && item.tree != &camera)
+        }
+        if (!Draws(item, camera))
             continue;
         if (item.clip != clip)
         {
@@ -173,15 +234,22 @@ void SceneRenderer::Render(World& world, float alpha)
 {
     Collect(world);
     for (CameraComponent* camera : mCameras)
+        if (!camera->mCamera.RenderOnRequest)
+            camera->mCamera.Position = camera->GetTransform().WorldPosition().XY();
+    const FoldedDimming folded = FindFoldedDimming();
+    bool beneath = folded.layer != nullptr;
+    for (CameraComponent* camera : mCameras)
     {
         if (camera->mCamera.RenderOnRequest)
             continue;
-        Vec3 p = camera->GetTransform().WorldPosition();
-        camera->mCamera.Position = p.XY();
+        mRenderer.SetDimming(beneath && !camera->mCamera.Target.IsValid() ? folded.color : Color{});
         mRenderer.Begin(camera->mCamera);
-        DrawItems(world, *camera, alpha);
+        DrawItems(world, *camera, alpha, camera == folded.camera ? folded.layer : nullptr);
         mRenderer.End();
+        if (camera == folded.camera)
+            beneath = false;
     }
+    mRenderer.SetDimming({});
     if (mOverlay && !mCameras.empty())
     {
         // The overlay draws in the space of the last window camera.
@@ -203,6 +271,7 @@ void SceneRenderer::RenderCamera(World& world, CameraComponent& camera, float al
     Collect(world);
     Vec3 p = camera.GetTransform().WorldPosition();
     camera.mCamera.Position = p.XY();
+    mRenderer.SetDimming({});
     mRenderer.Begin(camera.mCamera);
     DrawItems(world, camera, alpha);
     mRenderer.End();

@@ -12,6 +12,10 @@
 // whose bounds lie wholly outside its region is not drawn at all (scrolled-away rows cost nothing).
 // Own-tree cameras (canvases) draw only the renderers of their own subtree, so UI trees that share a
 // layer are each drawn once per frame.
+// Dimming layers (a popup's mask: Renderer::DimmingLayer) that cover a window camera's whole view
+// are not drawn: everything drawn to the window before them, clears included, is drawn dimmed
+// instead (Renderer2D::SetDimming), which gives the same picture without a full-screen pass. When
+// something beneath cannot be dimmed that way (Renderer::CanBeDimmed), the layer is drawn.
 
 #include "engine/render/camera_component.h"
 #include "engine/render/renderer.h"
@@ -61,7 +65,20 @@ class SceneRenderer final : public FrameStage
     };
     void Collect(World& world);
     void Collect(Transform& transform, int clip, const CameraComponent* tree);
-    void DrawItems(World& world, const CameraComponent& camera, float alpha);
+    void DrawItems(World& world, const CameraComponent& camera, float alpha,
+                   const engine::Renderer* foldedLayer = nullptr);
+    /// The first dimming layer of this frame that can be folded into what is beneath it.
+    struct FoldedDimming
+    {
+        const CameraComponent* camera = nullptr;
+        const engine::Renderer* layer = nullptr;
+        Color color;
+    };
+    FoldedDimming FindFoldedDimming() const;
+    /// The world rectangle a camera sees on its target.
+    ClipRect ViewOf(const CameraComponent& camera, const RectInt& viewport) const;
+    /// True when the renderer draws into this camera in DrawItems (culling aside).
+    static bool Draws(const Item& item, const CameraComponent& camera);
     /// Renderers farther from a camera's centre than this many half-views are not drawn by it.
     static constexpr float VIEW_MARGIN = 1.5f;
     /// True when the renderer's bounds, placed by world, miss the clip rectangle entirely.

@@ -26,6 +26,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer>
     TextureHandle Texture() const { return mTexture; }
 
     void Draw(Renderer2D& renderer, const Affine2D& world) override;
+    bool CanBeDimmed(const Renderer2D&) const override { return mTextureBlend != BlendMode::Additive; }
     Vec2 BoundsMin() const override;
     Vec2 BoundsMax() const override;
 

@@ -68,6 +68,17 @@ void Image::BuildGeometry(FillPolygon& out) const
     ApplyFill(outline, rect, mFillMethod, mFillOrigin, mFillClockwise, mFillAmount, out);
 }
 
+bool Image::DimmingLayer(Color& color, Vec2& min, Vec2& max) const
+{
+    if (!mDimsBeneath || mTexture.IsValid() || mSprite || mShape != ImageShape::Rectangle || mFillAmount < 1)
+        return false;
+    const engine::Rect rect = ContentRect();
+    color = DrawColor();
+    min = rect.Min;
+    max = rect.Max;
+    return true;
+}
+
 void Image::Draw(Renderer2D& renderer, const Affine2D& world)
 {
     const Color color = DrawColor();

@@ -60,6 +60,11 @@ class Image : public Cloneable<Image, Graphic>
     /// The polygon Draw fills for the shape or texture, in local space.
     void BuildGeometry(FillPolygon& out) const;
 
+    /// Marks a plain rectangle whose only work is to dim what lies beneath it (see DimmingLayer).
+    void SetDimsBeneath(bool dims) { mDimsBeneath = dims; }
+    bool DimmingLayer(Color& color, Vec2& min, Vec2& max) const override;
+    bool CanBeDimmed(const Renderer2D&) const override { return mBlend != BlendMode::Additive; }
+
     void Draw(Renderer2D& renderer, const Affine2D& world) override;
 
   private:
@@ -75,5 +80,6 @@ class Image : public Cloneable<Image, Graphic>
     FillMethod mFillMethod = FillMethod::Radial360;
     FillOrigin mFillOrigin = FillOrigin::Top;
     bool mFillClockwise = true;
+    bool mDimsBeneath = false;
 };
 } // namespace loopway::engine

@@ -293,6 +293,11 @@ bool GlesRenderDevice::AdoptIfLinked(std::uint32_t id, std::string_view name, GL
             shader.ViewProjection = location;
             continue;
         }
+        if (uniformName == "uDim" || uniformName == "uDimPremultiplied")
+        {
+            (uniformName == "uDim" ? shader.Dim : shader.DimPremultiplied) = location;
+            continue;
+        }
         Uniform u{uniformName, location, type, -1};
         if (type == GL_SAMPLER_2D)
             u.Unit = unit++;
@@ -414,7 +419,7 @@ void GlesRenderDevice::ApplyBlend(BlendMode blend)
 
 void GlesRenderDevice::DoDraw(const DrawCommand& command)
 {
-    const std::uint32_t shaderId = command.Mat->Shader().Id;
+    const std::uint32_t shaderId = (command.Shader.IsValid() ? command.Shader : command.Mat->Shader()).Id;
     if (shaderId >= mShaders.size() || !mShaders[shaderId].Program)
         return;
     const Shader& shader = mShaders[shaderId];
@@ -427,6 +432,10 @@ void GlesRenderDevice::DoDraw(const DrawCommand& command)
 
     if (shader.ViewProjection >= 0)
         glUniformMatrix4fv(shader.ViewProjection, 1, GL_FALSE, command.ViewProjection.M);
+    if (shader.Dim >= 0)
+        glUniform4f(shader.Dim, command.Dim.r, command.Dim.g, command.Dim.b, command.Dim.a);
+    if (shader.DimPremultiplied >= 0)
+        glUniform1f(shader.DimPremultiplied, command.Blend == BlendMode::Premultiplied ? 1.0f : 0.0f);
     const TextureHandle white = WhiteTexture();
     for (const Uniform& u : shader.Uniforms)
     {

@@ -66,6 +66,7 @@ class GlesRenderDevice final : public engine::RenderDevice
         GLuint Program = 0;
         std::string Name;
         GLint ViewProjection = -1;
+        GLint Dim = -1, DimPremultiplied = -1;
         std::vector<Uniform> Uniforms;
         std::vector<Attribute> Attributes;
     };

@@ -168,3 +168,78 @@ TEST(SceneRenderer, CamerasThatDrawTheirOwnTreeDrawEachRendererOnceThoughTheySha
     EXPECT_EQ(second.size(), 1u);
     EXPECT_EQ(loose.size(), 1u);
 }
+
+namespace
+{
+/// Records the dimming it was drawn under; may act as a dimming layer or refuse to be dimmed.
+class DimProbe : public Cloneable<DimProbe, Renderer>
+{
+  public:
+    std::vector<std::pair<const DimProbe*, Color>>* log = nullptr;
+    bool layer = false, dimmable = true;
+    Color layerColor;
+    Vec2 layerMin, layerMax;
+    void Draw(Renderer2D& renderer, const Affine2D&) override { log->push_back({this, renderer.Dimming()}); }
+    bool DimmingLayer(Color& color, Vec2& min, Vec2& max) const override
+    {
+        color = layerColor;
+        min = layerMin;
+        max = layerMax;
+        return layer;
+    }
+    bool CanBeDimmed(const Renderer2D&) const override { return dimmable; }
+};
+} // namespace
+
+TEST(SceneRenderer, AWholeViewDimmingLayerIsFoldedIntoWhatIsBeneathUnlessSomethingThereCannotBe)
+{
+    const Color dark{0.05f, 0.05f, 0.1f, 0.6f};
+    struct Case
+    {
+        const char* name;
+        Color color;
+        Vec2 min, max;
+        bool beneathDimmable;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"covers the view", dark, {-50, -50}, {50, 50}, true, true},
+        {"covers half the view", dark, {-50, -50}, {0, 50}, true, false},
+        {"something beneath cannot be dimmed", dark, {-50, -50}, {50, 50}, false, false},
+        {"invisible", dark.WithAlpha(0), {-50, -50}, {50, 50}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::vector<std::pair<const DimProbe*, Color>> log;
+        auto probe = [&](int order) -> DimProbe&
+        {
+            auto& p = f.world.CreateObject("probe").AddComponent<DimProbe>();
+            p.log = &log;
+            p.SetSortingOrder(order);
+            return p;
+        };
+        DimProbe& below = probe(0);
+        DimProbe& other = probe(1);
+        DimProbe& layer = probe(2);
+        DimProbe& above = probe(3);
+        other.dimmable = c.beneathDimmable;
+        layer.layer = true;
+        layer.layerColor = c.color;
+        layer.layerMin = c.min;
+        layer.layerMax = c.max;
+        f.scene.Render(f.world, 1);
+
+        const Color none{};
+        const Color beneath = c.folded ? c.color : none;
+        const std::vector<std::pair<const DimProbe*, Color>> expected =
+            c.folded ? std::vector<std::pair<const DimProbe*, Color>>{{&below, beneath},
+                                                                      {&other, beneath},
+                                                                      {&above, none}}
+                     : std::vector<std::pair<const DimProbe*, Color>>{
+                           {&below, none}, {&other, none}, {&layer, none}, {&above, none}};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(f.renderer2d.Dimming(), none) << "the dimming ends with the frame";
+    }
+}

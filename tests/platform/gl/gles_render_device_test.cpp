@@ -111,6 +111,86 @@ TEST_F(GlesRenderDeviceTest, FilledCircleHasASolidCentreClearOutsideAndAOnePixel
     EXPECT_LE(partial, 2);
 }
 
+TEST_F(GlesRenderDeviceTest, DrawingDimmedGivesThePictureOfTheDimmingLayerDrawnOver)
+{
+    // Every built-in program and blending the game shows on screen: shapes with straight alpha
+    // (anti-aliased edges included), a picture with premultiplied colour, a picture with straight
+    // alpha, all over an opaque clear.
+    const int size = 64;
+    RenderTargetHandle picture = mDevice->CreateRenderTarget(32, 32, TextureFilter::Linear);
+    Camera pictureCamera;
+    pictureCamera.Target = picture;
+    pictureCamera.OrthographicSize = 1;
+    pictureCamera.BackgroundColor = Color::Clear();
+    mRenderer->Begin(pictureCamera);
+    mRenderer->FillCircle({0.2f, 0}, 0.7f, Color{0.9f, 0.6f, 0.1f, 0.7f});
+    mRenderer->FillCircle({-0.4f, 0.3f}, 0.4f, Color{0.1f, 0.3f, 0.9f, 1});
+    mRenderer->End();
+    const TextureHandle texture = mDevice->GetRenderTargetTexture(picture);
+
+    RenderTargetHandle target = mDevice->CreateRenderTarget(size, size);
+    Camera camera;
+    camera.Target = target;
+    camera.OrthographicSize = 1;
+    camera.BackgroundColor = Color{0.2f, 0.5f, 0.3f, 1};
+    auto scene = [&]
+    {
+        mRenderer->FillRoundedRect({-0.9f, -0.8f}, {0.3f, 0.7f}, 0.2f, Color{1, 1, 1, 0.8f});
+        mRenderer->FillCircle({0.4f, 0.3f}, 0.45f, Color{0.8f, 0.1f, 0.2f, 0.5f});
+        mRenderer->DrawTexture(texture, {-0.6f, -0.6f}, {0.6f, 0.6f}, Color{1, 1, 1, 0.8f}, {0, 0}, {1, 1},
+                               BlendMode::Premultiplied);
+        mRenderer->DrawTexture(texture, {0, -1}, {1, 0}, Color{0.5f, 1, 1, 0.9f});
+    };
+    const Color layers[] = {{0.04f, 0.05f, 0.1f, 0.6f}, {0.9f, 0.8f, 0.2f, 0.35f}, {0, 0, 0, 1}};
+    for (const Color layer : layers)
+    {
+        SCOPED_TRACE(testing::Message() << layer.r << " " << layer.g << " " << layer.b << " " << layer.a);
+        mRenderer->Begin(camera);
+        scene();
+        mRenderer->SetAntiAliasing(false);
+        mRenderer->FillPolygon(std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, layer);
+        mRenderer->SetAntiAliasing(true);
+        mRenderer->End();
+        const auto masked = Read(target);
+
+        mRenderer->SetDimming(layer);
+        mRenderer->Begin(camera);
+        scene();
+        mRenderer->End();
+        mRenderer->SetDimming({});
+        const auto dimmed = Read(target);
+
+        int worst = 0, changed = 0;
+        for (std::size_t i = 0; i < masked.size(); ++i)
+        {
+            const int d = std::abs(int(masked[i]) - int(dimmed[i]));
+            worst = std::max(worst, d);
+            changed += d > 0;
+        }
+        EXPECT_LE(worst, 2) << "within rounding of the picture with the layer drawn over";
+        EXPECT_LT(changed, int(masked.size()) / 2) << "most pixels equal exactly";
+    }
+}
+
+TEST_F(GlesRenderDeviceTest, ADimmedClearOfAColumnLeavesTheWindowBesideItPlain)
+{
+    const RectInt window = mDevice->TargetBounds({});
+    const int column = window.Width / 2;
+    mRenderer->SetWindowArea({window.Width / 4, 0, column, window.Height});
+    Camera camera;
+    camera.BackgroundColor = Color{0.4f, 0.6f, 0.8f, 1};
+    mRenderer->SetDimming(Color{0, 0, 0, 0.5f});
+    mRenderer->Begin(camera);
+    mRenderer->End();
+    mRenderer->SetDimming({});
+    mRenderer->SetWindowArea({});
+    const auto pixels = Read({});
+    const Pixel beside = At(pixels, window.Width, 2, window.Height / 2);
+    const Pixel inside = At(pixels, window.Width, window.Width / 2, window.Height / 2);
+    EXPECT_NEAR(beside.b, 204, 1) << "the side of the window keeps the plain colour";
+    EXPECT_NEAR(inside.b, 102, 1) << "the column is dimmed";
+}
+
 TEST_F(GlesRenderDeviceTest, RenderTextureRoundTripKeepsContentBetweenRenders)
 {
     RenderTargetHandle offscreen = mDevice->CreateRenderTarget(32, 32, TextureFilter::Point);
