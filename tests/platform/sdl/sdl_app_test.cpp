@@ -3,6 +3,7 @@
 
 #include "platform/sdl/sdl_app.h"
 
+#include "allocation_counter.h"
 #include "app/loopway_process.h"
 #include "png_picture.h"
 
@@ -190,6 +191,29 @@ TEST_F(SdlAppTest, TheRenderersProgramsAreBuiltOnceInTheStartUpBatchAndDrawWitho
     mApp->RunRefresh(hooks, 1);
     EXPECT_GT(mApp->Device().FrameStats().DrawCalls, 0u);
     EXPECT_EQ(mApp->Device().TotalStats().ShaderBuilds, Renderer2D::BuiltInShaders().size());
+}
+
+TEST_F(SdlAppTest, SteadyRefreshesAllocateNothingAndUploadNoTexture)
+{
+    // Ticks, drawing through the GL device and the swap, once the first refreshes have made the
+    // renderer's buffers: our code allocates nothing (the driver's own allocations are C's malloc,
+    // not counted here) and no texture is uploaded again.
+    GameHooks hooks = Scene(0.001f);
+    ASSERT_TRUE(mApp->Build(hooks));
+    for (int i = 0; i < 10; ++i)
+        mApp->RunRefresh(hooks, 2);
+    std::uint64_t uploads = 0, draws = 0;
+    loopway::test_support::AllocationCounter counter;
+    for (int i = 0; i < 120; ++i)
+    {
+        mApp->RunRefresh(hooks, 2);
+        uploads += mApp->Device().FrameStats().TextureUploads;
+        draws += mApp->Device().FrameStats().DrawCalls;
+    }
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_EQ(uploads, 0u);
+    EXPECT_GE(draws, 120u) << "every refresh drew the disc";
+    EXPECT_EQ(mClimber->Updates, 260);
 }
 
 TEST_F(SdlAppTest, FocusLossPausesTheWorldAndFocusGainResumesIt)
