@@ -33,8 +33,10 @@ bool ThreadAlive(pid_t tid)
 
 TEST(AudioClipLoaderTest, EndingTheOwnerStopsTheWorkAndLeavesNoThread)
 {
-    const int before = ThreadCount();
+    // Threads of earlier tests may still be ending in a one-process run, so the worker is looked for
+    // by its id, and the count may only have gone down by the time the owner is gone.
     std::atomic<pid_t> workerTid{0};
+    int during = 0;
     std::atomic<bool> sawStop{false};
     {
         AudioClipLoader loader(AudioClipLoader::Job(
@@ -50,14 +52,15 @@ TEST(AudioClipLoaderTest, EndingTheOwnerStopsTheWorkAndLeavesNoThread)
             }));
         while (workerTid == 0)
             std::this_thread::yield();
-        EXPECT_EQ(ThreadCount(), before + 1);
+        during = ThreadCount();
+        EXPECT_TRUE(ThreadAlive(workerTid));
         EXPECT_FALSE(loader.Ready());
         EXPECT_FALSE(loader.Take().has_value());
     }
     // Joined, not abandoned: the worker was told to stop and has ended.
     EXPECT_TRUE(sawStop);
     EXPECT_FALSE(ThreadAlive(workerTid));
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_LT(ThreadCount(), during);
 }
 
 TEST(AudioClipLoaderTest, AFinishedResultIsTakenOnceTheWorkerHasEnded)
