@@ -6,6 +6,7 @@
 
 #include "audio/audio_player.h"
 #include "content/audio/clip_cache.h"
+#include "content/audio/clip_loader.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -32,45 +33,13 @@
 #include "ui/presentation/animation_event_relays.h"
 #include "ui/starter_pack.h"
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace loopway::app
 {
 namespace
 {
-// What the clip worker hands over; shared, so a game that quits first leaves the worker its own copy.
-struct PendingAudioClips
-{
-    ClipCacheResult Result;
-    std::atomic<bool> Ready{false};
-};
-
-std::shared_ptr<PendingAudioClips> StartLoadingAudioClips()
-{
-    auto pending = std::make_shared<PendingAudioClips>();
-    std::thread(
-        [pending]
-        {
-#ifdef __linux__
-            // Below the main thread and the renderer's: the first frames come first.
-            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
-#endif
-            pending->Result = LoadOrBuildAudioClips(ClipCacheDirectory());
-            pending->Ready.store(true, std::memory_order_release);
-        })
-        .detach();
-    return pending;
-}
-
 // Keeps the track framed when the window changes shape and hands the sounds over once made.
 class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
 {
@@ -82,8 +51,9 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     DesktopLoop(const DesktopLoop& other) : Cloneable(other), Context(other.Context), Init(other.Init) {}
 
     /// Clips are read from the cache (or synthesised, the first time) on a worker at start-up so the
-    /// window opens at once; they are handed over here, on the main thread.
-    std::shared_ptr<PendingAudioClips> PendingClips;
+    /// window opens at once; they are handed over here, on the main thread. The loop owns the
+    /// worker: its end stops the synthesis and joins it.
+    std::unique_ptr<AudioClipLoader> PendingClips;
     /// Loading starts after the first ticks, once the first picture is on screen: on two cores the
     /// worker would otherwise compete with the renderer's threads for the first frame.
     bool LoadClips = false;
@@ -99,7 +69,7 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
         if (LoadClips && Updates >= 2)
         {
             LoadClips = false;
-            PendingClips = StartLoadingAudioClips();
+            PendingClips = std::make_unique<AudioClipLoader>(ClipCacheDirectory());
         }
         // A little later, so that a quit right at the start does not wait for them.
         if (Init && Updates >= 4)
@@ -107,15 +77,16 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
             Init->DrawSkinPictures();
             Init = nullptr;
         }
-        if (PendingClips && PendingClips->Ready.load(std::memory_order_acquire))
+        if (PendingClips && PendingClips->Ready())
         {
-            Clips = std::make_unique<AudioClips>(std::move(PendingClips->Result.Clips));
+            ClipCacheResult result = std::move(*PendingClips->Take());
+            PendingClips.reset();
+            Clips = std::make_unique<AudioClips>(std::move(result.Clips));
             AudioClips::Instance = Clips.get();
-            if (!PendingClips->Result.FromCache && !PendingClips->Result.Stored)
+            if (!result.FromCache && !result.Stored)
                 engine::Log::Warning("DesktopGame",
                                      "Cannot write the sound cache; the sounds are synthesised "
                                      "again next time");
-            PendingClips.reset();
             // The title asked for its music before there was any: give it now.
             AudioPlayer* audio = AudioPlayer::Instance();
             if (audio && GameStateManager::GetTopLevelState() == GameState::Title &&
@@ -130,8 +101,7 @@ class DesktopLoop : public engine::Cloneable<DesktopLoop, engine::Behaviour>
     {
         if (AudioClips::Instance == Clips.get())
             AudioClips::Instance = nullptr;
-        // A worker still synthesising is not waited for: quitting is never held back by start-up
-        // work. It owns its share of the state and touches nothing else.
+        // A worker still synthesising stops after the clip it is making: a quit waits for no more.
         PendingClips.reset();
     }
 };

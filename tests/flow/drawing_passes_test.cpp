@@ -3,6 +3,7 @@
 
 #include "flow/app_init.h"
 
+#include "allocation_counter.h"
 #include "app_fixture.h"
 
 #include "engine/render/null_render_device.h"
@@ -112,6 +113,42 @@ TEST_F(DrawingPassesTest, APopupsMaskCostsNoPassOfItsOwn)
                     double(drawn.FilledPixels) / screenPixels, (unsigned long long)drawn.DrawCalls);
         popups.ClosePopup();
         Frames(60);
+    }
+}
+
+TEST_F(DrawingPassesTest, SteadyFramesOfTheTitleAndARunAllocateNothingAndUploadNoTexture)
+{
+    // Ticks and drawing as the window does them, text, buttons and the level picture included;
+    // the first frames of each screen make what it keeps (glyphs, buffers, the level's texture),
+    // and the first second marks the expired rewarded-video lock once (a stored date).
+    StartDrawn(false);
+    const struct
+    {
+        const char* screen;
+        GameState state;
+    } screens[] = {{"the title", GameState::Title}, {"a run", GameState::InGame}};
+    for (const auto& screen : screens)
+    {
+        if (screen.state == GameState::InGame)
+            Play();
+        for (int i = 0; i < 150; ++i)
+        {
+            Frames(1);
+            DrawOneFrame();
+        }
+        ASSERT_EQ(Top(), screen.state) << screen.screen;
+        std::uint64_t uploads = 0, draws = 0;
+        test_support::AllocationCounter counter;
+        for (int i = 0; i < 120; ++i)
+        {
+            Frames(1);
+            const engine::RenderStats stats = DrawOneFrame();
+            uploads += stats.TextureUploads;
+            draws += stats.DrawCalls;
+        }
+        EXPECT_EQ(counter.Stop(), 0) << screen.screen;
+        EXPECT_EQ(uploads, 0u) << screen.screen;
+        EXPECT_GT(draws, 120u * 5) << screen.screen;
     }
 }
 

@@ -256,7 +256,8 @@ bool SaveClipCache(const std::filesystem::path& file, const AudioClips& clips)
     return true;
 }
 
-ClipCacheResult LoadOrBuildAudioClips(const std::optional<std::filesystem::path>& directory)
+ClipCacheResult LoadOrBuildAudioClips(const std::optional<std::filesystem::path>& directory,
+                                      const std::atomic<bool>* stop)
 {
     ClipCacheResult result;
     if (directory)
@@ -268,7 +269,18 @@ ClipCacheResult LoadOrBuildAudioClips(const std::optional<std::filesystem::path>
             return result;
         }
     }
-    result.Clips = BuildAudioClips();
+    if (stop)
+    {
+        std::optional<AudioClips> built = BuildAudioClips(*stop);
+        if (!built)
+        {
+            result.Stopped = true;
+            return result;
+        }
+        result.Clips = std::move(*built);
+    }
+    else
+        result.Clips = BuildAudioClips();
     result.Stored = directory && SaveClipCache(ClipCacheFile(*directory), result.Clips);
     return result;
 }

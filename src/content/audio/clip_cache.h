@@ -7,6 +7,7 @@
 
 #include "audio/audio_clips.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -29,9 +30,13 @@ struct ClipCacheResult
     bool FromCache = false;
     /// Synthesised and written to the cache for next time.
     bool Stored = false;
+    /// Stopped part way through the synthesis: no clips, nothing stored.
+    bool Stopped = false;
 };
 
 /// The cached clips when the cache is good, else freshly synthesised ones (then stored for next time).
-/// Safe on a worker thread: it logs nothing and touches no game state.
-ClipCacheResult LoadOrBuildAudioClips(const std::optional<std::filesystem::path>& directory);
+/// Safe on a worker thread: it logs nothing and touches no game state. Once stop (if given) is set,
+/// the synthesis ends after the clip it is making.
+ClipCacheResult LoadOrBuildAudioClips(const std::optional<std::filesystem::path>& directory,
+                                      const std::atomic<bool>* stop = nullptr);
 } // namespace loopway

@@ -239,16 +239,21 @@ Mono ButtonSound(int variant)
 }
 } // namespace
 
-void BuildEffects(AudioClips& clips)
+bool BuildEffects(AudioClips& clips, const std::atomic<bool>* stop)
 {
+    // The effects are short: a stop is looked at between their groups.
     for (int v = 0; v < 3; ++v)
     {
+        if (Stopped(stop))
+            return false;
         std::string n = std::to_string(v + 1);
         clips.Jump.push_back(Finish("jump_" + n, Bus(0.25f, JumpSound(v)), 0.55f));
         clips.JumpingBall.push_back(Finish("jumping_ball_" + n, Bus(0.45f, BallSound(v)), 0.5f));
         clips.Grounding.push_back(Finish("grounding_" + n, Bus(0.2f, LandingSound(v)), 0.45f));
         clips.Death.push_back(Finish("death_" + n, Bus(1.4f, DeathSound(v)), 0.75f, 0.25f));
     }
+    if (Stopped(stop))
+        return false;
     // The runner's little voice: "hup", "hey", "hah" on jumps; "oh!", "aww", "uh-oh" on death.
     using namespace synth::vowels;
     clips.JumpVoice.push_back(
@@ -266,6 +271,8 @@ void BuildEffects(AudioClips& clips)
         uhOh.Add(Voice(0.01f, O, O, 0.28f, 275, 225, 24), Frames(0.2f), 1.0f);
         clips.DeathVoice.push_back(Finish("death_voice_uh_oh", std::move(uhOh), 0.55f, 0.2f));
     }
+    if (Stopped(stop))
+        return false;
     clips.Steps = StepsLoop();
     clips.CannonShot.push_back(Finish("cannon_shot_1", Bus(1.6f, CannonSound(0)), 0.8f, 0.3f));
     clips.CannonShot.push_back(Finish("cannon_shot_2", Bus(1.6f, CannonSound(1)), 0.8f, 0.3f));
@@ -274,5 +281,6 @@ void BuildEffects(AudioClips& clips)
     clips.LevelUp.push_back(Finish("level_up_marimba", LevelUpBus(1), 0.7f, 0.35f));
     clips.ButtonPress.push_back(Finish("button_press_pop", Bus(0.1f, ButtonSound(0)), 0.45f));
     clips.ButtonPress.push_back(Finish("button_press_tick", Bus(0.1f, ButtonSound(1)), 0.4f));
+    return true;
 }
 } // namespace loopway::audio_content

@@ -402,10 +402,10 @@ AudioClip BrassJingle()
 }
 } // namespace
 
-void BuildMusic(AudioClips& clips)
+bool BuildMusic(AudioClips& clips, const std::atomic<bool>* stop)
 {
-    clips.Music = {SlowMusic(), StandardMusic(), FastMusic()};
-    clips.WinMusic = {ArpeggioJingle(), BrassJingle()};
-    clips.DeathMusic = {MusicBoxLoop(), MellowKeysLoop()};
+    return AddClips(clips.Music, stop, SlowMusic, StandardMusic, FastMusic) &&
+           AddClips(clips.WinMusic, stop, ArpeggioJingle, BrassJingle) &&
+           AddClips(clips.DeathMusic, stop, MusicBoxLoop, MellowKeysLoop);
 }
 } // namespace loopway::audio_content

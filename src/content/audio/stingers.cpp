@@ -150,9 +150,9 @@ AudioClip StrumAndPop()
 }
 } // namespace
 
-void BuildStingers(AudioClips& clips)
+bool BuildStingers(AudioClips& clips, const std::atomic<bool>* stop)
 {
-    clips.LevelWin = {Fanfare(), Sparkle(),    DrumRoll(), WhistleSlide(),
-                      Cheer(),   MarimbaRun(), PowerUp(),  StrumAndPop()};
+    return AddClips(clips.LevelWin, stop, Fanfare, Sparkle, DrumRoll, WhistleSlide, Cheer, MarimbaRun,
+                    PowerUp, StrumAndPop);
 }
 } // namespace loopway::audio_content

@@ -340,19 +340,29 @@ void GlesRenderDevice::DoCreateBuffer(std::uint32_t id, BufferKind kind)
 {
     Buffer& b = At(mBuffers, id);
     glGenBuffers(1, &b.Id);
+    ++mBufferCalls.Creations;
     b.Target = kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     b.Capacity = 0;
+    b.Held.clear();
 }
 
 void GlesRenderDevice::DoWriteBuffer(std::uint32_t id, std::span<const std::byte> data)
 {
     Buffer& b = mBuffers[id];
+    // The same bytes again (a screen that did not change since this buffer was last written):
+    // the buffer already holds them.
+    if (!data.empty() && data.size() == b.Held.size() &&
+        std::memcmp(data.data(), b.Held.data(), data.size()) == 0)
+        return;
+    b.Held.assign(data.begin(), data.end());
+    ++mBufferCalls.Writes;
     glBindBuffer(b.Target, b.Id);
     if (data.size() > b.Capacity)
     {
         // Grow with headroom so a frame that draws a little more does not reallocate each time.
         b.Capacity = std::max(data.size(), b.Capacity * 2);
         glBufferData(b.Target, GLsizeiptr(b.Capacity), nullptr, GL_DYNAMIC_DRAW);
+        ++mBufferCalls.Storage;
     }
     if (!data.empty())
         glBufferSubData(b.Target, 0, GLsizeiptr(data.size()), data.data());

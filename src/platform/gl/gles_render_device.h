@@ -23,6 +23,13 @@ class GlesRenderDevice final : public engine::RenderDevice
     /// GL_RENDERER and GL_VERSION, for the start-up log.
     std::string Description() const;
     int MaxTextureSize() const { return mMaxTextureSize; }
+    /// What reached the driver: buffers made, storage given to them (made or grown), writes into
+    /// them (a write of the bytes a buffer already holds is skipped).
+    struct BufferCalls
+    {
+        std::uint64_t Creations = 0, Storage = 0, Writes = 0;
+    };
+    const BufferCalls& DriverBufferCalls() const { return mBufferCalls; }
 
   protected:
     void DoCreateTexture(std::uint32_t id, const engine::TextureDesc& desc,
@@ -75,6 +82,9 @@ class GlesRenderDevice final : public engine::RenderDevice
         GLuint Id = 0;
         GLenum Target = GL_ARRAY_BUFFER;
         std::size_t Capacity = 0;
+        /// What the buffer holds, kept to skip writing the same bytes again (the driver maps the
+        /// buffer, an allocation of its own, for every write).
+        std::vector<std::byte> Held;
     };
     struct Target
     {
@@ -101,6 +111,7 @@ class GlesRenderDevice final : public engine::RenderDevice
     GLint mMaxAttributes = 8;
     std::uint32_t mEnabledAttributes = 0; // bit per attribute location
     GLuint mCurrentProgram = 0;
+    BufferCalls mBufferCalls;
     int mCurrentBlend = -1;
     std::vector<std::uint8_t> mZeros;
 };

@@ -197,7 +197,9 @@ void SandboxSdk::Update(float seconds)
             ShowScreen(shown, mPendingTitle, mPendingBody);
     }
     // What was queued before this frame goes out first; what it causes waits for the next frame.
-    std::deque<std::pair<std::string, std::string>> outbox;
+    // The two queues are kept and swapped: a deque allocates as soon as it is made.
+    auto& outbox = mSending;
+    outbox.clear();
     outbox.swap(mOutbox);
     for (auto& [operation, message] : outbox)
     {

@@ -228,6 +228,7 @@ class SandboxSdk
     std::optional<PurchaseSheet> mSheet;
     std::vector<Timer> mTimers;
     std::deque<std::pair<std::string, std::string>> mOutbox;
+    std::deque<std::pair<std::string, std::string>> mSending; // the frame's share of mOutbox
     std::vector<std::string> mSentCalls;
     std::unique_ptr<SandboxOverlay> mOverlay;
     engine::SceneObject* mDriver = nullptr;

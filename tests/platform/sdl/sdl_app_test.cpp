@@ -3,6 +3,9 @@
 
 #include "platform/sdl/sdl_app.h"
 
+#include "platform/gl/gles_render_device.h"
+
+#include "allocation_counter.h"
 #include "app/loopway_process.h"
 #include "png_picture.h"
 
@@ -190,6 +193,60 @@ TEST_F(SdlAppTest, TheRenderersProgramsAreBuiltOnceInTheStartUpBatchAndDrawWitho
     mApp->RunRefresh(hooks, 1);
     EXPECT_GT(mApp->Device().FrameStats().DrawCalls, 0u);
     EXPECT_EQ(mApp->Device().TotalStats().ShaderBuilds, Renderer2D::BuiltInShaders().size());
+}
+
+TEST_F(SdlAppTest, SteadyRefreshesAllocateNothingAndUploadNoTexture)
+{
+    // Ticks, drawing through the GL device and the swap, once the first refreshes have made the
+    // renderer's buffers: our code allocates nothing (the driver's own allocations are C's malloc,
+    // not counted here) and no texture is uploaded again.
+    GameHooks hooks = Scene(0.001f);
+    ASSERT_TRUE(mApp->Build(hooks));
+    for (int i = 0; i < 60; ++i) // round the renderer's whole ring of buffers
+        mApp->RunRefresh(hooks, 2);
+    std::uint64_t uploads = 0, draws = 0;
+    loopway::test_support::AllocationCounter counter;
+    for (int i = 0; i < 120; ++i)
+    {
+        mApp->RunRefresh(hooks, 2);
+        uploads += mApp->Device().FrameStats().TextureUploads;
+        draws += mApp->Device().FrameStats().DrawCalls;
+    }
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_EQ(uploads, 0u);
+    EXPECT_GE(draws, 120u) << "every refresh drew the disc";
+    EXPECT_EQ(mClimber->Updates, 360);
+}
+
+TEST_F(SdlAppTest, SteadyRefreshesMakeNoBufferAndWriteOnlyWhatChanged)
+{
+    // The renderer's buffers are made and sized by the first refreshes and kept; a still picture
+    // writes nothing into them again, a moving one only what moved (the disc's vertices; its
+    // indices stay the same).
+    GameHooks hooks = Scene(0.0f);
+    ASSERT_TRUE(mApp->Build(hooks));
+    ASSERT_STREQ(mApp->Device().Name(), "gles2");
+    const auto& device = static_cast<const GlesRenderDevice&>(mApp->Device());
+    for (int i = 0; i < 60; ++i) // round the renderer's whole ring of buffers
+        mApp->RunRefresh(hooks, 1);
+    const struct
+    {
+        const char* scene;
+        float step;
+        std::uint64_t writes; // over 60 refreshes
+    } cases[] = {{"still", 0.0f, 0}, {"climbing", 0.001f, 60}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        mClimber->Step = c.step;
+        const GlesRenderDevice::BufferCalls before = device.DriverBufferCalls();
+        for (int i = 0; i < 60; ++i)
+            mApp->RunRefresh(hooks, 1);
+        const GlesRenderDevice::BufferCalls after = device.DriverBufferCalls();
+        EXPECT_EQ(after.Creations, before.Creations);
+        EXPECT_EQ(after.Storage, before.Storage);
+        EXPECT_EQ(after.Writes - before.Writes, c.writes);
+    }
 }
 
 TEST_F(SdlAppTest, FocusLossPausesTheWorldAndFocusGainResumesIt)
