@@ -27,8 +27,8 @@
 #include "simulation/spawner_component.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -64,9 +64,14 @@ constexpr std::int64_t UNTIL_RELEASED = std::numeric_limits<std::int64_t>::max()
 constexpr float TWO_PI = 6.2831855f;
 
 // Equal to the bit (so a change of sign of a zero, or a NaN, counts as a change).
+// (memcpy, not std::bit_cast: the web build's standard library does not have it.)
 bool SameFloat(float a, float b)
 {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 // Math::Wrap into [0, 2π), without its division and floor for the common case: a value already
