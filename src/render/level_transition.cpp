@@ -38,14 +38,15 @@ void SceneObjectLevelUpLabel::SetActive(bool active)
 LevelTransition::LevelTransition(const LevelTransition& other)
     : Cloneable(other), mLevelView(other.mLevelView),
       mOffscreenTextureManager(other.mOffscreenTextureManager),
-      mLevelMeshRendererAux(other.mLevelMeshRendererAux), mLevelUp(other.mLevelUp),
+      mLevelMeshRendererAux(other.mLevelMeshRendererAux),
+      mLevelMeshRendererAuxCore(other.mLevelMeshRendererAuxCore), mLevelUp(other.mLevelUp),
       mCurrentLevel(other.mCurrentLevel), mPlayLevelUpSound(other.mPlayLevelUpSound)
 {
 }
 
 void LevelTransition::References(engine::ReferenceVisitor& refs)
 {
-    refs(mLevelView, mOffscreenTextureManager, mLevelMeshRendererAux);
+    refs(mLevelView, mOffscreenTextureManager, mLevelMeshRendererAux, mLevelMeshRendererAuxCore);
 }
 
 void LevelTransition::Init(Scene& scene)
@@ -98,8 +99,24 @@ Sequence LevelTransition::RunLevelShapeTransition()
     engine::RenderDevice& device = mLevelView->Device();
     mLevelMeshRendererAux->GetMaterial()->SetMainTexture(
         device.GetRenderTargetTexture(mOffscreenTextureManager->GetActiveTexture()));
+    // As much as the drawing covers, its core (not in the texture) copied beside it.
+    const engine::Mesh* core = mLevelView->CoreMesh();
+    const std::shared_ptr<engine::Mesh> auxCore =
+        mLevelMeshRendererAuxCore ? mLevelMeshRendererAuxCore->GetMesh() : nullptr;
+    const bool copyCore = core && auxCore && !core->Vertices().empty();
     if (const std::shared_ptr<engine::Mesh>& mesh = mLevelMeshRendererAux->GetMesh())
-        Quad::UpdateMeshWithDisc(*mesh, mLevelView->DrawnRadius()); // as much as the drawing covers
+        Quad::UpdateMeshWithRing(*mesh, copyCore ? mLevelView->CoreRadius() : 0.0f,
+                                 mLevelView->DrawnRadius());
+    if (auxCore)
+    {
+        auxCore->Clear();
+        if (copyCore)
+        {
+            auxCore->SetVertices(core->Vertices());
+            auxCore->SetColors(core->Colors());
+            auxCore->SetTriangles(core->Triangles());
+        }
+    }
     mLevelView->StopTrackingLevelShapeChanges();
 
     const int currentLevel = mCurrentLevel();

@@ -70,6 +70,8 @@ class LevelTransition : public engine::Cloneable<LevelTransition, engine::Behavi
     OffscreenTextureManager* mOffscreenTextureManager = nullptr;
     /// Second on-screen quad with its own material: the old drawing; scale (0, 0) when idle.
     engine::MeshRenderer* mLevelMeshRendererAux = nullptr;
+    /// Optional child of the aux quad with a vertex-colour material: the old drawing's core.
+    engine::MeshRenderer* mLevelMeshRendererAuxCore = nullptr;
     /// May be null (no label is animated).
     LevelUpLabel* mLevelUp = nullptr;
     /// The profile's current level index (the level just won).

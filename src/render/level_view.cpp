@@ -46,13 +46,14 @@ int SliceIndex(float angle)
 LevelView::LevelView(const LevelView& other)
     : Cloneable(other), mSceneRenderer(other.mSceneRenderer), mMainCamera(other.mMainCamera),
       mLevelShapeCamera(other.mLevelShapeCamera), mLevelShapeMesh(other.mLevelShapeMesh),
-      mLevelShapeOffscreenMeshFilter(other.mLevelShapeOffscreenMeshFilter)
+      mLevelShapeOffscreenMeshFilter(other.mLevelShapeOffscreenMeshFilter),
+      mLevelShapeCore(other.mLevelShapeCore)
 {
 }
 
 void LevelView::References(engine::ReferenceVisitor& refs)
 {
-    refs(mLevelShapeCamera, mLevelShapeMesh, mLevelShapeOffscreenMeshFilter, mMainCamera);
+    refs(mLevelShapeCamera, mLevelShapeMesh, mLevelShapeOffscreenMeshFilter, mMainCamera, mLevelShapeCore);
 }
 
 void LevelView::Init(Scene& scene)
@@ -94,6 +95,7 @@ void LevelView::SetOffscreenTexture(engine::RenderTargetHandle target)
                    "LevelView::SetOffscreenTexture needs the offscreen camera and the on-screen quad");
     mLevelShapeCamera->mCamera.Target = target;
     mLevelShapeMesh->GetMaterial()->SetMainTexture(Device().GetRenderTargetTexture(target));
+    SetCore(false);
     SetDrawnRadius(WHOLE_SQUARE); // what the texture holds is not known until it is drawn
 }
 
@@ -113,9 +115,54 @@ float LevelView::DrawingRadius() const
 void LevelView::SetDrawnRadius(float radius)
 {
     mDrawnRadius = radius;
-    // The on-screen quad covers only what can be seen of the texture: the rest is transparent.
+    // The on-screen quad covers only what can be seen of the texture (the rest is transparent) and
+    // leaves out what the core shows.
     if (const std::shared_ptr<engine::Mesh>& mesh = mLevelShapeMesh->GetMesh())
-        Quad::UpdateMeshWithDisc(*mesh, radius);
+        Quad::UpdateMeshWithRing(*mesh, mCoreRadius, radius);
+}
+
+void LevelView::SetCore(bool show)
+{
+    const std::shared_ptr<engine::Mesh> mesh = mLevelShapeCore ? mLevelShapeCore->GetMesh() : nullptr;
+    mCoreRadius = 0;
+    if (!mesh)
+        return;
+    mesh->Clear();
+    if (!show)
+        return;
+    // What the level shader drew with, not what the colours say now (they may change unannounced).
+    const engine::Material& drawn = OffscreenMaterial();
+    const engine::Color color1 = drawn.GetVector("_GradientColor1").value_or(engine::Color{});
+    const engine::Color color2 = drawn.GetVector("_GradientColor2").value_or(engine::Color{});
+    const float discRadius = drawn.GetFloat("_Radius").value_or(0.0f);
+    const float toInches = drawn.GetFloat("_WorldToInches").value_or(0.0f);
+    const float pixelInches = drawn.GetFloat("_PixelsToInches").value_or(0.0f);
+    const engine::RectInt target = Device().TargetBounds(mLevelShapeCamera->mCamera.Target);
+    // Only an opaque gradient hides the shadow beneath it and can be shown without the texture.
+    if (!(color1.a >= 1) || !(color2.a >= 1) || !(toInches > 0) || target.Width <= 0)
+        return;
+    // Inside the rim line and the disc's soft edge, with two screen pixels and two texels to spare
+    // for the texture's filtering, the drawing is the gradient alone.
+    const float texel = 2.0f / float(target.Width);
+    const float radius = discRadius - 0.5f * LevelShader::RIM_LINE_INCHES / toInches -
+                         std::max(2 * pixelInches / toInches, 2 * texel);
+    if (!(radius > 0))
+        return;
+    mCoreRadius = radius;
+    Quad::UpdateMeshWithCore(*mesh, radius);
+    // The level shader's gradient, t = p · direction / (2 R) + 1/2, is affine in p: colours at the
+    // corners, interpolated, give it exactly.
+    std::array<engine::Color, Quad::DISC_SIDES + 1> colors;
+    const auto vertices = mesh->Vertices();
+    for (std::size_t i = 0; i < colors.size() && i < vertices.size(); ++i)
+    {
+        const engine::Vec2 p = vertices[i].XY() * 2;
+        const float along = p.x * GRADIENT_DIRECTION[0] + p.y * GRADIENT_DIRECTION[1];
+        const float t = std::clamp(along / std::max(2 * discRadius, 1e-5f) + 0.5f, 0.0f, 1.0f);
+        colors[i] = {color1.r + (color2.r - color1.r) * t, color1.g + (color2.g - color1.g) * t,
+                     color1.b + (color2.b - color1.b) * t, 1};
+    }
+    mesh->SetColors(colors);
 }
 
 void LevelView::StartTrackingLevelShapeChanges()
@@ -229,14 +276,17 @@ void LevelView::RenderFullShape()
     if (mLevelColors->BackgroundColor().a > 0)
     {
         RenderBounds({{-1, -1}, {1, 1}});
+        SetCore(false);
         SetDrawnRadius(WHOLE_SQUARE);
         return;
     }
     // Past the shadow's reach the level shader draws only the background, and that is transparent:
     // a clear and a polygon round the disc leave the same texture for a fraction of the shaded
-    // pixels (the shader is the costliest per pixel of the game).
+    // pixels (the shader is the costliest per pixel of the game). Where the core shows the gradient,
+    // the texture is never seen: the shader shades only the band round it.
     const float radius = DrawingRadius();
-    Quad::UpdateMeshWithDisc(*mLevelShapeOffscreenMesh, radius);
+    SetCore(true);
+    Quad::UpdateMeshWithRing(*mLevelShapeOffscreenMesh, mCoreRadius, radius);
     mLastBounds = {{-1, -1}, {1, 1}};
     engine::Camera& camera = mLevelShapeCamera->mCamera;
     const engine::CameraClearMode clearMode = camera.ClearMode;

@@ -8,6 +8,11 @@
 // and its shadow the drawing is transparent (unless the background colour is not): a whole redraw is
 // a clear and a polygon round the disc, and the on-screen mesh is such a polygon too. Which angles are
 // covered reaches the shader as a 128 × 128 single-channel texture, one byte per slice of 2π / 16384.
+// Inside the rim, where the drawing is the opaque gradient alone, the screen shows it from vertex
+// colours (the core quad) and the textured mesh is only the band round it: a software renderer
+// shades a plain colour several times faster than it samples a texture. The level shader then
+// shades only that band too, and the texture's inside stays transparent: whoever shows a copy of the
+// texture shows a copy of the core with it (the transition does).
 //
 // Screen facts: WorldSpaceToInches and "_PixelsToInches" use the screen height and dots per inch of the
 // World's InputState (the backend keeps them current) and the main camera's orthographic size.
@@ -54,6 +59,9 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     engine::MeshRenderer* mLevelShapeMesh = nullptr;
     /// The quad the offscreen camera renders; its material carries the level shader.
     engine::MeshRenderer* mLevelShapeOffscreenMeshFilter = nullptr;
+    /// Optional: a child of the on-screen quad with a vertex-colour material, where the gradient inside
+    /// the rim is drawn. Without it the textured quad shows the whole disc.
+    engine::MeshRenderer* mLevelShapeCore = nullptr;
 
     LevelView() = default;
     /// A clone copies the editor-set references only; it starts uninitialised.
@@ -89,6 +97,14 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     /// anywhere in the square), and which the on-screen mesh covers.
     float DrawnRadius() const { return mDrawnRadius; }
     static constexpr float WHOLE_SQUARE = 2.0f;
+    /// Plane radius inside which the screen shows the drawing from the core quad's vertex colours
+    /// (0: none, the textured quad shows everything).
+    float CoreRadius() const { return mCoreRadius; }
+    /// The core quad's mesh (empty when there is no core), for a copy of the drawing to show too.
+    const engine::Mesh* CoreMesh() const
+    {
+        return mLevelShapeCore ? mLevelShapeCore->GetMesh().get() : nullptr;
+    }
 
     /// The outline bytes (255 covered, 0 not), byte i for the angles [i, i + 1) · 2π / 16384.
     std::span<const std::uint8_t> Pixels() const { return mPixels; }
@@ -108,6 +124,7 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     void RenderFullShape();
     void RenderBounds(const BoundingBox& bounds);
     void SetDrawnRadius(float radius);
+    void SetCore(bool show);
     void UploadOutline();
     engine::Material& OffscreenMaterial() const;
 
@@ -122,5 +139,6 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     BoundingBox mLastBounds = BoundingBox::Create();
     bool mIsTrackingLevelShapeChanged = false;
     float mDrawnRadius = WHOLE_SQUARE;
+    float mCoreRadius = 0;
 };
 } // namespace loopway

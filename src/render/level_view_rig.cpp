@@ -28,6 +28,16 @@ std::shared_ptr<engine::Material> DisplayMaterial(engine::SceneRenderer& sceneRe
     material->SetBlend(engine::BlendMode::Premultiplied); // the level shader leaves premultiplied colour
     return material;
 }
+// A child with no transform of its own, drawn with the vertex colours alone: its corners come out
+// exactly where the inner ones of its parent's ring do.
+engine::MeshRenderer* AddCore(engine::World& world, engine::SceneRenderer& sceneRenderer,
+                              std::string_view name, engine::SceneObject& parent)
+{
+    engine::SceneObject& object = world.CreateObject(std::string(name), &parent);
+    return &object.AddComponent<engine::MeshRenderer>(
+        std::make_shared<engine::Mesh>(),
+        std::make_shared<engine::Material>(sceneRenderer.Renderer().ColorMaterial()));
+}
 } // namespace
 
 LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& sceneRenderer,
@@ -64,10 +74,15 @@ LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& scen
     rig.ScreenQuad =
         &screenObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
 
+    // A child with no transform of its own: its corners come out exactly where the ring's inner ones do.
+    rig.CoreQuad = AddCore(world, sceneRenderer, "LevelShapeCore", screenObject);
+
     engine::SceneObject& auxObject = world.CreateObject("LevelShapeAux", levelParent);
     auxObject.GetTransform().SetLocalScale({0, 0});
     rig.AuxQuad = &auxObject.AddComponent<engine::MeshRenderer>(UnitQuad(), DisplayMaterial(sceneRenderer));
     rig.AuxQuad->SetSortingOrder(AUX_SORTING_ORDER);
+    rig.AuxCoreQuad = AddCore(world, sceneRenderer, "LevelShapeAuxCore", auxObject);
+    rig.AuxCoreQuad->SetSortingOrder(AUX_SORTING_ORDER);
 
     rig.Textures = &rig.Root->AddComponent<OffscreenTextureManager>();
     rig.Textures->mDevice = &sceneRenderer.Renderer().Device();
@@ -79,17 +94,20 @@ LevelViewRig BuildLevelViewRig(engine::World& world, engine::SceneRenderer& scen
     rig.View->mLevelShapeCamera = rig.OffscreenCamera;
     rig.View->mLevelShapeMesh = rig.ScreenQuad;
     rig.View->mLevelShapeOffscreenMeshFilter = rig.OffscreenQuad;
+    rig.View->mLevelShapeCore = rig.CoreQuad;
 
     rig.Resizer = &rig.Root->AddComponent<LevelViewResizer>();
     rig.Resizer->mView = rig.View;
     rig.Resizer->mTextures = rig.Textures;
     rig.Resizer->mAuxQuad = rig.AuxQuad;
+    rig.Resizer->mAuxCore = rig.AuxCoreQuad;
     rig.Resizer->mMainCamera = &mainCamera;
 
     rig.Transition = &rig.Root->AddComponent<LevelTransition>();
     rig.Transition->mLevelView = rig.View;
     rig.Transition->mOffscreenTextureManager = rig.Textures;
     rig.Transition->mLevelMeshRendererAux = rig.AuxQuad;
+    rig.Transition->mLevelMeshRendererAuxCore = rig.AuxCoreQuad;
     return rig;
 }
 
@@ -117,6 +135,8 @@ void LevelViewResizer::LateUpdate()
         if (mAuxQuad && mAuxQuad->GetMaterial())
             mAuxQuad->GetMaterial()->SetMainTexture(
                 mView->Device().GetRenderTargetTexture(mTextures->GetAuxTexture()));
+        if (mAuxCore && mAuxCore->GetMesh())
+            mAuxCore->GetMesh()->Clear();
     }
     // The rim and shadow sizes are in inches: redraw at the new scale (a transition redraws at its end).
     if (mView->IsTrackingLevelShapeChanges())
@@ -133,6 +153,6 @@ void LevelViewRig::Init(Scene& scene)
 
 void LevelViewResizer::References(engine::ReferenceVisitor& refs)
 {
-    refs(mView, mTextures, mAuxQuad, mMainCamera);
+    refs(mView, mTextures, mAuxQuad, mAuxCore, mMainCamera);
 }
 } // namespace loopway

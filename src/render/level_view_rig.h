@@ -5,7 +5,9 @@
 //     LevelShapeCamera          offscreen camera: on request only, never clears, sees only its layer
 //     LevelShapeOffscreenQuad   the quad it renders, level shader, scale (2, 2), Opaque blend
 //   <levelParent>/LevelShape    on-screen quad showing the active offscreen texture (Premultiplied)
+//     LevelShapeCore            the gradient inside the rim, from vertex colours
 //   <levelParent>/LevelShapeAux the transition's quad (in front, scale 0 when idle)
+//     LevelShapeAuxCore         the old drawing's core
 //
 // The camera and its quad live on the "LevelOffscreen" layer, which the main camera stops seeing, so
 // neither camera draws the other's quads. LevelViewResizer (on the root) follows the screen: when its
@@ -33,6 +35,7 @@ class LevelViewResizer : public engine::Cloneable<LevelViewResizer, engine::Beha
     LevelView* mView = nullptr;
     OffscreenTextureManager* mTextures = nullptr;
     engine::MeshRenderer* mAuxQuad = nullptr;
+    engine::MeshRenderer* mAuxCore = nullptr; // optional
     const engine::CameraComponent* mMainCamera = nullptr;
 
     /// Checks the screen once per frame, before drawing.
@@ -61,7 +64,11 @@ struct LevelViewRig
     engine::CameraComponent* OffscreenCamera = nullptr;
     engine::MeshRenderer* OffscreenQuad = nullptr;
     engine::MeshRenderer* ScreenQuad = nullptr;
+    /// Child of ScreenQuad's object: the gradient inside the rim, from vertex colours.
+    engine::MeshRenderer* CoreQuad = nullptr;
     engine::MeshRenderer* AuxQuad = nullptr;
+    /// Child of AuxQuad's object: the old drawing's core during a transition.
+    engine::MeshRenderer* AuxCoreQuad = nullptr;
     /// The level program (invalid when it failed to compile; the device logged why). Released with the
     /// device.
     engine::ShaderHandle LevelShader;

@@ -27,5 +27,13 @@ class Quad
     /// disc of that radius round the plane's origin; a radius of 1 or more gets the whole square. Far
     /// fewer pixels than the square where the drawing is a disc with nothing around it.
     static void UpdateMeshWithDisc(engine::Mesh& mesh, float radius);
+    /// Replaces the mesh with the band between the polygon UpdateMeshWithCore makes for innerRadius
+    /// and the one UpdateMeshWithDisc makes for outerRadius (the same vertices on both rims, so the
+    /// two meshes meet without a gap or an overlap). An inner radius of 0 or less, or one not inside
+    /// the outer, gives UpdateMeshWithDisc(outerRadius).
+    static void UpdateMeshWithRing(engine::Mesh& mesh, float innerRadius, float outerRadius);
+    /// Replaces the mesh with the polygon inscribed in the disc of that radius (a fan round the
+    /// centre, vertex 0 the centre): every point of it lies inside the disc. No vertex colours.
+    static void UpdateMeshWithCore(engine::Mesh& mesh, float radius);
 };
 } // namespace loopway

@@ -1,5 +1,6 @@
 // The level shader on a real GLES 2 context (Mesa through SDL's offscreen video driver), drawn by the
-// level view exactly as the game does. Skips, with the reason, where no context can be made.
+// level view exactly as the game does and read back as the main camera shows it. Skips, with the
+// reason, where no context can be made.
 
 #include "gl_preview.h"
 #include "render/level_shader.h"
@@ -58,6 +59,11 @@ class LevelShaderTest : public ::testing::Test
         mWorld->Input().SetScreen({64, float(SIDE)}, 96); // 64 px per unit, 0.667 inches per unit
         CameraComponent& main = mWorld->CreateObject("MainCamera").AddComponent<CameraComponent>();
         main.mCamera.OrthographicSize = 1;
+        // The screen, as a square target: one pixel per texel of the level's texture.
+        main.mCamera.ClearMode = CameraClearMode::SolidColor;
+        main.mCamera.BackgroundColor = Color::Clear();
+        main.mCamera.Target = mDevice->CreateRenderTarget(SIDE, SIDE);
+        mMain = &main;
         mScene.AddObject(mShape);
         mScene.AddObject(mColors);
         mScene.AddObject(mProgress);
@@ -74,9 +80,11 @@ class LevelShaderTest : public ::testing::Test
         mDevice.reset();
     }
 
+    /// What the main camera shows.
     std::vector<std::uint8_t> Read()
     {
-        RenderTargetHandle target = mRig.Textures->GetActiveTexture();
+        mSceneRenderer->Render(*mWorld, 1);
+        RenderTargetHandle target = mMain->mCamera.Target;
         mDevice->SetRenderTarget(target);
         std::vector<std::uint8_t> pixels(size_t(SIDE) * SIDE * 4);
         EXPECT_TRUE(mDevice->ReadPixels({0, 0, SIDE, SIDE}, pixels));
@@ -104,6 +112,7 @@ class LevelShaderTest : public ::testing::Test
     Scene mScene;
     std::unique_ptr<World> mWorld;
     LevelViewRig mRig;
+    CameraComponent* mMain = nullptr;
 };
 } // namespace
 
@@ -175,4 +184,22 @@ TEST_F(LevelShaderTest, AProgressRedrawChangesOnlyTheArcRectangle)
     // A full redraw afterwards (colour change to the same colours) reproduces the partial result.
     mColors.NotifyColorsChanged();
     EXPECT_EQ(Read(), after);
+}
+
+TEST_F(LevelShaderTest, TheCoreFromVertexColoursShowsWhatTheShaderWouldHaveDrawnThere)
+{
+    mColors.SetColors({1, 0.5f, 0, 1}, {0.2f, 0, 0.8f, 1}, {0, 0, 0, 0.4f});
+    mProgress.AddSpanSegment(0.5f, 2.5f);
+    const auto withCore = Read();
+    ASSERT_GT(mRig.View->CoreRadius(), 0.4f);
+
+    // The same drawing with the shader over the whole disc and no core.
+    mRig.View->mLevelShapeCore = nullptr;
+    mRig.CoreQuad->GetMesh()->Clear();
+    mColors.NotifyColorsChanged();
+    const auto shaded = Read();
+    int worst = 0;
+    for (std::size_t i = 0; i < shaded.size(); ++i)
+        worst = std::max(worst, std::abs(int(shaded[i]) - int(withCore[i])));
+    EXPECT_LE(worst, 2) << "within the rounding of an 8-bit texture";
 }

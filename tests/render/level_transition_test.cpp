@@ -100,9 +100,23 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
     // The aux quad covers all of the old drawing: its polygon reaches as far as the drawing did.
     const float oldReach = f.View().DrawnRadius();
     EXPECT_LT(oldReach, 1.0f);
-    ASSERT_EQ(f.rig.AuxQuad->GetMesh()->Vertices().size(), std::size_t(Quad::DISC_SIDES + 1));
-    for (std::size_t i = 1; i < f.rig.AuxQuad->GetMesh()->Vertices().size(); ++i)
-        EXPECT_GE((f.rig.AuxQuad->GetMesh()->Vertices()[i].XY() * 2).Length(), oldReach);
+    // The band the texture holds, and a copy of the core the texture leaves out.
+    const engine::Mesh& aux = *f.rig.AuxQuad->GetMesh();
+    ASSERT_EQ(aux.Vertices().size(), std::size_t(2 * Quad::DISC_SIDES));
+    for (std::size_t i = 1; i < aux.Vertices().size(); i += 2)
+        EXPECT_GE((aux.Vertices()[i].XY() * 2).Length(), oldReach);
+    const engine::Mesh& core = *f.rig.CoreQuad->GetMesh();
+    const engine::Mesh& auxCore = *f.rig.AuxCoreQuad->GetMesh();
+    ASSERT_EQ(auxCore.Vertices().size(), core.Vertices().size());
+    ASSERT_FALSE(core.Vertices().empty());
+    for (std::size_t i = 0; i < core.Vertices().size(); ++i)
+    {
+        EXPECT_EQ(auxCore.Vertices()[i].XY(), core.Vertices()[i].XY());
+        EXPECT_EQ(auxCore.Colors()[i], core.Colors()[i]);
+    }
+    EXPECT_EQ(aux.Vertices()[0].XY(), core.Vertices()[1].XY());
+    EXPECT_EQ(&f.rig.AuxCoreQuad->Owner().GetTransform().Parent()->Owner(), &f.rig.AuxQuad->Owner())
+        << "the core grows and shrinks with the old drawing";
 
     // Growth: about 0.2 s, the shape radius follows, nothing is redrawn, the aux quad grows past 2.
     int frames = 0;

@@ -2,6 +2,7 @@
 
 #include "allocation_counter.h"
 #include "level_view_fixture.h"
+#include "render/level_shader.h"
 #include "render/quad.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST(LevelView, ShapeChangeSetsEveryParameterAndRendersTheWholeSquareOnce)
     EXPECT_EQ(draw.Target, f.rig.Textures->GetActiveTexture());
     EXPECT_EQ(draw.Shader, f.rig.LevelShader);
     EXPECT_EQ(draw.Blend, engine::BlendMode::Opaque);
-    EXPECT_EQ(draw.VertexCount, Quad::DISC_SIDES + 1) << "a polygon round the disc, not the square";
+    EXPECT_EQ(draw.VertexCount, 2 * Quad::DISC_SIDES) << "a band round the disc's core, not the square";
     EXPECT_EQ(f.device.FrameStats().TextureUploads, 0u);
     EXPECT_EQ(f.device.FrameStats().Clears, 1u) << "the rest of the square is cleared, not shaded";
     EXPECT_EQ(f.View().LastRenderedBounds().min, (engine::Vec2{-1, -1}));
@@ -151,6 +152,83 @@ TEST(LevelView, AWholeRedrawShadesOnlyTheDiscAndItsShadowAndTheScreenShowsNoMore
         EXPECT_EQ(f.device.Draws()[0].VertexCount, 4) << c.name;
         EXPECT_EQ(f.rig.ScreenQuad->GetMesh()->Vertices().size(), 4u) << c.name;
         EXPECT_GE(f.View().DrawnRadius(), 1.0f) << c.name;
+    }
+}
+
+TEST(LevelView, InsideTheRimTheScreenShowsTheOpaqueGradientFromVertexColoursAndTheShaderShadesTheBand)
+{
+    constexpr float PI = 3.1415927f;
+    constexpr float SIDES = float(Quad::DISC_SIDES);
+    LevelViewFixture f;
+    const engine::Color c1{1, 0.5f, 0, 1}, c2{0, 0.25f, 1, 1};
+    f.colors.SetColors(c1, c2, {0, 0, 0, 0.5f});
+    f.device.SetMeasureFill(true);
+    f.device.BeginFrame();
+    const float radius = 0.7f;
+    f.shape.SetRadius(radius);
+
+    // The core ends inside the rim line and the disc's soft edge, with room for the texture's filter.
+    const float toInches = f.View().WorldSpaceToInches();
+    const float pixel = 1 / (LevelViewFixture::DPI * toInches);
+    const float side = float(f.rig.Textures->TextureSize());
+    const float rimInside = radius - 0.5f * LevelShader::RIM_LINE_INCHES / toInches;
+    const float core = f.View().CoreRadius();
+    EXPECT_LE(core, rimInside - std::max(2 * pixel, 2 * 2 / side) + 1e-6f);
+    EXPECT_GT(core, rimInside - 3 * pixel - 4 / side);
+
+    // Its corners carry the level shader's gradient, t = p · direction / (2 R) + 1/2.
+    const engine::Mesh& coreMesh = *f.rig.CoreQuad->GetMesh();
+    ASSERT_EQ(coreMesh.Vertices().size(), std::size_t(Quad::DISC_SIDES + 1));
+    ASSERT_EQ(coreMesh.Colors().size(), coreMesh.Vertices().size());
+    for (std::size_t i = 0; i < coreMesh.Vertices().size(); ++i)
+    {
+        const engine::Vec2 p = coreMesh.Vertices()[i].XY() * 2;
+        const float t = (p.x * 0.6946584f - p.y * 0.7193398f) / (2 * radius) + 0.5f;
+        const engine::Color c = coreMesh.Colors()[i];
+        EXPECT_NEAR(c.r, c1.r + (c2.r - c1.r) * t, 1e-5f) << i;
+        EXPECT_NEAR(c.g, c1.g + (c2.g - c1.g) * t, 1e-5f) << i;
+        EXPECT_NEAR(c.b, c1.b + (c2.b - c1.b) * t, 1e-5f) << i;
+        EXPECT_EQ(c.a, 1.0f) << i;
+    }
+
+    // The textured quad is the band from the core's corners (the very same floats) to the reach.
+    const engine::Mesh& ring = *f.rig.ScreenQuad->GetMesh();
+    ASSERT_EQ(ring.Vertices().size(), std::size_t(2 * Quad::DISC_SIDES));
+    for (std::size_t i = 0; i < std::size_t(Quad::DISC_SIDES); ++i)
+    {
+        EXPECT_EQ(ring.Vertices()[2 * i].XY(), coreMesh.Vertices()[i + 1].XY()) << i;
+        EXPECT_GE((ring.Vertices()[2 * i + 1].XY() * 2).Length(), f.View().DrawnRadius()) << i;
+    }
+
+    // The level shader shades that band only: the polygon round the reach less the core's.
+    const float reachCorner = f.View().DrawnRadius() / std::cos(PI / SIDES);
+    const float bandArea = SIDES / 2 * std::sin(2 * PI / SIDES) * (reachCorner * reachCorner - core * core);
+    const double shaded = double(f.device.FrameStats().FilledPixels) - double(side) * side;
+    EXPECT_NEAR(shaded, bandArea / 4 * side * side, 0.01 * bandArea / 4 * side * side);
+
+    // A new texture knows nothing of the drawing yet: no core until the next redraw.
+    f.View().SetOffscreenTexture(f.rig.Textures->GetAuxTexture());
+    EXPECT_EQ(f.View().CoreRadius(), 0.0f);
+    EXPECT_TRUE(f.rig.CoreQuad->GetMesh()->Vertices().empty());
+
+    // Without an opaque gradient, or over an opaque background, the texture shows everything.
+    struct Case
+    {
+        const char* name;
+        engine::Color color2, background;
+    };
+    for (const Case& c :
+         {Case{"translucent gradient", {0, 0, 1, 0.5f}, {}}, Case{"opaque background", c2, {0, 0, 0, 1}}})
+    {
+        LevelViewFixture g;
+        g.colors.SetColors(c1, c.color2, {0, 0, 0, 0.5f});
+        g.colors.SetBackgroundColorWithoutNotify(c.background);
+        g.device.BeginFrame();
+        g.shape.SetRadius(radius);
+        EXPECT_EQ(g.View().CoreRadius(), 0.0f) << c.name;
+        EXPECT_TRUE(g.rig.CoreQuad->GetMesh()->Vertices().empty()) << c.name;
+        EXPECT_NE(g.rig.ScreenQuad->GetMesh()->Vertices().size(), std::size_t(2 * Quad::DISC_SIDES))
+            << c.name;
     }
 }
 
@@ -430,6 +508,58 @@ TEST(Quad, ADiscPolygonHoldsItsDiscAndAReachOfOneOrMoreTakesTheSquare)
         EXPECT_EQ(mesh.Vertices().size(), 4u) << radius;
         EXPECT_EQ(mesh.Vertices()[1].XY() * 2, (engine::Vec2{-1, -1})) << radius;
         EXPECT_EQ(mesh.Vertices()[3].XY() * 2, (engine::Vec2{1, 1})) << radius;
+    }
+}
+
+TEST(Quad, ARingMeetsTheCoreOfItsInnerRadiusAndFallsBackToTheDisc)
+{
+    constexpr float PI = 3.1415927f;
+    const std::size_t sides = Quad::DISC_SIDES;
+    // Twice a polygon's area from its triangles, whatever their winding.
+    auto area = [](const engine::Mesh& mesh)
+    {
+        double sum = 0;
+        auto v = mesh.Vertices();
+        auto t = mesh.Triangles();
+        for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+        {
+            const engine::Vec2 a = v[t[k]].XY(), b = v[t[k + 1]].XY(), c = v[t[k + 2]].XY();
+            sum += std::fabs(double((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)));
+        }
+        return sum;
+    };
+    engine::Mesh ring, core, disc;
+    for (const auto& [inner, outer] : {std::pair{0.1f, 0.3f}, std::pair{0.5f, 0.6f}, std::pair{0.9f, 0.95f}})
+    {
+        Quad::UpdateMeshWithRing(ring, inner, outer);
+        Quad::UpdateMeshWithCore(core, inner);
+        Quad::UpdateMeshWithDisc(disc, outer);
+        ASSERT_EQ(ring.Vertices().size(), 2 * sides) << inner;
+        ASSERT_EQ(ring.Uvs().size(), ring.Vertices().size()) << inner;
+        ASSERT_EQ(core.Vertices().size(), sides + 1) << inner;
+        EXPECT_EQ(core.Vertices()[0].XY(), (engine::Vec2{0, 0})) << inner;
+        for (std::size_t i = 0; i < sides; ++i)
+        {
+            EXPECT_EQ(ring.Vertices()[2 * i].XY(), core.Vertices()[i + 1].XY()) << inner << " " << i;
+            EXPECT_EQ(ring.Vertices()[2 * i + 1].XY(), disc.Vertices()[i + 1].XY()) << inner << " " << i;
+            EXPECT_NEAR((core.Vertices()[i + 1].XY() * 2).Length(), inner, 1e-6f) << "inscribed";
+        }
+        for (std::uint16_t index : ring.Triangles())
+            EXPECT_LT(index, ring.Vertices().size());
+        // Core and ring tile the disc's polygon: no gap, no overlap.
+        EXPECT_NEAR(area(core) + area(ring), area(disc), 1e-6 * area(disc)) << inner;
+        EXPECT_NEAR(area(core) / 2, sides / 2.0 * std::sin(2 * PI / sides) * inner * inner / 4, 1e-6)
+            << inner;
+    }
+    // No room for a core (none, or not inside), or a reach of the whole square: the disc's polygon.
+    for (const auto& [inner, outer] : {std::pair{0.0f, 0.5f}, std::pair{-1.0f, 0.5f}, std::pair{0.6f, 0.5f},
+                                       std::pair{std::nanf(""), 0.5f}, std::pair{0.5f, 1.0f}})
+    {
+        Quad::UpdateMeshWithRing(ring, inner, outer);
+        Quad::UpdateMeshWithDisc(disc, outer);
+        ASSERT_EQ(ring.Vertices().size(), disc.Vertices().size()) << inner << " " << outer;
+        for (std::size_t i = 0; i < ring.Vertices().size(); ++i)
+            EXPECT_EQ(ring.Vertices()[i].XY(), disc.Vertices()[i].XY());
     }
 }
 

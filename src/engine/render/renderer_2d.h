@@ -117,6 +117,8 @@ class Renderer2D
     /// Built-in material of sprites and pictures (texture times vertex colour, white texture
     /// unless a draw gives one). Vector shapes draw with a colour-only material of their own.
     const Material& ShapeMaterial() const { return mShapeMaterial; }
+    /// Built-in material of vector shapes: the vertex colour alone, no texture.
+    const Material& ColorMaterial() const { return mColorMaterial; }
     GlyphCache& Glyphs() { return mGlyphs; }
     TextLayouter& Layouter() { return mLayouter; }
     /// Draw calls the last End submitted.

@@ -137,6 +137,7 @@ bool SceneRenderer::Draws(const Item& item, const CameraComponent& camera)
 
 SceneRenderer::FoldedDimming SceneRenderer::FindFoldedDimming() const
 {
+    bool dimmable = true; // everything so far can be drawn dimmed
     for (const CameraComponent* camera : mCameras)
     {
         if (camera->mCamera.RenderOnRequest || camera->mCamera.Target.IsValid())
@@ -166,19 +167,22 @@ SceneRenderer::FoldedDimming SceneRenderer::FindFoldedDimming() const
                                       mClipRects[std::size_t(item.clip)].min.y <= view.min.y &&
                                       mClipRects[std::size_t(item.clip)].max.x >= view.max.x &&
                                       mClipRects[std::size_t(item.clip)].max.y >= view.max.y);
-                if (covers && unclipped)
+                // An opaque layer hides what it covers, dimmable or not.
+                if (covers && unclipped && (dimmable || color.a >= 1))
                     return {camera, &r, color};
+                if (covers && unclipped)
+                    return {};
                 continue; // a partial layer is an ordinary "over" draw
             }
             if (!r.CanBeDimmed(mRenderer))
-                return {};
+                dimmable = false;
         }
     }
     return {};
 }
 
 void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float alpha,
-                              const engine::Renderer* foldedLayer)
+                              const engine::Renderer* foldedLayer, bool hideBeneath)
 {
     // What the camera sees, with a wide margin for drawing that spills past its bounds (fringes,
     // strokes, text): a renderer wholly outside costs a draw and its set-up, and shows nothing.
@@ -193,11 +197,12 @@ void SceneRenderer::DrawItems(World& world, const CameraComponent& camera, float
         engine::Renderer& r = *item.renderer;
         if (&r == foldedLayer)
         {
-            // Everything beneath was drawn dimmed; what follows lies over the layer.
+            // Everything beneath was drawn dimmed (or hidden); what follows lies over the layer.
             mRenderer.SetDimming({});
+            hideBeneath = false;
             continue;
         }
-        if (!Draws(item, camera))
+        if (hideBeneath || !Draws(item, camera))
             continue;
         if (item.clip != clip)
         {
@@ -238,13 +243,19 @@ void SceneRenderer::Render(World& world, float alpha)
             camera->mCamera.Position = camera->GetTransform().WorldPosition().XY();
     const FoldedDimming folded = FindFoldedDimming();
     bool beneath = folded.layer != nullptr;
+    // Dimmed all the way, what lies beneath comes out as the layer's colour: the clear gives it.
+    const bool hidden = folded.layer && folded.color.a >= 1;
     for (CameraComponent* camera : mCameras)
     {
         if (camera->mCamera.RenderOnRequest)
             continue;
-        mRenderer.SetDimming(beneath && !camera->mCamera.Target.IsValid() ? folded.color : Color{});
+        const bool window = !camera->mCamera.Target.IsValid();
+        mRenderer.SetDimming(beneath && window ? folded.color : Color{});
         mRenderer.Begin(camera->mCamera);
-        DrawItems(world, *camera, alpha, camera == folded.camera ? folded.layer : nullptr);
+        if (camera == folded.camera)
+            DrawItems(world, *camera, alpha, folded.layer, hidden);
+        else if (!(hidden && beneath && window))
+            DrawItems(world, *camera, alpha);
         mRenderer.End();
         if (camera == folded.camera)
             beneath = false;

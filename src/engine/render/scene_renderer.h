@@ -15,7 +15,9 @@
 // Dimming layers (a popup's mask: Renderer::DimmingLayer) that cover a window camera's whole view
 // are not drawn: everything drawn to the window before them, clears included, is drawn dimmed
 // instead (Renderer2D::SetDimming), which gives the same picture without a full-screen pass. When
-// something beneath cannot be dimmed that way (Renderer::CanBeDimmed), the layer is drawn.
+// something beneath cannot be dimmed that way (Renderer::CanBeDimmed), the layer is drawn. An
+// opaque layer hides everything beneath: the window is cleared to its colour and nothing beneath
+// is drawn at all, whatever it is.
 
 #include "engine/render/camera_component.h"
 #include "engine/render/renderer.h"
@@ -65,8 +67,9 @@ class SceneRenderer final : public FrameStage
     };
     void Collect(World& world);
     void Collect(Transform& transform, int clip, const CameraComponent* tree);
+    /// hideBeneath: the items before foldedLayer are not drawn (an opaque layer covers them).
     void DrawItems(World& world, const CameraComponent& camera, float alpha,
-                   const engine::Renderer* foldedLayer = nullptr);
+                   const engine::Renderer* foldedLayer = nullptr, bool hideBeneath = false);
     /// The first dimming layer of this frame that can be folded into what is beneath it.
     struct FoldedDimming
     {

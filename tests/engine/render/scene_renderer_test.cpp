@@ -207,6 +207,10 @@ TEST(SceneRenderer, AWholeViewDimmingLayerIsFoldedIntoWhatIsBeneathUnlessSomethi
         {"covers half the view", dark, {-50, -50}, {0, 50}, true, false},
         {"something beneath cannot be dimmed", dark, {-50, -50}, {50, 50}, false, false},
         {"invisible", dark.WithAlpha(0), {-50, -50}, {50, 50}, true, false},
+        // Opaque: nothing beneath shows, so nothing beneath is drawn, dimmable or not.
+        {"opaque, covers the view", dark.WithAlpha(1), {-50, -50}, {50, 50}, true, true},
+        {"opaque over what cannot be dimmed", dark.WithAlpha(1), {-50, -50}, {50, 50}, false, true},
+        {"opaque, covers half the view", dark.WithAlpha(1), {-50, -50}, {0, 50}, true, false},
     };
     for (const Case& c : cases)
     {
@@ -234,11 +238,12 @@ TEST(SceneRenderer, AWholeViewDimmingLayerIsFoldedIntoWhatIsBeneathUnlessSomethi
         const Color none{};
         const Color beneath = c.folded ? c.color : none;
         const std::vector<std::pair<const DimProbe*, Color>> expected =
-            c.folded ? std::vector<std::pair<const DimProbe*, Color>>{{&below, beneath},
-                                                                      {&other, beneath},
-                                                                      {&above, none}}
-                     : std::vector<std::pair<const DimProbe*, Color>>{
-                           {&below, none}, {&other, none}, {&layer, none}, {&above, none}};
+            c.folded && c.color.a >= 1 ? std::vector<std::pair<const DimProbe*, Color>>{{&above, none}}
+            : c.folded                 ? std::vector<std::pair<const DimProbe*, Color>>{{&below, beneath},
+                                                                                        {&other, beneath},
+                                                                                        {&above, none}}
+                                       : std::vector<std::pair<const DimProbe*, Color>>{
+                                             {&below, none}, {&other, none}, {&layer, none}, {&above, none}};
         EXPECT_EQ(log, expected);
         EXPECT_EQ(f.renderer2d.Dimming(), none) << "the dimming ends with the frame";
     }
