@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace loopway::engine
 {
@@ -286,9 +287,16 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
                                  "folded into; it is drawn undimmed");
         mUndimmableReported = true;
     }
+    Vec2 min = mGeometry.Vertices[vertexBegin].Position, max = min;
+    for (std::size_t i = vertexBegin + 1; i < mGeometry.Vertices.size(); ++i)
+    {
+        const Vec2 p = mGeometry.Vertices[i].Position;
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
     mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
                          mDim, std::uint32_t(vertexBegin), std::uint32_t(vertexCount),
-                         std::uint32_t(indexBegin), std::uint32_t(indexCount)});
+                         std::uint32_t(indexBegin), std::uint32_t(indexCount), min, max});
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
@@ -493,24 +501,73 @@ void Renderer2D::Submit()
                       return x.Order < y.Order;
                   return x.Sequence < y.Sequence;
               });
+
+    // Each command joins the latest batch of its state that nothing drawn after that batch overlaps:
+    // drawing it earlier then changes no pixel, and shapes and text that alternate (a button, its
+    // label, the next button) come out in a call per kind instead of a call per item. A pixel of
+    // margin covers the rasteriser's rounding at the bounds; without a known scale, nothing moves.
+    const float ppu = mTessellator.PixelsPerUnit();
+    const float margin = ppu > 0 ? 1.0f / ppu : std::numeric_limits<float>::infinity();
+    auto overlaps = [margin](Vec2 aMin, Vec2 aMax, Vec2 bMin, Vec2 bMax)
+    {
+        return !(aMax.x + margin < bMin.x || bMax.x + margin < aMin.x || aMax.y + margin < bMin.y ||
+                 bMax.y + margin < aMin.y);
+    };
+    mPlan.clear();
+    mCommandPlan.resize(mCommands.size());
     for (std::uint32_t index : mSorted)
     {
         const Command& c = mCommands[index];
-        if (mStagedVertices.size() + c.VertexCount > MAX_BATCH_VERTICES)
+        std::size_t join = mPlan.size();
+        for (std::size_t b = mPlan.size(), looked = 0; b-- > 0 && looked < BATCH_LOOK_BACK; ++looked)
+        {
+            const PlannedBatch& p = mPlan[b];
+            if (p.Mat == c.Mat && p.Texture == c.Texture && p.Blend == c.Blend && p.Clip == c.Clip &&
+                p.Dim == c.Dim && p.VertexCount + c.VertexCount <= MAX_BATCH_VERTICES)
+            {
+                join = b;
+                break;
+            }
+            if (overlaps(p.Min, p.Max, c.Min, c.Max))
+                break;
+        }
+        if (join == mPlan.size())
+            mPlan.push_back({c.Mat, c.Texture, c.Blend, c.Clip, c.Dim, c.Min, c.Max, 0, 0});
+        PlannedBatch& p = mPlan[join];
+        p.Min = {std::min(p.Min.x, c.Min.x), std::min(p.Min.y, c.Min.y)};
+        p.Max = {std::max(p.Max.x, c.Max.x), std::max(p.Max.y, c.Max.y)};
+        p.VertexCount += c.VertexCount;
+        ++p.Commands;
+        mCommandPlan[index] = std::uint32_t(join);
+    }
+
+    // The commands by batch, each batch's in the sorted order (a counting sort: nothing allocated
+    // once the vectors have grown).
+    mPlanCursor.assign(mPlan.size() + 1, 0);
+    for (std::size_t b = 0; b < mPlan.size(); ++b)
+        mPlanCursor[b + 1] = mPlanCursor[b] + mPlan[b].Commands;
+    mOrdered.resize(mSorted.size());
+    for (std::uint32_t index : mSorted)
+        mOrdered[mPlanCursor[mCommandPlan[index]]++] = index;
+
+    std::size_t next = 0;
+    for (const PlannedBatch& p : mPlan)
+    {
+        if (mStagedVertices.size() + p.VertexCount > MAX_BATCH_VERTICES)
             FlushStaged();
-        const auto base = std::uint32_t(mStagedVertices.size());
-        const bool sameState = !mBatches.empty() && mBatches.back().Mat == c.Mat &&
-                               mBatches.back().Texture == c.Texture && mBatches.back().Blend == c.Blend &&
-                               mBatches.back().Clip == c.Clip && mBatches.back().Dim == c.Dim;
-        if (!sameState)
-            mBatches.push_back({c.Mat, c.Texture, c.Blend, c.Clip, c.Dim, int(mStagedIndices.size()), 0, 0});
-        mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
-                               mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
-        for (std::uint32_t k = 0; k < c.IndexCount; ++k)
-            mStagedIndices.push_back(
-                std::uint16_t(mGeometry.Indices[c.IndexBegin + k] - c.VertexBegin + base));
-        mBatches.back().IndexCount += int(c.IndexCount);
-        mBatches.back().VertexCount += int(c.VertexCount);
+        mBatches.push_back({p.Mat, p.Texture, p.Blend, p.Clip, p.Dim, int(mStagedIndices.size()), 0, 0});
+        for (std::uint32_t k = 0; k < p.Commands; ++k)
+        {
+            const Command& c = mCommands[mOrdered[next++]];
+            const auto base = std::uint32_t(mStagedVertices.size());
+            mStagedVertices.insert(mStagedVertices.end(), mGeometry.Vertices.begin() + c.VertexBegin,
+                                   mGeometry.Vertices.begin() + c.VertexBegin + c.VertexCount);
+            for (std::uint32_t i = 0; i < c.IndexCount; ++i)
+                mStagedIndices.push_back(
+                    std::uint16_t(mGeometry.Indices[c.IndexBegin + i] - c.VertexBegin + base));
+            mBatches.back().IndexCount += int(c.IndexCount);
+            mBatches.back().VertexCount += int(c.VertexCount);
+        }
     }
     FlushStaged();
     mGeometry.Clear();

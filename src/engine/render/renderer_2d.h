@@ -141,6 +141,7 @@ class Renderer2D
         int Clip; // index into mClips, -1: none
         Color Dim;
         std::uint32_t VertexBegin, VertexCount, IndexBegin, IndexCount;
+        Vec2 Min, Max; // bounds of its vertices (world units)
     };
     void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
                 std::size_t indexBegin);
@@ -178,6 +179,21 @@ class Renderer2D
         int FirstIndex, IndexCount, VertexCount;
     };
     std::vector<Batch> mBatches;
+    // Submit's plan: which batch each command joins (see there). A command looks back over this
+    // many batches at most.
+    static constexpr std::size_t BATCH_LOOK_BACK = 16;
+    struct PlannedBatch
+    {
+        const Material* Mat;
+        TextureHandle Texture;
+        BlendMode Blend;
+        int Clip;
+        Color Dim;
+        Vec2 Min, Max;
+        std::uint32_t VertexCount, Commands;
+    };
+    std::vector<PlannedBatch> mPlan;
+    std::vector<std::uint32_t> mCommandPlan, mPlanCursor, mOrdered;
 
     Mat4 mViewProjection;
     Camera mCamera;

@@ -77,6 +77,8 @@ engine::Image& Fill(engine::SceneObject& parent, const char* name, Color colour)
     rect.SetIgnoreSafeArea(true);
     engine::Image& image = rect.Owner().AddComponent<engine::Image>();
     image.SetColor(colour);
+    // A screen's shade is folded into what lies beneath it; an ad's opaque backdrop hides it.
+    image.SetDimsBeneath(true);
     return image;
 }
 

@@ -57,6 +57,25 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
              r.FillCircle({0, 0}, 0.1f, Color::White());
          },
          2},
+        {"shapes and pictures side by side come out in a call per kind",
+         [](Renderer2D& r, TextureHandle t)
+         {
+             for (float x : {-4.0f, 0.0f, 4.0f})
+             {
+                 r.FillCircle({x, 0}, 0.5f, Color::White());            // a button
+                 r.DrawTexture(t, {x - 0.2f, -0.2f}, {x + 0.2f, 0.2f}); // its icon, over it
+             }
+         },
+         2},
+        {"nothing is drawn earlier than a draw it overlaps",
+         [](Renderer2D& r, TextureHandle t)
+         {
+             r.FillCircle({0, 0}, 0.1f, Color::White());
+             r.DrawTexture(t, {0.5f, 0}, {1.5f, 1});
+             r.FillCircle({4, 4}, 0.1f, Color::White());    // joins the first circle
+             r.FillCircle({1, 0.5f}, 0.1f, Color::White()); // over the picture: after it
+         },
+         3},
         {"blend mode splits",
          [](Renderer2D& r, TextureHandle)
          {
