@@ -4,8 +4,12 @@
 
 namespace loopway::engine
 {
-void MeshRenderer::Draw(Renderer2D& renderer, const Affine2D&)
+void MeshRenderer::Draw(Renderer2D& renderer, const Affine2D& world)
 {
+    // Scaled to nothing on an axis (an idle transition's quad), its triangles cover no pixel: not
+    // worth a draw call.
+    if (world.Determinant() == 0)
+        return;
     if (mMesh && mMaterial && !mMesh->Triangles().empty())
         renderer.DrawMesh(*mMesh, *mMaterial);
 }

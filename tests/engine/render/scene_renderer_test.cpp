@@ -6,7 +6,12 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 
+#include "engine/render/mesh_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
 
 #include <vector>
 
@@ -246,5 +251,25 @@ TEST(SceneRenderer, AWholeViewDimmingLayerIsFoldedIntoWhatIsBeneathUnlessSomethi
                                              {&below, none}, {&other, none}, {&layer, none}, {&above, none}};
         EXPECT_EQ(log, expected);
         EXPECT_EQ(f.renderer2d.Dimming(), none) << "the dimming ends with the frame";
+    }
+}
+
+TEST(SceneRenderer, AMeshScaledToNothingOnAnAxisCostsNoDrawCall)
+{
+    for (const Vec2 scale : {Vec2{1, 1}, Vec2{0, 0}, Vec2{0, 1}})
+    {
+        Fixture f;
+        auto mesh = std::make_shared<Mesh>();
+        const std::array<Vec3, 3> vertices = {Vec3{0, 0, 0}, Vec3{0.5f, 0, 0}, Vec3{0, 0.5f, 0}};
+        const std::array<std::uint16_t, 3> triangle = {0, 1, 2};
+        mesh->SetVertices(vertices);
+        mesh->SetTriangles(triangle);
+        SceneObject& object = f.world.CreateObject("mesh");
+        object.AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(f.renderer2d.ColorMaterial()));
+        object.GetTransform().SetLocalScale(scale);
+        f.device.BeginFrame();
+        f.scene.Render(f.world, 1);
+        EXPECT_EQ(f.device.FrameStats().DrawCalls, scale.x * scale.y != 0 ? 1u : 0u)
+            << scale.x << " " << scale.y;
     }
 }
