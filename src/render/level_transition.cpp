@@ -105,7 +105,7 @@ Sequence LevelTransition::RunLevelShapeTransition()
         mLevelMeshRendererAuxCore ? mLevelMeshRendererAuxCore->GetMesh() : nullptr;
     const bool copyCore = core && auxCore && !core->Vertices().empty();
     if (const std::shared_ptr<engine::Mesh>& mesh = mLevelMeshRendererAux->GetMesh())
-        Quad::UpdateMeshWithRing(*mesh, copyCore ? mLevelView->CoreRadius() : 0.0f,
+        Quad::UpdateMeshWithRing(*mesh, copyCore ? mLevelView->BandInnerRadius() : 0.0f,
                                  mLevelView->DrawnRadius());
     if (auxCore)
     {

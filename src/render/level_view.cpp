@@ -118,13 +118,14 @@ void LevelView::SetDrawnRadius(float radius)
     // The on-screen quad covers only what can be seen of the texture (the rest is transparent) and
     // leaves out what the core shows.
     if (const std::shared_ptr<engine::Mesh>& mesh = mLevelShapeMesh->GetMesh())
-        Quad::UpdateMeshWithRing(*mesh, mCoreRadius, radius);
+        Quad::UpdateMeshWithRing(*mesh, mBandInnerRadius, radius);
 }
 
 void LevelView::SetCore(bool show)
 {
     const std::shared_ptr<engine::Mesh> mesh = mLevelShapeCore ? mLevelShapeCore->GetMesh() : nullptr;
     mCoreRadius = 0;
+    mBandInnerRadius = 0;
     if (!mesh)
         return;
     mesh->Clear();
@@ -144,11 +145,14 @@ void LevelView::SetCore(bool show)
     // Inside the rim line and the disc's soft edge, with two screen pixels and two texels to spare
     // for the texture's filtering, the drawing is the gradient alone.
     const float texel = 2.0f / float(target.Width);
-    const float radius = discRadius - 0.5f * LevelShader::RIM_LINE_INCHES / toInches -
-                         std::max(2 * pixelInches / toInches, 2 * texel);
-    if (!(radius > 0))
+    const float spare = std::max(2 * pixelInches / toInches, 2 * texel);
+    const float radius = discRadius - 0.5f * LevelShader::RIM_LINE_INCHES / toInches - spare;
+    // The band reaches as far again under the core: the two quads' transforms may differ by a
+    // fraction of a pixel (each is interpolated on its own), and a seam would show the background.
+    if (!(radius - spare > 0))
         return;
     mCoreRadius = radius;
+    mBandInnerRadius = radius - spare;
     Quad::UpdateMeshWithCore(*mesh, radius);
     // The level shader's gradient, t = p · direction / (2 R) + 1/2, is affine in p: colours at the
     // corners, interpolated, give it exactly.
@@ -286,7 +290,7 @@ void LevelView::RenderFullShape()
     // the texture is never seen: the shader shades only the band round it.
     const float radius = DrawingRadius();
     SetCore(true);
-    Quad::UpdateMeshWithRing(*mLevelShapeOffscreenMesh, mCoreRadius, radius);
+    Quad::UpdateMeshWithRing(*mLevelShapeOffscreenMesh, mBandInnerRadius, radius);
     mLastBounds = {{-1, -1}, {1, 1}};
     engine::Camera& camera = mLevelShapeCamera->mCamera;
     const engine::CameraClearMode clearMode = camera.ClearMode;

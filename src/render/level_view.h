@@ -100,6 +100,9 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     /// Plane radius inside which the screen shows the drawing from the core quad's vertex colours
     /// (0: none, the textured quad shows everything).
     float CoreRadius() const { return mCoreRadius; }
+    /// Plane radius where the textured band (and the level shader's drawing) starts: a little inside
+    /// the core's edge, so that the core overlaps it (0 without a core).
+    float BandInnerRadius() const { return mBandInnerRadius; }
     /// The core quad's mesh (empty when there is no core), for a copy of the drawing to show too.
     const engine::Mesh* CoreMesh() const
     {
@@ -140,5 +143,6 @@ class LevelView : public engine::Cloneable<LevelView, engine::Behaviour>
     bool mIsTrackingLevelShapeChanged = false;
     float mDrawnRadius = WHOLE_SQUARE;
     float mCoreRadius = 0;
+    float mBandInnerRadius = 0;
 };
 } // namespace loopway

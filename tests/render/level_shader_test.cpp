@@ -193,13 +193,24 @@ TEST_F(LevelShaderTest, TheCoreFromVertexColoursShowsWhatTheShaderWouldHaveDrawn
     const auto withCore = Read();
     ASSERT_GT(mRig.View->CoreRadius(), 0.4f);
 
+    // The core moved by a fraction of a pixel (its transform and the band's are interpolated each
+    // on its own): no seam, the band lies under its edge. A pixel is 2 / SIDE plane units; the
+    // core's local units are half plane units.
+    mRig.CoreQuad->GetTransform().SetLocalPosition({0.4f / SIDE, -0.3f / SIDE, 0});
+    const auto moved = Read();
+    mRig.CoreQuad->GetTransform().SetLocalPosition({0, 0, 0});
+
     // The same drawing with the shader over the whole disc and no core.
     mRig.View->mLevelShapeCore = nullptr;
     mRig.CoreQuad->GetMesh()->Clear();
     mColors.NotifyColorsChanged();
     const auto shaded = Read();
-    int worst = 0;
+    int worst = 0, worstMoved = 0;
     for (std::size_t i = 0; i < shaded.size(); ++i)
+    {
         worst = std::max(worst, std::abs(int(shaded[i]) - int(withCore[i])));
+        worstMoved = std::max(worstMoved, std::abs(int(shaded[i]) - int(moved[i])));
+    }
     EXPECT_LE(worst, 2) << "within the rounding of an 8-bit texture";
+    EXPECT_LE(worstMoved, 4) << "the gradient shifted a fraction of a pixel, and no seam";
 }

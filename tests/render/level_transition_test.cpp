@@ -114,7 +114,8 @@ TEST(LevelTransition, ToALargerCircleGrowsTheOldDrawingSwitchesThenShrinksItAway
         EXPECT_EQ(auxCore.Vertices()[i].XY(), core.Vertices()[i].XY());
         EXPECT_EQ(auxCore.Colors()[i], core.Colors()[i]);
     }
-    EXPECT_EQ(aux.Vertices()[0].XY(), core.Vertices()[1].XY());
+    EXPECT_NEAR((aux.Vertices()[0].XY() * 2).Length(), f.View().BandInnerRadius(), 1e-6f)
+        << "under the core's edge";
     EXPECT_EQ(&f.rig.AuxCoreQuad->Owner().GetTransform().Parent()->Owner(), &f.rig.AuxQuad->Owner())
         << "the core grows and shrinks with the old drawing";
 

@@ -191,24 +191,29 @@ TEST(LevelView, InsideTheRimTheScreenShowsTheOpaqueGradientFromVertexColoursAndT
         EXPECT_EQ(c.a, 1.0f) << i;
     }
 
-    // The textured quad is the band from the core's corners (the very same floats) to the reach.
+    // The textured quad is the band to the reach from as far inside the core's edge as the core's
+    // room for filtering: the core overlaps it, so no seam opens where the two quads' transforms
+    // differ by a fraction of a pixel.
+    const float band = f.View().BandInnerRadius();
+    EXPECT_NEAR(core - band, std::max(2 * pixel, 2 * 2 / side), 1e-6f);
     const engine::Mesh& ring = *f.rig.ScreenQuad->GetMesh();
     ASSERT_EQ(ring.Vertices().size(), std::size_t(2 * Quad::DISC_SIDES));
     for (std::size_t i = 0; i < std::size_t(Quad::DISC_SIDES); ++i)
     {
-        EXPECT_EQ(ring.Vertices()[2 * i].XY(), coreMesh.Vertices()[i + 1].XY()) << i;
+        EXPECT_NEAR((ring.Vertices()[2 * i].XY() * 2).Length(), band, 1e-6f) << i;
         EXPECT_GE((ring.Vertices()[2 * i + 1].XY() * 2).Length(), f.View().DrawnRadius()) << i;
     }
 
-    // The level shader shades that band only: the polygon round the reach less the core's.
+    // The level shader shades that band only: the polygon round the reach less the band's inside.
     const float reachCorner = f.View().DrawnRadius() / std::cos(PI / SIDES);
-    const float bandArea = SIDES / 2 * std::sin(2 * PI / SIDES) * (reachCorner * reachCorner - core * core);
+    const float bandArea = SIDES / 2 * std::sin(2 * PI / SIDES) * (reachCorner * reachCorner - band * band);
     const double shaded = double(f.device.FrameStats().FilledPixels) - double(side) * side;
     EXPECT_NEAR(shaded, bandArea / 4 * side * side, 0.01 * bandArea / 4 * side * side);
 
     // A new texture knows nothing of the drawing yet: no core until the next redraw.
     f.View().SetOffscreenTexture(f.rig.Textures->GetAuxTexture());
     EXPECT_EQ(f.View().CoreRadius(), 0.0f);
+    EXPECT_EQ(f.View().BandInnerRadius(), 0.0f);
     EXPECT_TRUE(f.rig.CoreQuad->GetMesh()->Vertices().empty());
 
     // Without an opaque gradient, or over an opaque background, the texture shows everything.
