@@ -89,7 +89,7 @@ void BM_WindowFrame(benchmark::State& state, std::vector<std::string> screen, co
         }
         state.SetIterationTime(values.at("p99_ms") / 1000.0);
         for (const char* key : {"mean_ms", "p50_ms", "p99_ms", "empty_mean_ms", "empty_p50_ms",
-                                "empty_p99_ms", "fill_pixels", "draws", "frames"})
+                                "empty_p99_ms", "fill_pixels", "draws", "triangles", "frames"})
             state.counters[key] = values.at(key);
         state.counters["fill_screens"] =
             values.at("fill_pixels") / (values.at("width") * values.at("height"));

@@ -59,7 +59,7 @@ BlinkSystem::CacheRenderers(engine::SceneObject& object,
     auto walk = [&](auto& self, engine::SceneObject& node) -> void
     {
         for (std::size_t c = 0; c < node.ComponentCount() && !tooMany; ++c)
-            if (auto* renderer = dynamic_cast<engine::Renderer*>(&node.ComponentAt(c)))
+            if (auto* renderer = engine::ComponentAs<engine::Renderer>(&node.ComponentAt(c)))
             {
                 if (count == BlinkComponent::MAX_CACHED_RENDERERS)
                     tooMany = true;
@@ -76,7 +76,7 @@ BlinkSystem::CacheRenderers(engine::SceneObject& object,
 void BlinkSystem::SetRenderersEnabled(engine::SceneObject& object, bool enabled)
 {
     for (std::size_t c = 0; c < object.ComponentCount(); ++c)
-        if (auto* renderer = dynamic_cast<engine::Renderer*>(&object.ComponentAt(c)))
+        if (auto* renderer = engine::ComponentAs<engine::Renderer>(&object.ComponentAt(c)))
             renderer->SetEnabled(enabled);
     for (std::size_t k = 0; k < object.ChildCount(); ++k)
         SetRenderersEnabled(object.Child(k), enabled);

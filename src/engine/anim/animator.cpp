@@ -355,10 +355,10 @@ void Animator::Dispatch(std::string_view name)
     for (std::size_t i = 0; i < owner.ComponentCount(); ++i)
     {
         Component& c = owner.ComponentAt(i);
-        auto* receiver = dynamic_cast<IAnimationEventReceiver*>(&c);
+        auto* receiver = ComponentAs<IAnimationEventReceiver>(&c);
         if (!receiver)
             continue;
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->IsActiveAndEnabled())
+        if (auto* b = ComponentAs<Behaviour>(&c); b && !b->IsActiveAndEnabled())
             continue;
         receiver->OnAnimationEvent(name);
     }

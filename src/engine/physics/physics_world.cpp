@@ -317,7 +317,7 @@ void PhysicsWorld::Notify(TriggerShape& self, TriggerShape& other, bool begin)
     // By index: a handler may add components to its object.
     for (std::size_t i = 0; i < owner.ComponentCount(); ++i)
     {
-        if (auto* handler = dynamic_cast<TriggerHandler*>(&owner.ComponentAt(i)))
+        if (auto* handler = ComponentAs<TriggerHandler>(&owner.ComponentAt(i)))
             begin ? handler->OnTriggerEnter(other) : handler->OnTriggerExit(other);
     }
 }

@@ -49,12 +49,12 @@ void SceneRenderer::Collect(Transform& transform, int clip, const CameraComponen
     if (!obj.ActiveInHierarchy())
         return;
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
-        if (auto* cam = dynamic_cast<CameraComponent*>(&obj.ComponentAt(i)); cam && cam->mDrawsOwnTreeOnly)
+        if (auto* cam = ComponentAs<CameraComponent>(&obj.ComponentAt(i)); cam && cam->mDrawsOwnTreeOnly)
             tree = cam;
     // The object's own region applies to its renderers as well as to its descendants'.
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
     {
-        auto* region = dynamic_cast<ClipRegion*>(&obj.ComponentAt(i));
+        auto* region = ComponentAs<ClipRegion>(&obj.ComponentAt(i));
         Vec2 min, max;
         if (!region || !region->GetClipWorldRect(min, max))
             continue;
@@ -70,10 +70,10 @@ void SceneRenderer::Collect(Transform& transform, int clip, const CameraComponen
     for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
     {
         Component& c = obj.ComponentAt(i);
-        if (auto* r = dynamic_cast<engine::Renderer*>(&c))
+        if (auto* r = ComponentAs<engine::Renderer>(&c))
             mItems.push_back({r, mCollecting->Layers().DrawOrder(obj.Layer()), r->SortingOrder(),
                               std::uint32_t(mItems.size()), clip, tree});
-        else if (auto* cam = dynamic_cast<CameraComponent*>(&c))
+        else if (auto* cam = ComponentAs<CameraComponent>(&c))
             mCameras.push_back(cam);
     }
     for (std::size_t i = 0; i < transform.ChildCount(); ++i)

@@ -7,8 +7,9 @@ namespace loopway::engine
 {
 std::size_t detail::NextComponentTypeId()
 {
-    static std::size_t next = 0;
-    return next++;
+    // Types are first met on whichever thread builds a world (the verifier runs several at once).
+    static std::atomic<std::size_t> next = 0;
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 SceneObject& Component::Owner() const

@@ -28,7 +28,9 @@
 #include "engine/scene/object_ref.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -195,6 +197,9 @@ class Component
     /// sizeof the most derived class (Cloneable supplies it); the clone check reads whole components.
     virtual std::size_t ObjectSize() const = 0;
 
+    /// A small dense id of the component's own class (the most derived one), once attached.
+    std::size_t TypeId() const { return mTypeId; }
+
     /// Subscriptions that end when this component goes: for listeners that call into it, such as a
     /// button of its own tree wired to one of its handlers. A clone starts with none.
     EventConnections& Connections() { return mConnections; }
@@ -207,11 +212,54 @@ class Component
     friend class SceneObject;
     friend class World;
     SceneObject* mOwner = nullptr;
-    std::size_t mTypeId = 0;
+    std::size_t mTypeId = std::size_t(-1); // none until attached: ComponentAs falls back to dynamic_cast
     std::size_t mListIndex = 0; // position in the World's list of this type; meaningful while registered
     bool mRegistered = false;
     EventConnections mConnections;
 };
+
+namespace detail
+{
+// Answers of dynamic_cast<T*> per component class, kept per T: 0 not asked yet, 1 not a T, otherwise
+// the pointer's offset from the Component, times 4, plus 2. Every thread finds the same answer, so
+// relaxed atomics are enough.
+inline constexpr std::size_t CAST_CACHE_TYPES = 256;
+template <typename T> std::array<std::atomic<std::intptr_t>, CAST_CACHE_TYPES>& CastCache()
+{
+    static std::array<std::atomic<std::intptr_t>, CAST_CACHE_TYPES> cache{};
+    return cache;
+}
+} // namespace detail
+
+/// dynamic_cast<T*>(component), remembered per component class: the scene walks ask it of every
+/// component every frame, and dynamic_cast compares class names to answer. The offset of a T inside
+/// an object of a given class is fixed, so the first answer holds for every component of that class.
+template <typename T> T* ComponentAs(Component* component)
+{
+    if (!component)
+        return nullptr;
+    const std::size_t type = component->TypeId();
+    if (type >= detail::CAST_CACHE_TYPES)
+        return dynamic_cast<T*>(component);
+    std::atomic<std::intptr_t>& entry = detail::CastCache<std::remove_cv_t<T>>()[type];
+    std::intptr_t known = entry.load(std::memory_order_relaxed);
+    if (known == 0)
+    {
+        T* cast = dynamic_cast<T*>(component);
+        known = cast ? (reinterpret_cast<std::intptr_t>(cast) - reinterpret_cast<std::intptr_t>(component)) * 4 + 2
+                     : 1;
+        entry.store(known, std::memory_order_relaxed);
+        return cast;
+    }
+    if (known == 1)
+        return nullptr;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the cast's own result, rebuilt from its offset
+    return reinterpret_cast<T*>(reinterpret_cast<std::intptr_t>(component) + (known - 2) / 4);
+}
+template <typename T> const T* ComponentAs(const Component* component)
+{
+    return ComponentAs<const T>(const_cast<Component*>(component));
+}
 
 /// CRTP helper: implements Clone() with Derived's copy constructor and visits Derived's References.
 template <typename Derived, typename Base = Component> class Cloneable : public Base

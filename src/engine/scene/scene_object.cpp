@@ -78,7 +78,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeI
     mComponents.push_back(std::move(component));
     if (!mIsTemplate)
         mWorld->Register(added);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&added); behaviour && mActiveInHierarchy)
+    if (auto* behaviour = ComponentAs<Behaviour>(&added); behaviour && mActiveInHierarchy)
         mWorld->ActivateBehaviour(*behaviour);
 }
 

@@ -79,7 +79,7 @@ class SceneObject
     template <typename T> T* GetComponent() const
     {
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentAs<T>(c.get()))
                 return t;
         return nullptr;
     }
@@ -103,7 +103,7 @@ class SceneObject
         if (!includeInactive && !mActiveInHierarchy && !mIsTemplate)
             return;
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentAs<T>(c.get()))
                 out.push_back(t);
         for (std::size_t i = 0; i < ChildCount(); ++i)
             Child(i).GetComponentsInChildren<T>(out, includeInactive);

@@ -210,7 +210,7 @@ void World::Destroy(SceneObject* obj)
     {
         for (std::size_t i = 0; i < o->mComponents.size(); ++i)
         {
-            auto* b = dynamic_cast<Behaviour*>(o->mComponents[i].get());
+            auto* b = ComponentAs<Behaviour>(o->mComponents[i].get());
             if (b && b->mEnableDelivered)
             {
                 b->mEnableDelivered = false;
@@ -223,7 +223,7 @@ void World::Destroy(SceneObject* obj)
     {
         for (std::size_t i = 0; i < o->mComponents.size(); ++i)
         {
-            auto* b = dynamic_cast<Behaviour*>(o->mComponents[i].get());
+            auto* b = ComponentAs<Behaviour>(o->mComponents[i].get());
             if (!b)
                 continue;
             b->mSequences.StopAll();
@@ -395,7 +395,7 @@ void World::Register(Component& component)
     component.mListIndex = list.size();
     component.mRegistered = true;
     list.push_back(&component);
-    if (auto* b = dynamic_cast<Behaviour*>(&component))
+    if (auto* b = ComponentAs<Behaviour>(&component))
     {
         b->mBehaviourIndex = mBehaviours.size();
         mBehaviours.push_back(b);
@@ -408,7 +408,7 @@ void World::Unregister(Component& component)
         return;
     component.mRegistered = false;
     mComponentsByType[component.mTypeId][component.mListIndex] = nullptr;
-    if (auto* b = dynamic_cast<Behaviour*>(&component))
+    if (auto* b = ComponentAs<Behaviour>(&component))
         mBehaviours[b->mBehaviourIndex] = nullptr;
     mNeedsCompact = true;
 }
@@ -437,7 +437,7 @@ void World::RefreshActivation(SceneObject& obj)
     obj.mActiveInHierarchy = active;
     for (std::size_t i = 0; i < obj.mComponents.size(); ++i)
     {
-        if (auto* b = dynamic_cast<Behaviour*>(obj.mComponents[i].get()))
+        if (auto* b = ComponentAs<Behaviour>(obj.mComponents[i].get()))
             active ? ActivateBehaviour(*b) : DeactivateBehaviour(*b);
         if (obj.mActiveInHierarchy != active)
             return; // a callback flipped it back; that nested call finished the job

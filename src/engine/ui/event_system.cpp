@@ -44,7 +44,7 @@ struct RaycastWalk
                 return; // nothing under a mask takes touches outside it
         for (std::size_t i = 0; i < obj.ComponentCount(); ++i)
         {
-            auto* g = dynamic_cast<Graphic*>(&obj.ComponentAt(i));
+            auto* g = ComponentAs<Graphic>(&obj.ComponentAt(i));
             if (!g)
                 continue;
             const std::uint32_t seq = sequence++;
@@ -64,7 +64,7 @@ struct RaycastWalk
 
 bool IsLiveHandler(Component& c)
 {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentAs<Behaviour>(&c);
     return !b || b->IsActiveAndEnabled();
 }
 
@@ -72,7 +72,7 @@ template <typename Handler> SceneObject* FindHandlerObject(SceneObject* obj)
 {
     for (; obj; obj = obj->Parent())
         for (std::size_t i = 0; i < obj->ComponentCount(); ++i)
-            if (dynamic_cast<Handler*>(&obj->ComponentAt(i)) && IsLiveHandler(obj->ComponentAt(i)))
+            if (ComponentAs<Handler>(&obj->ComponentAt(i)) && IsLiveHandler(obj->ComponentAt(i)))
                 return obj;
     return nullptr;
 }
@@ -85,7 +85,7 @@ template <typename Handler, typename F> void ForEachHandler(SceneObject* obj, F 
     for (std::size_t i = 0; i < obj->ComponentCount(); ++i)
     {
         Component& c = obj->ComponentAt(i);
-        if (auto* h = dynamic_cast<Handler*>(&c); h && !obj->IsDestroyed() && IsLiveHandler(c))
+        if (auto* h = ComponentAs<Handler>(&c); h && !obj->IsDestroyed() && IsLiveHandler(c))
             f(*h);
     }
 }

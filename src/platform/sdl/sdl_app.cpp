@@ -289,6 +289,7 @@ class FrameReport
             mFrames.push_back(ms);
         mFill += double(stats.FilledPixels);
         mDraws += double(stats.DrawCalls);
+        mTriangles += double(stats.Indices / 3);
     }
     static double Since(std::chrono::steady_clock::time_point start)
     {
@@ -302,10 +303,10 @@ class FrameReport
             std::fprintf(file,
                          "{\"width\":%d,\"height\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"p50_ms\":%.4f,"
                          "\"p99_ms\":%.4f,\"empty_mean_ms\":%.4f,\"empty_p50_ms\":%.4f,\"empty_p99_ms\":%.4f,"
-                         "\"fill_pixels\":%.0f,\"draws\":%.1f}\n",
+                         "\"fill_pixels\":%.0f,\"draws\":%.1f,\"triangles\":%.0f}\n",
                          width, height, mFrames.size(), Mean(mFrames), Percentile(mFrames, 0.5),
                          Percentile(mFrames, 0.99), Mean(mEmpty), Percentile(mEmpty, 0.5),
-                         Percentile(mEmpty, 0.99), mFill / n, mDraws / n);
+                         Percentile(mEmpty, 0.99), mFill / n, mDraws / n, mTriangles / n);
             std::fclose(file);
         }
     }
@@ -328,7 +329,7 @@ class FrameReport
 
     const char* mPath;
     std::vector<double> mFrames, mEmpty;
-    double mFill = 0, mDraws = 0;
+    double mFill = 0, mDraws = 0, mTriangles = 0;
 };
 } // namespace
 

@@ -386,3 +386,63 @@ TEST_F(WorldTest, StagesRunInFrameOrder)
     world.RunFrame(0.01f);
     EXPECT_EQ(calls, (Calls{"physics", "input", "a.Start", "a.Update", "a.LateUpdate", "render"}));
 }
+
+namespace
+{
+// An interface that sits second among its class's bases, so a component's pointer to it differs
+// from the component's own.
+class Tagged
+{
+  public:
+    virtual ~Tagged() = default;
+    virtual int Tag() const = 0;
+};
+class FirstBase
+{
+  public:
+    virtual ~FirstBase() = default;
+    double Padding = 0;
+};
+class TaggedPart : public Cloneable<TaggedPart>, public FirstBase, public Tagged
+{
+  public:
+    explicit TaggedPart(int tag) : mTag(tag) {}
+    int Tag() const override { return mTag; }
+
+  private:
+    int mTag;
+};
+} // namespace
+
+TEST_F(WorldTest, ComponentLookupsGiveWhatDynamicCastGives)
+{
+    // The answer per class is remembered after the first look; every later one must still be exact,
+    // for each object of the class, through an interface at an offset, and for a clone.
+    SceneObject& a = world.CreateObject("a");
+    a.AddComponent<Recorder>(&calls, "a");
+    TaggedPart& first = a.AddComponent<TaggedPart>(1);
+    SceneObject& b = world.CreateObject("b");
+    TaggedPart& second = b.AddComponent<TaggedPart>(2);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(a.GetComponent<Tagged>(), dynamic_cast<Tagged*>(&first));
+        EXPECT_NE(static_cast<void*>(a.GetComponent<Tagged>()), static_cast<void*>(&first));
+        EXPECT_EQ(a.GetComponent<Tagged>()->Tag(), 1);
+        EXPECT_EQ(b.GetComponent<Tagged>()->Tag(), 2);
+        EXPECT_EQ(b.GetComponent<Tagged>(), dynamic_cast<Tagged*>(&second));
+        EXPECT_EQ(b.GetComponent<Behaviour>(), nullptr);
+        EXPECT_NE(a.GetComponent<Behaviour>(), nullptr);
+        EXPECT_EQ(ComponentAs<Recorder>(&first), nullptr);
+        EXPECT_EQ(ComponentAs<Tagged>(static_cast<Component*>(nullptr)), nullptr);
+    }
+    SceneObject& copy = world.Instantiate(b);
+    ASSERT_NE(copy.GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<Tagged>()->Tag(), 2);
+    EXPECT_EQ(copy.GetComponent<Tagged>(), dynamic_cast<Tagged*>(copy.GetComponent<TaggedPart>()));
+    // A component not yet attached has no class id: it is asked directly.
+    std::unique_ptr<Component> loose = first.Clone();
+    EXPECT_EQ(ComponentAs<Tagged>(loose.get()), dynamic_cast<Tagged*>(loose.get()));
+    const Component& constant = first;
+    EXPECT_EQ(ComponentAs<Tagged>(&constant), dynamic_cast<const Tagged*>(&first));
+}
