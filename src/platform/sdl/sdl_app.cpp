@@ -289,7 +289,7 @@ class FrameReport
             mFrames.push_back(ms);
         mFill += double(stats.FilledPixels);
         mDraws += double(stats.DrawCalls);
-        mTriangles += double(stats.Indices / 3);
+        mTriangles += double(stats.Indices) / 3;
     }
     static double Since(std::chrono::steady_clock::time_point start)
     {
