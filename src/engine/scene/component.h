@@ -246,8 +246,10 @@ template <typename T> T* ComponentAs(Component* component)
     if (known == 0)
     {
         T* cast = dynamic_cast<T*>(component);
-        known = cast ? (reinterpret_cast<std::intptr_t>(cast) - reinterpret_cast<std::intptr_t>(component)) * 4 + 2
-                     : 1;
+        known =
+            cast
+                ? (reinterpret_cast<std::intptr_t>(cast) - reinterpret_cast<std::intptr_t>(component)) * 4 + 2
+                : 1;
         entry.store(known, std::memory_order_relaxed);
         return cast;
     }
