@@ -34,9 +34,11 @@ engine::MeshRenderer* AddCore(engine::World& world, engine::SceneRenderer& scene
                               std::string_view name, engine::SceneObject& parent)
 {
     engine::SceneObject& object = world.CreateObject(std::string(name), &parent);
-    return &object.AddComponent<engine::MeshRenderer>(
-        std::make_shared<engine::Mesh>(),
-        std::make_shared<engine::Material>(sceneRenderer.Renderer().ColorMaterial()));
+    // The core is made only of an opaque gradient: drawn without blending, a software renderer
+    // neither reads what lies beneath nor mixes it in, over most of the level's pixels.
+    auto material = std::make_shared<engine::Material>(sceneRenderer.Renderer().ColorMaterial());
+    material->SetBlend(engine::BlendMode::Opaque);
+    return &object.AddComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(), std::move(material));
 }
 } // namespace
 
