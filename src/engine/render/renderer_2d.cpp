@@ -287,16 +287,29 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
                                  "folded into; it is drawn undimmed");
         mUndimmableReported = true;
     }
+    RecordPart(material, texture, blend, vertexBegin, vertexCount, indexBegin, indexCount);
+}
+
+void Renderer2D::RecordPart(const Material* material, TextureHandle texture, BlendMode blend,
+                            std::size_t vertexBegin, std::size_t vertexCount, std::size_t indexBegin,
+                            std::size_t indexCount)
+{
+    const auto [min, max] = Bounds(vertexBegin, vertexCount);
+    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
+                         mDim, std::uint32_t(vertexBegin), std::uint32_t(vertexCount),
+                         std::uint32_t(indexBegin), std::uint32_t(indexCount), min, max});
+}
+
+std::pair<Vec2, Vec2> Renderer2D::Bounds(std::size_t vertexBegin, std::size_t vertexCount) const
+{
     Vec2 min = mGeometry.Vertices[vertexBegin].Position, max = min;
-    for (std::size_t i = vertexBegin + 1; i < mGeometry.Vertices.size(); ++i)
+    for (std::size_t i = vertexBegin + 1; i < vertexBegin + vertexCount; ++i)
     {
         const Vec2 p = mGeometry.Vertices[i].Position;
         min = {std::min(min.x, p.x), std::min(min.y, p.y)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y)};
     }
-    mCommands.push_back({mLayer, mOrder, std::uint32_t(mCommands.size()), material, texture, blend, mClip,
-                         mDim, std::uint32_t(vertexBegin), std::uint32_t(vertexCount),
-                         std::uint32_t(indexBegin), std::uint32_t(indexCount), min, max});
+    return {min, max};
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
@@ -306,9 +319,41 @@ void Renderer2D::Record(const Material* material, TextureHandle texture, BlendMo
     {                                                                                                        \
         LOOPWAY_ASSERT(mDrawing, "Renderer2D draws must come between Begin and End");                        \
         const std::size_t v0 = mGeometry.Vertices.size(), i0 = mGeometry.Indices.size();                     \
+        mTessellator.ForgetFill();                                                                           \
         if (mTessellator.call)                                                                               \
-            Record(&mColorMaterial, {}, mBlend, v0, i0);                                                     \
+            RecordShape(v0, i0);                                                                             \
     } while (false)
+
+void Renderer2D::RecordShape(std::size_t vertexBegin, std::size_t indexBegin)
+{
+    // A large opaque fill's inside is drawn without blending: a software renderer then neither reads
+    // nor mixes the pixels beneath, which over a popup's card is most of a frame's fill. Its fringe
+    // stays blended. Each part is a command of its own, so the batching keeps the drawing order
+    // wherever they overlap something; small fills stay whole, as the extra call would cost more.
+    const std::optional<Tessellator::FillParts> parts = mTessellator.LastFill(mGeometry);
+    const std::size_t vertexCount = mGeometry.Vertices.size() - vertexBegin;
+    const bool clippedAway = mClip >= 0 && mClips[std::size_t(mClip)].IsEmpty();
+    bool split = mBlend == BlendMode::Alpha && parts && parts->VertexBegin == vertexBegin &&
+                 parts->IndexBegin == indexBegin && parts->InteriorVertices > 0 &&
+                 (mGeometry.Vertices[vertexBegin].Color >> 24) == 0xffu && !clippedAway &&
+                 vertexCount <= MAX_BATCH_VERTICES;
+    if (split)
+    {
+        const auto [min, max] = Bounds(vertexBegin, parts->InteriorVertices);
+        const float ppu = mTessellator.PixelsPerUnit();
+        split = (max.x - min.x) * (max.y - min.y) * ppu * ppu >= OPAQUE_FILL_PIXELS;
+    }
+    if (!split)
+    {
+        Record(&mColorMaterial, {}, mBlend, vertexBegin, indexBegin);
+        return;
+    }
+    if (parts->InteriorIndexBegin > indexBegin)
+        RecordPart(&mColorMaterial, {}, BlendMode::Alpha, vertexBegin, vertexCount, indexBegin,
+                   parts->InteriorIndexBegin - indexBegin);
+    RecordPart(&mColorMaterial, {}, BlendMode::Opaque, vertexBegin, parts->InteriorVertices,
+               parts->InteriorIndexBegin, parts->IndexEnd - parts->InteriorIndexBegin);
+}
 
 void Renderer2D::FillPolygon(std::span<const Vec2> points, Color color)
 {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loopway::engine
@@ -145,6 +146,13 @@ class Renderer2D
     };
     void Record(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
                 std::size_t indexBegin);
+    void RecordPart(const Material* material, TextureHandle texture, BlendMode blend, std::size_t vertexBegin,
+                    std::size_t vertexCount, std::size_t indexBegin, std::size_t indexCount);
+    /// A shape just tessellated: one command, or a large opaque fill's inside and fringe apart.
+    void RecordShape(std::size_t vertexBegin, std::size_t indexBegin);
+    std::pair<Vec2, Vec2> Bounds(std::size_t vertexBegin, std::size_t vertexCount) const;
+    /// Fills whose inside covers at least this many pixels (its bounds) draw that inside unblended.
+    static constexpr float OPAQUE_FILL_PIXELS = 256 * 256;
     void Submit();
     void FlushStaged();
 

@@ -252,10 +252,12 @@ bool Tessellator::FillWorldPath(Geometry& out, std::span<const Vec2> world, Colo
     bool convex = true;
     for (size_t k = 0; k < n && convex; ++k)
         convex = Cross(mClean[(k + 1) % n] - mClean[k], mClean[(k + 2) % n] - mClean[(k + 1) % n]) >= 0;
+    const size_t interiorBegin = out.Indices.size();
     if (convex)
     {
         for (size_t k = 1; k + 1 < n; ++k)
             AddTriangle(out, base, base + std::uint32_t(k), base + std::uint32_t(k + 1));
+        mLastFill = {base, n, indicesBefore, interiorBegin, out.Indices.size()};
         return true;
     }
     mRing.clear();
@@ -315,6 +317,7 @@ bool Tessellator::FillWorldPath(Geometry& out, std::span<const Vec2> world, Colo
         out.Indices.resize(indicesBefore);
         return false;
     }
+    mLastFill = {base, n, indicesBefore, interiorBegin, out.Indices.size()};
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/render_types.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -95,6 +96,23 @@ class Tessellator
     bool FillRing(Geometry& out, Vec2 center, float innerRadius, float outerRadius, Color color);
     bool FillRoundedRect(Geometry& out, Vec2 min, Vec2 max, float cornerRadius, Color color);
 
+    /// Where the last fill put its parts, when the latest appended triangles are a fill's: its
+    /// interior (full colour, the outline's first InteriorVertices vertices) follows its fringe.
+    struct FillParts
+    {
+        std::size_t VertexBegin = 0, InteriorVertices = 0;
+        std::size_t IndexBegin = 0, InteriorIndexBegin = 0, IndexEnd = 0;
+    };
+    /// The last fill's parts, or nullopt when the geometry's end is not a fill's.
+    std::optional<FillParts> LastFill(const Geometry& out) const
+    {
+        if (mLastFill.IndexEnd == 0 || mLastFill.IndexEnd != out.Indices.size())
+            return std::nullopt;
+        return mLastFill;
+    }
+    /// Forgets the last fill: called before each shape, so a later one cannot pass for it.
+    void ForgetFill() { mLastFill = {}; }
+
     bool StrokePolyline(Geometry& out, std::span<const Vec2> points, bool closed, const StrokeStyle& style,
                         Color color);
     /// An arc of a circle; a sweep of 2π or more is a closed ring.
@@ -121,6 +139,7 @@ class Tessellator
         float Alpha;
     };
     bool FillWorldPath(Geometry& out, std::span<const Vec2> world, Color color);
+    FillParts mLastFill;
     bool StrokeWorldPath(Geometry& out, std::span<const Vec2> world, bool closed, float width,
                          const StrokeStyle& style, Color color);
     void AddJoin(Vec2 p, Vec2 d0, Vec2 d1, float len0, float len1, float outerHalf, const StrokeStyle& style);

@@ -34,7 +34,7 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
          {
              for (int i = 0; i < 20; ++i)
                  r.FillCircle({float(i) * 0.1f, 0}, 0.05f, Color{1, 0, 0, 1});
-             r.FillRoundedRect({0, 0}, {1, 1}, 0.1f, Color::White());
+             r.FillRoundedRect({0, 0}, {0.2f, 0.2f}, 0.05f, Color::White());
              r.StrokeArc({0, 0}, 0.5f, 0, 1, {}, Color::White());
          },
          1},
@@ -62,8 +62,8 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
          {
              for (float x : {-4.0f, 0.0f, 4.0f})
              {
-                 r.FillCircle({x, 0}, 0.5f, Color::White());            // a button
-                 r.DrawTexture(t, {x - 0.2f, -0.2f}, {x + 0.2f, 0.2f}); // its icon, over it
+                 r.FillCircle({x, 0}, 0.2f, Color::White());            // a button
+                 r.DrawTexture(t, {x - 0.1f, -0.1f}, {x + 0.1f, 0.1f}); // its icon, over it
              }
          },
          2},
@@ -98,6 +98,70 @@ TEST_F(Renderer2DTest, SameMaterialDrawsMergeAndStateChangesSplit)
         mRenderer.End();
         EXPECT_EQ(mDevice.FrameStats().DrawCalls, std::uint64_t(c.drawCalls)) << c.name;
         EXPECT_EQ(mRenderer.LastBatchCount(), c.drawCalls) << c.name;
+    }
+}
+
+TEST_F(Renderer2DTest, ALargeOpaqueFillDrawsItsInsideWithoutBlending)
+{
+    // 480 pixels per unit: a unit square is 230 k pixels, a circle of radius 0.1 about 30 k.
+    using Blends = std::vector<BlendMode>;
+    struct Case
+    {
+        const char* name;
+        void (*draw)(Renderer2D&);
+        Blends blends; // per draw call, in order
+    };
+    const Case cases[] = {
+        {"its fringe blended, its inside not",
+         [](Renderer2D& r) { r.FillRoundedRect({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.1f, Color::White()); },
+         {BlendMode::Alpha, BlendMode::Opaque}},
+        {"without anti-aliasing all of it is inside",
+         [](Renderer2D& r)
+         {
+             r.SetAntiAliasing(false);
+             r.FillCircle({0, 0}, 0.5f, Color::White());
+             r.SetAntiAliasing(true);
+         },
+         {BlendMode::Opaque}},
+        {"translucent: whole", [](Renderer2D& r) { r.FillCircle({0, 0}, 0.5f, Color{1, 1, 1, 0.99f}); },
+         {BlendMode::Alpha}},
+        {"small: whole", [](Renderer2D& r) { r.FillCircle({0, 0}, 0.1f, Color::White()); },
+         {BlendMode::Alpha}},
+        {"another blend mode: whole",
+         [](Renderer2D& r)
+         {
+             r.SetBlendMode(BlendMode::Additive);
+             r.FillCircle({0, 0}, 0.5f, Color::White());
+             r.SetBlendMode(BlendMode::Alpha);
+         },
+         {BlendMode::Additive}},
+        {"a stroke is never split", [](Renderer2D& r) { r.StrokeCircle({0, 0}, 0.5f, {0.3f}, Color::White()); },
+         {BlendMode::Alpha}},
+        {"what lies over the inside is drawn after it",
+         [](Renderer2D& r)
+         {
+             r.FillRoundedRect({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.1f, Color::White());
+             r.FillCircle({0, 0}, 0.1f, Color{1, 0, 0, 1});
+         },
+         {BlendMode::Alpha, BlendMode::Opaque, BlendMode::Alpha}},
+        {"insides side by side share a call",
+         [](Renderer2D& r)
+         {
+             r.FillRoundedRect({-2, -0.5f}, {-1, 0.5f}, 0.1f, Color::White());
+             r.FillRoundedRect({1, -0.5f}, {2, 0.5f}, 0.1f, Color::White());
+         },
+         {BlendMode::Alpha, BlendMode::Opaque}},
+    };
+    for (const Case& c : cases)
+    {
+        mDevice.BeginFrame();
+        mRenderer.Begin(mCamera);
+        c.draw(mRenderer);
+        mRenderer.End();
+        Blends blends;
+        for (const DrawRecord& d : mDevice.Draws())
+            blends.push_back(d.Blend);
+        EXPECT_EQ(blends, c.blends) << c.name;
     }
 }
 

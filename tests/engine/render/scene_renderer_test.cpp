@@ -77,7 +77,7 @@ TEST(SceneRenderer, OnRequestCamerasDrawOnlyWhenAskedAndIntoTheirTarget)
     offscreen.mCamera.RenderOnRequest = true;
     offscreen.mCamera.Target = target;
     auto sprite = std::make_shared<VectorSprite>();
-    sprite->FillCircle({0, 0}, 0.5f, Color::White());
+    sprite->FillCircle({0, 0}, 0.1f, Color::White()); // small enough to be one draw
     f.world.CreateObject("circle").AddComponent<SpriteRenderer>(sprite);
 
     f.device.BeginFrame();

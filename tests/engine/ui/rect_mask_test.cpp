@@ -33,9 +33,12 @@ struct MaskWorld : UiTestWorld
         Frame();
         device.BeginFrame();
         scene.Render(world, 1);
+        // A run of draws under one clip is one entry: how many calls a box takes (a large opaque
+        // one takes two, its fringe and its inside) is not what these tests are about.
         std::vector<std::optional<RectInt>> out;
         for (const DrawRecord& d : device.Draws())
-            out.push_back(d.Scissor);
+            if (out.empty() || out.back() != d.Scissor)
+                out.push_back(d.Scissor);
         return out;
     }
 };

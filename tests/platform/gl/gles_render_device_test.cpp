@@ -172,6 +172,44 @@ TEST_F(GlesRenderDeviceTest, DrawingDimmedGivesThePictureOfTheDimmingLayerDrawnO
     }
 }
 
+TEST_F(GlesRenderDeviceTest, ALargeOpaqueFillShowsWhatItWouldHaveBlended)
+{
+    // A large opaque fill draws its inside unblended and its fringe blended, as two draws that the
+    // batching may move: the picture must stay the one blending gives, what lies beneath and over it
+    // in place. The reference is the same scene with the fill a step short of opaque (drawn whole).
+    const int size = 512;
+    RenderTargetHandle target = mDevice->CreateRenderTarget(size, size);
+    Camera camera;
+    camera.Target = target;
+    camera.OrthographicSize = 1; // 256 pixels per unit
+    camera.BackgroundColor = Color{0.1f, 0.2f, 0.3f, 1};
+    auto scene = [&](float alpha)
+    {
+        mRenderer->FillCircle({-0.6f, 0.5f}, 0.3f, Color{0.9f, 0.2f, 0.1f, 0.6f}); // partly beneath
+        mRenderer->FillRoundedRect({-0.7f, -0.8f}, {0.7f, 0.6f}, 0.2f, Color{0.95f, 0.9f, 0.8f, alpha});
+        mRenderer->FillCircle({0.3f, 0.1f}, 0.2f, Color{0.1f, 0.6f, 0.3f, 1});     // over it
+        mRenderer->FillCircle({0.7f, -0.7f}, 0.25f, Color{0.2f, 0.3f, 0.9f, 0.5f}); // over its edge
+    };
+    const auto draw = [&](float alpha)
+    {
+        mRenderer->Begin(camera);
+        scene(alpha);
+        mRenderer->End();
+        return std::pair{Read(target), mDevice->FrameStats().DrawCalls};
+    };
+    mDevice->BeginFrame();
+    const auto [split, splitCalls] = draw(1);
+    mDevice->BeginFrame();
+    const auto [blended, blendedCalls] = draw(254.0f / 255.0f);
+    EXPECT_GT(splitCalls, blendedCalls) << "the opaque fill's inside is a draw of its own";
+    int worst = 0;
+    for (std::size_t i = 0; i < split.size(); ++i)
+        worst = std::max(worst, std::abs(int(split[i]) - int(blended[i])));
+    EXPECT_LE(worst, 2);
+    const Pixel over = At(split, size, 256 + 77, 256 + 26); // the green circle's centre
+    EXPECT_EQ(over.g, 153);
+}
+
 TEST_F(GlesRenderDeviceTest, ADimmedClearOfAColumnLeavesTheWindowBesideItPlain)
 {
     const RectInt window = mDevice->TargetBounds({});
