@@ -113,7 +113,9 @@ TEST_F(Renderer2DTest, ALargeOpaqueFillDrawsItsInsideWithoutBlending)
     };
     const Case cases[] = {
         {"its fringe blended, its inside not",
-         [](Renderer2D& r) { r.FillRoundedRect({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.1f, Color::White()); },
+         [](Renderer2D& r) {
+             r.FillRoundedRect({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.1f, Color::White());
+         },
          {BlendMode::Alpha, BlendMode::Opaque}},
         {"without anti-aliasing all of it is inside",
          [](Renderer2D& r)
@@ -123,9 +125,15 @@ TEST_F(Renderer2DTest, ALargeOpaqueFillDrawsItsInsideWithoutBlending)
              r.SetAntiAliasing(true);
          },
          {BlendMode::Opaque}},
-        {"translucent: whole", [](Renderer2D& r) { r.FillCircle({0, 0}, 0.5f, Color{1, 1, 1, 0.99f}); },
+        {"translucent: whole",
+         [](Renderer2D& r) {
+             r.FillCircle({0, 0}, 0.5f, Color{1, 1, 1, 0.99f});
+         },
          {BlendMode::Alpha}},
-        {"small: whole", [](Renderer2D& r) { r.FillCircle({0, 0}, 0.1f, Color::White()); },
+        {"small: whole",
+         [](Renderer2D& r) {
+             r.FillCircle({0, 0}, 0.1f, Color::White());
+         },
          {BlendMode::Alpha}},
         {"another blend mode: whole",
          [](Renderer2D& r)
@@ -135,7 +143,10 @@ TEST_F(Renderer2DTest, ALargeOpaqueFillDrawsItsInsideWithoutBlending)
              r.SetBlendMode(BlendMode::Alpha);
          },
          {BlendMode::Additive}},
-        {"a stroke is never split", [](Renderer2D& r) { r.StrokeCircle({0, 0}, 0.5f, {0.3f}, Color::White()); },
+        {"a stroke is never split",
+         [](Renderer2D& r) {
+             r.StrokeCircle({0, 0}, 0.5f, {0.3f}, Color::White());
+         },
          {BlendMode::Alpha}},
         {"what lies over the inside is drawn after it",
          [](Renderer2D& r)

@@ -187,7 +187,7 @@ TEST_F(GlesRenderDeviceTest, ALargeOpaqueFillShowsWhatItWouldHaveBlended)
     {
         mRenderer->FillCircle({-0.6f, 0.5f}, 0.3f, Color{0.9f, 0.2f, 0.1f, 0.6f}); // partly beneath
         mRenderer->FillRoundedRect({-0.7f, -0.8f}, {0.7f, 0.6f}, 0.2f, Color{0.95f, 0.9f, 0.8f, alpha});
-        mRenderer->FillCircle({0.3f, 0.1f}, 0.2f, Color{0.1f, 0.6f, 0.3f, 1});     // over it
+        mRenderer->FillCircle({0.3f, 0.1f}, 0.2f, Color{0.1f, 0.6f, 0.3f, 1});      // over it
         mRenderer->FillCircle({0.7f, -0.7f}, 0.25f, Color{0.2f, 0.3f, 0.9f, 0.5f}); // over its edge
     };
     const auto draw = [&](float alpha)
