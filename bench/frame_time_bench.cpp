@@ -1,9 +1,10 @@
 // Frame times of the shipped game in its window on SDL's offscreen driver (a software renderer):
 // the game is started with LOOPWAY_FRAME_REPORT, which makes its loop time every refresh's work with
 // a glFinish before the swap, beside an empty clear + glFinish + swap measured first in the same
-// process (platform/sdl/sdl_app.cpp), and count the pixels covered per frame (fill, overdraw
-// included). Screens: the title, level 60 and level 100 (a cannon level), at 360×640 and
-// 1080×1920. The reported time is the p99 of the game's frames; the counters carry the rest.
+// process (platform/sdl/sdl_app.cpp) and again between the game's refreshes (every 50th: under the
+// same load as the frames), and count the pixels covered per frame (fill, overdraw included).
+// Screens: the title, level 60 and level 100 (a cannon level), at 360×640 and 1080×1920. The
+// reported time is the p99 of the game's frames; the counters carry the rest.
 //
 // For the 2-core figures run the whole suite under `taskset -c 0,1` with LP_NUM_THREADS=2.
 
@@ -94,6 +95,12 @@ void BM_WindowFrame(benchmark::State& state, std::vector<std::string> screen, co
         state.counters["fill_screens"] =
             values.at("fill_pixels") / (values.at("width") * values.at("height"));
         state.counters["mean_vs_empty"] = values.at("mean_ms") / values.at("empty_mean_ms");
+        if (values.count("empty_between_mean_ms") && values.at("empty_between_mean_ms") > 0)
+        {
+            state.counters["empty_between_mean_ms"] = values.at("empty_between_mean_ms");
+            state.counters["mean_vs_empty_between"] =
+                values.at("mean_ms") / values.at("empty_between_mean_ms");
+        }
     }
 }
 

@@ -263,30 +263,48 @@ namespace
 // The frame-time benchmark (bench/frame_time_bench.cpp) runs the game with LOOPWAY_FRAME_REPORT=FILE:
 // every refresh's work (ticks, drawing, glFinish so a software renderer's work is counted, swap) is
 // timed, beside an empty clear + glFinish + swap measured first in the same process, and the figures
-// are written to FILE at the end.
+// are written to FILE at the end. A shared machine's speed moves within seconds, so an empty frame is
+// also timed after every EMPTY_EVERY refreshes (outside the timed refreshes): a baseline taken
+// under the same load as the frames it is set beside. Only the offscreen benchmark turns this on;
+// the extra swaps would flash on a visible window.
 class FrameReport
 {
   public:
-    explicit FrameReport(const char* path) : mPath(path) { mFrames.reserve(1 << 16); }
+    explicit FrameReport(const char* path) : mPath(path)
+    {
+        mFrames.reserve(1 << 16);
+        mEmptyBetween.reserve((1 << 16) / EMPTY_EVERY + 1);
+    }
 
     void MeasureEmpty(SdlWindow& window)
     {
         constexpr int EMPTY_FRAMES = 120;
         mEmpty.reserve(EMPTY_FRAMES);
         for (int i = 0; i < EMPTY_FRAMES; ++i)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glFinish();
-            window.SwapBuffers();
-            mEmpty.push_back(Since(start));
-        }
+            mEmpty.push_back(EmptyFrame(window));
     }
-    void Add(double ms, const engine::RenderStats& stats)
+    void Add(double ms, const engine::RenderStats& stats, SdlWindow& window)
     {
         if (mFrames.size() < mFrames.capacity())
             mFrames.push_back(ms);
+        if (++mSinceEmpty >= EMPTY_EVERY && mEmptyBetween.size() < mEmptyBetween.capacity())
+        {
+            mSinceEmpty = 0;
+            // The game may have left an offscreen target bound or a scissor on: the empty frame
+            // clears the whole window, and the game's state is put back after it.
+            GLint framebuffer = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+            const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+            GLfloat clear[4] = {};
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            mEmptyBetween.push_back(EmptyFrame(window));
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+            if (scissor)
+                glEnable(GL_SCISSOR_TEST);
+            glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        }
         mFill += double(stats.FilledPixels);
         mDraws += double(stats.DrawCalls);
         mTriangles += double(stats.Indices) / 3;
@@ -294,6 +312,15 @@ class FrameReport
     static double Since(std::chrono::steady_clock::time_point start)
     {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    static double EmptyFrame(SdlWindow& window)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        window.SwapBuffers();
+        return Since(start);
     }
     void Write(int width, int height)
     {
@@ -303,10 +330,13 @@ class FrameReport
             std::fprintf(file,
                          "{\"width\":%d,\"height\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"p50_ms\":%.4f,"
                          "\"p99_ms\":%.4f,\"empty_mean_ms\":%.4f,\"empty_p50_ms\":%.4f,\"empty_p99_ms\":%.4f,"
-                         "\"fill_pixels\":%.0f,\"draws\":%.1f,\"triangles\":%.0f}\n",
+                         "\"fill_pixels\":%.0f,\"draws\":%.1f,\"triangles\":%.0f,"
+                         "\"empty_between_mean_ms\":%.4f,\"empty_between_p50_ms\":%.4f,\"empty_between_"
+                         "frames\":%zu}\n",
                          width, height, mFrames.size(), Mean(mFrames), Percentile(mFrames, 0.5),
                          Percentile(mFrames, 0.99), Mean(mEmpty), Percentile(mEmpty, 0.5),
-                         Percentile(mEmpty, 0.99), mFill / n, mDraws / n, mTriangles / n);
+                         Percentile(mEmpty, 0.99), mFill / n, mDraws / n, mTriangles / n, Mean(mEmptyBetween),
+                         Percentile(mEmptyBetween, 0.5), mEmptyBetween.size());
             std::fclose(file);
         }
     }
@@ -328,7 +358,9 @@ class FrameReport
     }
 
     const char* mPath;
-    std::vector<double> mFrames, mEmpty;
+    static constexpr std::size_t EMPTY_EVERY = 50;
+    std::vector<double> mFrames, mEmpty, mEmptyBetween;
+    std::size_t mSinceEmpty = 0;
     double mFill = 0, mDraws = 0, mTriangles = 0;
 };
 } // namespace
@@ -394,7 +426,7 @@ int SdlApp::Run(const GameHooks& hooks)
             glFinish();
         mWindow->SwapBuffers();
         if (report)
-            report->Add(FrameReport::Since(workStart), mDevice->FrameStats());
+            report->Add(FrameReport::Since(workStart), mDevice->FrameStats(), *mWindow);
         if (!mFirstFramePresented)
         {
             mFirstFramePresented = true;
